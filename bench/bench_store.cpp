@@ -1,0 +1,61 @@
+// Start-up load, save and FilePath lookup of the entry store at the sizes a
+// long-time user reaches (100,000 entries is a million-line data file).
+#include "bench_data.h"
+
+#include "store/tsm.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString dataFilePath(const QTemporaryDir& dir)
+{
+    return dir.filePath(QStringLiteral("mizuoidata.txt"));
+}
+
+void BM_LoadDataFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    writeDataFile(int(state.range(0)), dataFilePath(dir));
+    for (auto _ : state) {
+        TSM store;
+        loadDataFile(store, dataFilePath(dir));
+        benchmark::DoNotOptimize(store.Count());
+    }
+}
+
+void BM_SaveDataFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const TSM store = makeStore(int(state.range(0)));
+    for (auto _ : state)
+        saveDataFile(store, dataFilePath(dir));
+}
+
+// Looks up every entry once by its FilePath in upper case, as the rows of a
+// whole list would be; items/s gives the rate of single lookups.
+void BM_FindEveryEntry(benchmark::State& state)
+{
+    const TSM store = makeStore(int(state.range(0)));
+    QStringList queries;
+    for (int k = 0; k < store.entryCount(); ++k)
+        queries << store.field(k, field::FilePath).toUpper();
+    for (auto _ : state) {
+        for (const QString& path : queries)
+            benchmark::DoNotOptimize(store.findEntry(path));
+    }
+    state.SetItemsProcessed(state.iterations() * queries.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadDataFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveDataFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindEveryEntry)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

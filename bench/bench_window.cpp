@@ -1,0 +1,85 @@
+// Start-up (load + first list) and list rebuilds of the real main window,
+// with the resident memory once the window is open.
+#include "app/tf_main.h"
+#include "bench_data.h"
+#include "widgets/tab_strip.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+QString dataDir(int entries)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[entries];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        writeDataFile(entries, dir->filePath(QStringLiteral("mizuoidata.txt")));
+    }
+    return dir->path();
+}
+
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+void BM_StartupLoadAndFirstList(benchmark::State& state)
+{
+    const QString dir = dataDir(int(state.range(0)));
+    for (auto _ : state) {
+        auto window = std::make_unique<TF_MAIN>(dir);
+        if (!window->FormCreate())
+            state.SkipWithError("start-up failed");
+        state.PauseTiming();
+        window->show();
+        QApplication::processEvents();
+        state.counters["rss_MB"] = residentMegabytes();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Rebuild(benchmark::State& state)
+{
+    TF_MAIN window(dataDir(int(state.range(0))));
+    if (!window.FormCreate())
+        state.SkipWithError("start-up failed");
+    window.PageControl1->setCurrentIndex(int(state.range(1)));
+    for (auto _ : state)
+        window.PageControl1Change();
+    state.counters["rows"] = double(window.ListRows->rowCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartupLoadAndFirstList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
+// Tab "全て" and tab "か".
+BENCHMARK(BM_Rebuild)->Args({10'000, 0})->Args({100'000, 0})->Args({10'000, 2})->Args({100'000, 2})->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly();
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

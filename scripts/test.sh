@@ -1,0 +1,15 @@
+#!/bin/bash
+# Installs what is missing, builds, and runs every test headless; then once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install_deps.sh
+export QT_QPA_PLATFORM=offscreen
+
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j 2
+
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1
+scripts/build.sh build-asan -DVUVURE_SANITIZE=ON -DVUVURE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+ctest --test-dir build-asan --output-on-failure -j 2

@@ -1,0 +1,3 @@
+if(NOT EXISTS "${DATA_FILE}")
+  file(WRITE "${DATA_FILE}" "")
+endif()

@@ -1,0 +1,27 @@
+#include "app/guard.h"
+
+#include "app/app_error.h"
+#include "app/prompts.h"
+
+#include <QGuiApplication>
+
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const AppError& e) {
+        prompts().error(e.message());
+    } catch (const std::exception& e) {
+        prompts().error(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+WaitCursor::WaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,181 @@
+#include "app/ini_file.h"
+
+#include "app/app_error.h"
+#include "platform/platform.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The value of an ASCII digit in base 10 or 16, or -1.
+int digitValue(char16_t c, int base)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decimal with an optional sign, or hexadecimal after "0x"; nothing else, and
+// nothing outside the range of int.
+std::optional<int> parseInteger(QStringView text)
+{
+    int base = 10;
+    bool negative = false;
+    if (text.startsWith(u"0x", Qt::CaseInsensitive)) {
+        base = 16;
+        text = text.sliced(2);
+    } else if (text.startsWith(u'+') || text.startsWith(u'-')) {
+        negative = text.front() == u'-';
+        text = text.sliced(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    const qint64 limit = qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+    qint64 value = 0;
+    for (QChar c : text) {
+        const int digit = digitValue(c.unicode(), base);
+        if (digit < 0)
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    return int(negative ? -value : value);
+}
+
+// The file has no escaping: a line break in a name or value would split it.
+void checkSingleLine(const QString& text)
+{
+    for (QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            throw AppError(QStringLiteral("設定値に改行文字や NUL 文字は使えません。"));
+    }
+}
+
+}  // namespace
+
+IniFile::IniFile(const QString& path) : path_(path)
+{
+    if (!platform::fileExists(path))
+        return;
+    TextContent content = readTextFile(path);
+    encoding_ = content.encoding;
+    Section* current = nullptr;
+    for (const QString& raw : content.lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
+            // A repeated header continues the section first seen under that name.
+            current = &sectionFor(line.mid(1, line.size() - 2).trimmed());
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            current->keys.push_back({line, QString(), true});
+        else
+            current->keys.push_back({line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), false});
+    }
+}
+
+const IniFile::Key* IniFile::find(const QString& section, const QString& key) const
+{
+    for (const Section& s : sections_) {
+        if (!sameName(s.name, section))
+            continue;
+        for (const Key& k : s.keys) {
+            if (!k.verbatim && sameName(k.name, key))
+                return &k;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+IniFile::Section& IniFile::sectionFor(const QString& section)
+{
+    for (Section& s : sections_) {
+        if (sameName(s.name, section))
+            return s;
+    }
+    sections_.push_back({section, {}});
+    return sections_.back();
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    const Key* k = find(section, key);
+    return k ? k->value : def;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const
+{
+    const Key* k = find(section, key);
+    if (!k)
+        return def;
+    return parseInteger(k->value).value_or(def);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::valueExists(const QString& section, const QString& key) const
+{
+    return find(section, key) != nullptr;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    checkSingleLine(section);
+    checkSingleLine(key);
+    checkSingleLine(value);
+    Section& s = sectionFor(section);
+    for (Key& k : s.keys) {
+        if (!k.verbatim && sameName(k.name, key)) {
+            k.value = value;
+            return;
+        }
+    }
+    s.keys.push_back({key, value, false});
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList IniFile::toLines() const
+{
+    QStringList lines;
+    for (const Section& s : sections_) {
+        lines.append(QLatin1Char('[') + s.name + QLatin1Char(']'));
+        for (const Key& k : s.keys)
+            lines.append(k.verbatim ? k.name : k.name + QLatin1Char('=') + k.value);
+        lines.append(QString());
+    }
+    return lines;
+}
+
+void IniFile::UpdateFile() const
+{
+    writeTextFile(path_, toLines(), encoding_);
+}

@@ -1,0 +1,340 @@
+#include "app/tf_main.h"
+
+#include "app/app_error.h"
+#include "app/guard.h"
+#include "app/ini_file.h"
+#include "app/prompts.h"
+#include "platform/desktop.h"
+#include "platform/platform.h"
+#include "widgets/radio_group.h"
+#include "widgets/tab_strip.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDefaultColumnWidth = 50;
+
+QFont japaneseFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")});
+    return font;
+}
+
+QString sortKey(int tab)
+{
+    return QStringLiteral("TabSh%1").arg(tab);
+}
+
+}  // namespace
+
+TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("F_MAIN"));
+    setWindowTitle(QString::fromUtf8(kTitle));
+    UserDir = userDir.isEmpty() ? platform::executableDir() : userDir;
+    if (!UserDir.endsWith(QLatin1Char('/')))
+        UserDir += QLatin1Char('/');
+    Ini_File = UserDir + QStringLiteral("vuvure.ini");
+
+    buildControls();
+    buildMainMenu();
+    buildPopupMenu();
+    copyPopupToEditMenu();
+}
+
+TF_MAIN::~TF_MAIN() = default;
+
+void TF_MAIN::buildControls()
+{
+    QFont windowFont = japaneseFont();
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* band = new QWidget(central);
+    auto* bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(16, 4, 16, 4);
+    bandLayout->setSpacing(4);
+    auto* searchRow = new QHBoxLayout;
+    const QStringList weekdays = {QStringLiteral("全て"), QStringLiteral("日"), QStringLiteral("月"),
+                                  QStringLiteral("火"),   QStringLiteral("水"), QStringLiteral("木"),
+                                  QStringLiteral("金"),   QStringLiteral("土")};
+    RDO_YOUBI = new RadioGroup(QStringLiteral("曜日"), weekdays, 8, band);
+    RDO_YOUBI->setObjectName(QStringLiteral("RDO_YOUBI"));
+    RDO_YOUBI->setItemIndex(0);
+    searchRow->addWidget(RDO_YOUBI);
+    searchRow->addSpacing(24);
+    CBO_SEEK = new QComboBox(band);
+    CBO_SEEK->setObjectName(QStringLiteral("CBO_SEEK"));
+    CBO_SEEK->setAccessibleName(QStringLiteral("タイトル検索"));
+    CBO_SEEK->setEditable(true);
+    CBO_SEEK->setInsertPolicy(QComboBox::NoInsert);
+    CBO_SEEK->setCompleter(nullptr);
+    CBO_SEEK->setMaxVisibleItems(20);
+    CBO_SEEK->setFixedWidth(145);
+    searchRow->addWidget(CBO_SEEK, 0, Qt::AlignVCenter);
+    BTN_KEN = new QPushButton(QStringLiteral("検索"), band);
+    BTN_KEN->setObjectName(QStringLiteral("BTN_KEN"));
+    BTN_KEN->setFixedSize(41, 25);
+    BTN_KEN->setEnabled(false);  // the search command is not built yet
+    searchRow->addWidget(BTN_KEN, 0, Qt::AlignVCenter);
+    searchRow->addStretch(1);
+    bandLayout->addLayout(searchRow);
+
+    QStringList captions = {QStringLiteral("全て"), QStringLiteral("あ"), QStringLiteral("か"),
+                            QStringLiteral("さ"),   QStringLiteral("た"), QStringLiteral("な"),
+                            QStringLiteral("は"),   QStringLiteral("ま"), QStringLiteral("や"),
+                            QStringLiteral("ら"),   QStringLiteral("わ"), QStringLiteral("英数記号"),
+                            QStringLiteral("特別")};
+    PageControl1 = new TabStrip(captions, band);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("タブ"));
+    PageControl1->setCurrentIndex(0);
+    bandLayout->addWidget(PageControl1);
+    column->addWidget(band);
+
+    ListRows = new ListModel(this);
+    ListView1 = new QTreeView(central);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("お気に入り"));
+    ListView1->setModel(ListRows);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setSectionsMovable(false);
+    ListView1->header()->setMinimumSectionSize(8);
+    ListView1->setFont(japaneseFont());
+    QPalette palette = ListView1->palette();  // the selection stays visible without the focus
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    ListView1->setPalette(palette);
+    for (int c = 0; c < field::Count; ++c)
+        setColumnWidth(c, kDefaultColumnWidth);
+    column->addWidget(ListView1, 1);
+    setCentralWidget(central);
+
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(StatusBar1, 1);
+    statusBar()->setSizeGripEnabled(true);
+    PB = new QProgressBar(statusBar());
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->setFixedSize(150, 13);
+    PB->setTextVisible(false);
+    PB->hide();
+
+    connect(PageControl1, &TabStrip::currentChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
+    connect(RDO_YOUBI, &RadioGroup::clicked, this, [this] { guarded([this] { PageControl1Change(); }); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
+    ListView1->viewport()->installEventFilter(this);
+}
+
+QString TF_MAIN::statusText() const
+{
+    return StatusBar1->text();
+}
+
+void TF_MAIN::setStatusText(const QString& text)
+{
+    StatusBar1->setText(text);
+}
+
+int TF_MAIN::columnWidth(int column) const
+{
+    return ListView1->header()->isSectionHidden(column) ? 0 : ListView1->header()->sectionSize(column);
+}
+
+void TF_MAIN::setColumnWidth(int column, int width)
+{
+    // Width 0 hides a column.
+    QHeaderView* header = ListView1->header();
+    header->setSectionHidden(column, width <= 0);
+    if (width > 0)
+        header->resizeSection(column, width);
+}
+
+void TF_MAIN::applyListFont(QAction* fontSizeItem)
+{
+    fontSizeItem->setChecked(true);
+    QFont font = ListView1->font();
+    font.setPointSize(fontSizeItem->text().toInt());
+    ListView1->setFont(font);
+}
+
+void TF_MAIN::readSettings()
+{
+    const IniFile ini(Ini_File);
+
+    startState_ = ini.readInteger(QStringLiteral("Form"), QStringLiteral("STATE"), 0) & 0xFF;
+    if (startState_ > 2)
+        startState_ = 0;
+    QRect bounds;
+    if (startState_ == 2) {
+        bounds = platform::workArea();
+    } else {
+        bounds = QRect(ini.readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 24),
+                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("TOP"), 24),
+                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("WIDTH"), 750),
+                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("HEIGHT"), 474));
+    }
+    startBounds_ = bounds;
+
+    for (int c = 0; c < field::Count; ++c) {
+        const int width = ini.readInteger(QStringLiteral("COL"), QString::number(c), kDefaultColumnWidth);
+        setColumnWidth(c, width < 0 ? kDefaultColumnWidth : width);
+    }
+    for (int t = 0; t < kTabCount; ++t) {
+        const int id = ini.readInteger(QStringLiteral("SORT_ID"), sortKey(t), 0);
+        TabSortIds[t] = (id >= 0 && id <= 19) ? id : 0;
+    }
+    const int lastTab = ini.readInteger(QStringLiteral("OPT"), QStringLiteral("LAST_TAB"), 0);
+    PageControl1->setCurrentIndex(lastTab >= 0 && lastTab < kTabCount ? lastTab : 0);
+    MN_TAIGAI_ERR->setChecked(ini.readBool(QStringLiteral("OPT"), QStringLiteral("TAIGAI_ERR"), false));
+
+    const QString fontItemName = ini.readString(QStringLiteral("OPT"), QStringLiteral("LIST_FS"),
+                                                QStringLiteral("MN_FS10"));
+    QAction* fontItem = MN_FS10;
+    for (QAction* item : fontSizeItems())
+        if (item->objectName() == fontItemName)
+            fontItem = item;
+
+    InitialColor = ini.readString(QStringLiteral("INI"), QStringLiteral("COLOR10"), QStringLiteral("clWindow"));
+
+    struct Browser {
+        QAction* item;
+        const char* key;
+        QString* program;
+        const char* defaultProgram;
+    };
+    const Browser browsers[] = {{POP_CHRO, "CHRO", &ChroDir, "chrome.exe"},
+                                {POP_IEXP, "IEXP", &IexpDir, "iexplore.exe"},
+                                {POP_MFOX, "MFOX", &MfoxDir, "firefox.exe"}};
+    const QString filnm = QStringLiteral("FILNM");
+    for (const Browser& b : browsers) {
+        const QString key = QString::fromLatin1(b.key);
+        b.item->setText(ini.readString(filnm, key + QStringLiteral("-N"), QString()));
+        *b.program = ini.readString(filnm, key, QString::fromLatin1(b.defaultProgram));
+        const int position = ini.readInteger(filnm, key + QStringLiteral("-J"), 0) + 1;
+        // Take the item out and put it back at that index, clamped to the menu.
+        QList<QAction*> items = PopupMenu1->actions();
+        items.removeOne(b.item);
+        PopupMenu1->removeAction(b.item);
+        const int at = std::clamp(position, 0, int(items.size()));
+        PopupMenu1->insertAction(at < items.size() ? items[at] : nullptr, b.item);
+    }
+
+    // Edit-menu copies of the three browser entries are never shown.
+    const QList<QAction*> copies = MN_EDIT->actions();
+    for (int i = 1; i <= 3; ++i)
+        copies[i]->setVisible(false);
+    applyListFont(fontItem);
+}
+
+bool TF_MAIN::FormCreate()
+{
+    platform::setApplicationId(QString::fromLatin1(kAppId));
+    setWindowTitle(QString::fromUtf8(kTitle));
+    ZenThreadActive = false;
+    ZenThreadActive2 = false;
+    try {
+        readSettings();
+
+        const QString dataFile = UserDir + QStringLiteral("mizuoidata.txt");
+        if (!QFileInfo::exists(dataFile)) {
+            prompts().warning(QStringLiteral("mizuoidata.txt が見つからないので終了します"));
+            return false;
+        }
+        auto store = std::make_unique<::TSM>();
+        loadDataFile(*store, dataFile);
+        TSM = std::move(store);
+        loaded_ = true;
+    } catch (const AppError& e) {
+        // Nothing was loaded, so nothing may be written at closing.
+        prompts().error(e.message());
+        return false;
+    }
+
+    CBO_SEEK->addItems(loadSearchHistory(UserDir + QStringLiteral("mizuoiri.txt")));
+    CBO_SEEK->setCurrentIndex(-1);
+    guarded([this] { PageControl1Change(); });
+
+    move(startBounds_.topLeft());
+    resize(startBounds_.size());
+    if (startState_ == 2)
+        setWindowState(Qt::WindowMaximized);
+    else if (startState_ == 1)
+        setWindowState(Qt::WindowMinimized);
+    return true;
+}
+
+bool TF_MAIN::FormCloseQuery()
+{
+    if (!loaded_)
+        return true;
+    try {
+        saveDataFile(*TSM, UserDir + QStringLiteral("mizuoidata.txt"));
+
+        IniFile ini(Ini_File);
+        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            const QRect frame = frameGeometry();
+            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), frame.left());
+            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("TOP"), frame.top());
+            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("WIDTH"), frame.width());
+            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("HEIGHT"), frame.height());
+        }
+        for (int c = 0; c < field::Count; ++c)
+            ini.writeInteger(QStringLiteral("COL"), QString::number(c), columnWidth(c));
+        for (int t = 0; t < kTabCount; ++t)
+            ini.writeInteger(QStringLiteral("SORT_ID"), sortKey(t), TabSortIds[t]);
+        ini.writeInteger(QStringLiteral("OPT"), QStringLiteral("LAST_TAB"), PageControl1->currentIndex());
+        ini.writeBool(QStringLiteral("OPT"), QStringLiteral("TAIGAI_ERR"), MN_TAIGAI_ERR->isChecked());
+        ini.UpdateFile();
+
+        QStringList history;
+        for (int i = 0; i < CBO_SEEK->count(); ++i)
+            history << CBO_SEEK->itemText(i);
+        saveSearchHistory(UserDir + QStringLiteral("mizuoiri.txt"), history);
+    } catch (const AppError& e) {
+        prompts().error(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TF_MAIN::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TF_MAIN::Exit1Click()
+{
+    close();
+}

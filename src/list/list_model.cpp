@@ -1,0 +1,64 @@
+#include "list/list_model.h"
+
+const char* const ListModel::kCaptions[field::Count] = {
+    "タイトル", "ファイルパス", "URL", "色", "更新日時", "曜日", "フォルダ", "対象外", "特別", "予備",
+};
+
+bool ListModel::isCentred(int column)
+{
+    return column == field::Updated || column == field::Excluded || column == field::Special;
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : field::Count;
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return rows_[index.row()].fields[index.column()];
+    case Qt::TextAlignmentRole:
+        return int((isCentred(index.column()) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= field::Count)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromUtf8(kCaptions[section]);
+    case Qt::TextAlignmentRole:
+        return int((isCentred(section) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+void ListModel::setRows(std::vector<ListRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void ListModel::setField(int r, int f, const QString& text)
+{
+    rows_[r].fields[f] = text;
+    const QModelIndex cell = index(r, f);
+    emit dataChanged(cell, cell);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The rows of the report list, behind a QTreeView.
+#include "list/list_rows.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    static const char* const kCaptions[field::Count];
+    static bool isCentred(int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void setRows(std::vector<ListRow> rows);
+    const ListRow& row(int r) const { return rows_[r]; }
+    const std::vector<ListRow>& rows() const { return rows_; }
+    // Changes one field of one row and repaints it.
+    void setField(int r, int f, const QString& text);
+
+private:
+    std::vector<ListRow> rows_;
+};

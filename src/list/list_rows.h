@@ -1,0 +1,26 @@
+#pragma once
+// Which entries become list rows, and in what order.
+#include "store/tsm.h"
+
+#include <QString>
+#include <vector>
+
+// One row of the list: a copy of an entry's ten fields and an identity that
+// no other row of this run ever had, so a late report can tell whether its
+// row still exists.
+struct ListRow {
+    Entry fields;
+    quint64 id = 0;
+};
+
+constexpr int kTabCount = 13;
+constexpr int kTabAll = 0;
+constexpr int kTabSpecial = 12;
+
+// The rows of tab `tab` (0 to 12) in store order. An empty weekday switches
+// the weekday filter off; otherwise only entries whose Weekday is exactly it.
+// A tab outside 0 to 12 keeps every entry.
+std::vector<ListRow> buildRows(const TSM& store, int tab, const QString& weekday);
+
+// Orders rows by a sort id (column and direction, see list/sort.h).
+void sortRows(std::vector<ListRow>& rows, int sortId);

@@ -1,0 +1,43 @@
+// Filling the list from the store, and the status texts of the list.
+#include "app/guard.h"
+#include "app/tf_main.h"
+#include "widgets/radio_group.h"
+#include "widgets/tab_strip.h"
+
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+void TF_MAIN::PageControl1Change()
+{
+    const int tab = PageControl1->currentIndex();
+    WaitCursor wait;
+    ListView1->setUpdatesEnabled(false);
+    const int choice = RDO_YOUBI->itemIndex();
+    const QString weekday = choice > 0 ? RDO_YOUBI->itemText(choice) : QString();
+    std::vector<ListRow> rows = buildRows(*TSM, tab, weekday);
+    sortRows(rows, tab >= 0 && tab < kTabCount ? TabSortIds[tab] : 0);
+    const int count = int(rows.size());
+    ListRows->setRows(std::move(rows));
+    ListView1->scrollToTop();
+    ListView1->setUpdatesEnabled(true);
+    setStatusText(QString::asprintf("%2d件", count));
+}
+
+void TF_MAIN::ListView1Click()
+{
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    if (selected.size() == 1)
+        setStatusText(ListRows->row(selected.first().row()).fields[field::Title]);
+    else
+        setStatusText(QString::asprintf("%2d件を選択", int(selected.size())));
+}
+
+bool TF_MAIN::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click anywhere in the list, empty space included, reports the
+    // selection once the view has updated it.
+    if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease)
+        QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1Click(); }); }, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
+}

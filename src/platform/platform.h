@@ -1,0 +1,44 @@
+#pragma once
+// Thin layer over the operating system. Nothing outside src/platform calls
+// the OS, XDG or ICU converters directly; a Windows twin of each *_unix.cpp
+// file could sit beside it.
+#include <QString>
+#include <QByteArray>
+#include <QStringView>
+
+namespace platform {
+
+// Shell folder numbers understood by GetSpPath.
+enum Csidl : int {
+    CSIDL_DESKTOP = 0,
+    CSIDL_PERSONAL = 5,
+    CSIDL_FAVORITES = 6,
+    CSIDL_STARTUP = 7,
+    CSIDL_PROGRAM_FILES = 38,
+};
+
+// Path of a special folder, without a trailing separator. Favorites is
+// $HOME/Favorites and the empty text when that folder does not exist.
+// Throws AppError for an unknown number.
+QString GetSpPath(int csidl);
+
+// Code page 932 (windows-31j) with best-fit fallback; what the code page
+// lacks becomes '?'.
+QByteArray toAnsi(QStringView text);
+QString fromAnsi(QByteArrayView bytes);
+
+// Full Unicode case folding; the key under which FilePaths are compared.
+QString foldCase(QStringView text);
+// FilePath equality without regard to letter case.
+bool filePathEquals(QStringView a, QStringView b);
+
+// Locale-aware comparison for the user's locale; letter case counts.
+int compareText(const QString& a, const QString& b);
+// Locale-aware upper-casing.
+QString upperText(const QString& text);
+
+bool fileExists(const QString& path);
+// Folder of the running executable, ending in the separator.
+QString executableDir();
+
+}  // namespace platform

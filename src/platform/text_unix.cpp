@@ -1,0 +1,240 @@
+// Text services on Linux: code page 932 through ICU, case folding, and
+// locale-aware comparison and upper-casing through Qt's ICU backend.
+#include "platform/platform.h"
+
+#include "app/app_error.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <array>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* conv) const { ucnv_close(conv); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// windows-31j with Windows' best-fit mappings (U+301C -> 81 60, U+00A5 -> 5C)
+// and '?' for what the code page lacks; ICU's own substitute would be FC FC.
+ConverterPtr openAnsiConverter()
+{
+    UErrorCode err = U_ZERO_ERROR;
+    ConverterPtr conv(ucnv_open("windows-31j", &err));
+    if (U_FAILURE(err))
+        throw AppError(QStringLiteral("文字コード変換器 windows-31j を開けません: %1")
+                           .arg(QString::fromLatin1(u_errorName(err))));
+    ucnv_setFallback(conv.get(), true);
+    ucnv_setSubstChars(conv.get(), "?", 1, &err);
+    return conv;
+}
+
+UConverter* ansiConverter()
+{
+    thread_local ConverterPtr conv = openAnsiConverter();
+    return conv.get();
+}
+
+bool isAscii(QStringView text)
+{
+    for (char16_t c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// ICU's windows-31j table swaps the control codes 1A, 1C and 7F the IBM way;
+// Windows keeps all of 00-7F as ASCII, so these three bypass the converter.
+bool isSwappedControl(char16_t c)
+{
+    return c == 0x1A || c == 0x1C || c == 0x7F;
+}
+
+// Converts a run that holds none of the swapped control codes; out must have
+// room for two bytes per UTF-16 unit.
+qsizetype convertRun(UConverter* conv, const char16_t* src, qsizetype length, char* out)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t written = ucnv_fromUChars(conv, out, int32_t(length * 2 + 1), src,
+                                      int32_t(length), &err);
+    if (U_FAILURE(err))
+        throw AppError(QStringLiteral("文字コードの変換に失敗しました: %1")
+                           .arg(QString::fromLatin1(u_errorName(err))));
+    return written;
+}
+
+// Decoding table for code page 932, built once from the ICU converter so that
+// a million lines decode in one tight loop (ICU's own decoder is several
+// times slower on this code page).
+class AnsiDecoder {
+public:
+    AnsiDecoder()
+    {
+        ConverterPtr conv = openAnsiConverter();
+        UErrorCode err = U_ZERO_ERROR;
+        UBool starters[256];
+        ucnv_getStarters(conv.get(), starters, &err);
+        for (int b = 0; b < 256; ++b) {
+            isLead_[b] = b >= 0x80 && U_SUCCESS(err) && starters[b];
+            single_[b] = b < 0x80 ? char16_t(b) : decodeOne(conv.get(), {char(b)}, nullptr);
+        }
+        for (int lead = 0x80; lead < 0x100; ++lead) {
+            if (!isLead_[lead])
+                continue;
+            for (int trail = 0; trail < 0x100; ++trail) {
+                int units = 0;
+                char16_t c = decodeOne(conv.get(), {char(lead), char(trail)}, &units);
+                // Two units out means the second byte is no trail byte: the
+                // lead alone is invalid and the byte is read again on its own.
+                pair_[(lead - 0x80) << 8 | trail] = units == 1 ? c : kNotTrail;
+            }
+        }
+    }
+
+    QString decode(QByteArrayView bytes) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const qsizetype n = bytes.size();
+        QString out(n, Qt::Uninitialized);
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+        char16_t* const start = dst;
+        qsizetype i = 0;
+        while (i < n) {
+            const unsigned char b = p[i];
+            if (b < 0x80) {
+                *dst++ = b;
+                ++i;
+            } else if (!isLead_[b]) {
+                *dst++ = single_[b];
+                ++i;
+            } else if (i + 1 < n && pair_[(b - 0x80) << 8 | p[i + 1]] != kNotTrail) {
+                *dst++ = pair_[(b - 0x80) << 8 | p[i + 1]];
+                i += 2;
+            } else {
+                *dst++ = kReplacement;
+                ++i;
+            }
+        }
+        out.truncate(dst - start);
+        return out;
+    }
+
+private:
+    static constexpr char16_t kNotTrail = 0xFFFF;
+    static constexpr char16_t kReplacement = 0xFFFD;
+
+    static char16_t decodeOne(UConverter* conv, std::initializer_list<char> bytes, int* units)
+    {
+        UChar buf[4];
+        UErrorCode err = U_ZERO_ERROR;
+        int32_t n = ucnv_toUChars(conv, buf, 4, bytes.begin(), int32_t(bytes.size()), &err);
+        if (units)
+            *units = U_SUCCESS(err) ? n : 0;
+        return U_SUCCESS(err) && n >= 1 ? char16_t(buf[0]) : kReplacement;
+    }
+
+    std::array<bool, 256> isLead_{};
+    std::array<char16_t, 256> single_{};
+    std::array<char16_t, 0x80 * 0x100> pair_{};
+};
+
+const AnsiDecoder& ansiDecoder()
+{
+    static const AnsiDecoder decoder;
+    return decoder;
+}
+
+const QCollator& systemCollator()
+{
+    // QCollator is not safe to share between threads; one per thread.
+    thread_local const QCollator collator(QLocale::system());
+    return collator;
+}
+
+}  // namespace
+
+QByteArray toAnsi(QStringView text)
+{
+    const char16_t* src = text.utf16();
+    const qsizetype n = text.size();
+    if (isAscii(text)) {
+        QByteArray out(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(src[i]);
+        return out;
+    }
+    UConverter* conv = ansiConverter();
+    // Two bytes per UTF-16 unit is the most code page 932 needs.
+    QByteArray out(n * 2 + 1, Qt::Uninitialized);
+    char* dst = out.data();
+    qsizetype written = 0;
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && !isSwappedControl(src[i]))
+            continue;
+        if (i > runStart)
+            written += convertRun(conv, src + runStart, i - runStart, dst + written);
+        if (i < n)
+            dst[written++] = char(src[i]);
+        runStart = i + 1;
+    }
+    out.truncate(written);
+    return out;
+}
+
+QString fromAnsi(QByteArrayView bytes)
+{
+    return ansiDecoder().decode(bytes);
+}
+
+QString foldCase(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (isAscii(text)) {
+        QString out(n, Qt::Uninitialized);
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+        for (char16_t c : text)
+            *dst++ = (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
+        return out;
+    }
+    // Full folding may lengthen the text ("ß" -> "ss"); retry once with the
+    // length ICU asks for.
+    QString out(n + 8, Qt::Uninitialized);
+    for (;;) {
+        UErrorCode err = U_ZERO_ERROR;
+        int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                                       text.utf16(), int32_t(n), U_FOLD_CASE_DEFAULT, &err);
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(length);
+            continue;
+        }
+        if (U_FAILURE(err))
+            throw AppError(QStringLiteral("文字列の大文字小文字変換に失敗しました: %1")
+                               .arg(QString::fromLatin1(u_errorName(err))));
+        out.truncate(length);
+        return out;
+    }
+}
+
+bool filePathEquals(QStringView a, QStringView b)
+{
+    return foldCase(a) == foldCase(b);
+}
+
+int compareText(const QString& a, const QString& b)
+{
+    return systemCollator().compare(a, b);
+}
+
+QString upperText(const QString& text)
+{
+    return QLocale::system().toUpper(text);
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// The one reader and writer of text files: data file, search history,
+// settings file and HTML page.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
+
+struct TextContent {
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::Ansi;
+};
+
+// Byte-order marks UTF-16 LE, UTF-16 BE, UTF-8 are tested in that order,
+// otherwise code page 932. CR, LF and CR LF end a line; a line end at the
+// very end adds no empty line; a NUL ends the text.
+TextContent decodeText(QByteArrayView bytes);
+// CR LF after every line; the mark of the encoding first (none for Ansi).
+QByteArray encodeText(const QStringList& lines, TextEncoding encoding);
+
+// Throws AppError with the system's reason when the file cannot be read.
+TextContent readTextFile(const QString& path);
+// Replaces the file whole through QSaveFile: on any failure the old file
+// stays as it was and AppError is thrown.
+void writeTextFile(const QString& path, const QStringList& lines,
+                   TextEncoding encoding = TextEncoding::Ansi);

@@ -1,0 +1,163 @@
+#include "store/tsm.h"
+
+#include "app/app_error.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+
+namespace {
+
+void checkLineIndex(int line, int count)
+{
+    if (line < 0 || line >= count)
+        throw AppError(QStringLiteral("行番号 %1 は範囲外です (行数 %2)。").arg(line).arg(count));
+}
+
+bool isFilePathLine(int line)
+{
+    return line % field::Count == field::FilePath;
+}
+
+}  // namespace
+
+void checkFieldText(const QString& text)
+{
+    for (QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            throw AppError(QStringLiteral("改行文字や NUL 文字を含む文字列は保存できません。"));
+    }
+}
+
+void TSM::setLine(int line, const QString& text)
+{
+    checkLineIndex(line, Count());
+    checkFieldText(text);
+    if (!isFilePathLine(line)) {
+        lines_[line] = text;
+        return;
+    }
+    const int entry = line / field::Count;
+    indexRemove(lines_[line], seq_[entry]);
+    lines_[line] = text;
+    indexAdd(entry);
+}
+
+Entry TSM::entry(int entry) const
+{
+    checkLineIndex(entry, entryCount());
+    Entry result;
+    for (int f = 0; f < field::Count; ++f)
+        result[f] = field(entry, f);
+    return result;
+}
+
+void TSM::appendEntry(const Entry& entry)
+{
+    for (const QString& text : entry)
+        checkFieldText(text);
+    for (const QString& text : entry)
+        lines_.append(text);
+    seq_.push_back(nextSeq_++);
+    indexAdd(entryCount() - 1);
+}
+
+void TSM::removeEntry(int entry)
+{
+    removeEntries({entry});
+}
+
+void TSM::removeEntries(std::vector<int> entries)
+{
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    if (entries.empty())
+        return;
+    checkLineIndex(entries.front(), entryCount());
+    checkLineIndex(entries.back(), entryCount());
+
+    // Compact lines and numbers in place: kept entries move down over the
+    // removed ones, in order, so the numbers stay increasing.
+    const int count = entryCount();
+    int kept = 0;
+    auto removed = entries.cbegin();
+    for (int k = 0; k < count; ++k) {
+        if (removed != entries.cend() && *removed == k) {
+            indexRemove(field(k, field::FilePath), seq_[k]);
+            ++removed;
+            continue;
+        }
+        if (kept != k) {
+            for (int f = 0; f < field::Count; ++f)
+                lines_[kept * field::Count + f] = std::move(lines_[k * field::Count + f]);
+            seq_[kept] = seq_[k];
+        }
+        ++kept;
+    }
+    lines_.resize(qsizetype(kept) * field::Count);
+    seq_.resize(kept);
+}
+
+void TSM::assignLines(QStringList lines)
+{
+    for (const QString& text : lines)
+        checkFieldText(text);
+    // A last incomplete entry gets empty fields rather than losing lines.
+    const qsizetype partial = lines.size() % field::Count;
+    if (partial != 0)
+        lines.resize(lines.size() + field::Count - partial);
+    lines_ = std::move(lines);
+    rebuildIndex();
+}
+
+void TSM::clear()
+{
+    lines_.clear();
+    rebuildIndex();
+}
+
+int TSM::findEntry(QStringView filePath) const
+{
+    const auto it = index_.constFind(platform::foldCase(filePath));
+    if (it == index_.cend() || it->empty())
+        return -1;
+    return positionOf(it->front());
+}
+
+void TSM::indexAdd(int entry)
+{
+    std::vector<quint64>& seqs = index_[platform::foldCase(field(entry, field::FilePath))];
+    const quint64 seq = seq_[entry];
+    seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), seq), seq);
+}
+
+void TSM::indexRemove(const QString& filePath, quint64 seq)
+{
+    const auto it = index_.find(platform::foldCase(filePath));
+    if (it == index_.end())
+        return;
+    std::vector<quint64>& seqs = it.value();
+    const auto pos = std::lower_bound(seqs.begin(), seqs.end(), seq);
+    if (pos != seqs.end() && *pos == seq)
+        seqs.erase(pos);
+    if (seqs.empty())
+        index_.erase(it);
+}
+
+void TSM::rebuildIndex()
+{
+    const int count = entryCount();
+    seq_.resize(count);
+    for (int k = 0; k < count; ++k)
+        seq_[k] = quint64(k);
+    nextSeq_ = quint64(count);
+    index_.clear();
+    index_.reserve(count);
+    for (int k = 0; k < count; ++k)
+        index_[platform::foldCase(field(k, field::FilePath))].push_back(quint64(k));
+}
+
+int TSM::positionOf(quint64 seq) const
+{
+    const auto pos = std::lower_bound(seq_.begin(), seq_.end(), seq);
+    return pos != seq_.end() && *pos == seq ? int(pos - seq_.begin()) : -1;
+}

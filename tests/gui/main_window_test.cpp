@@ -1,0 +1,290 @@
+// Start-up, closing and the menus of the main window.
+#include "app/ini_file.h"
+#include "app/tf_main.h"
+#include "platform/desktop.h"
+#include "support/scripted_prompts.h"
+#include "support/test_files.h"
+#include "widgets/tab_strip.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir* dir = nullptr;
+    ScriptedPrompts* script = nullptr;
+
+    QString path(const char* name) const { return dir->filePath(QString::fromUtf8(name)); }
+    void writeIni(const QByteArray& text) { writeBytes(path("vuvure.ini"), text); }
+    QStringList files() const { return QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+private slots:
+    void init()
+    {
+        dir = new QTemporaryDir;
+        script = new ScriptedPrompts;
+        writeStore(dir->path(), {makeEntry(QStringLiteral("あさひ"), QStringLiteral("/f/a.url"))});
+    }
+
+    void cleanup()
+    {
+        const QStringList problems = script->problems();
+        delete script;
+        delete dir;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void defaultsWithoutSettingsFile()
+    {
+        TF_MAIN w(dir->path());
+        QVERIFY(w.FormCreate());
+        QCOMPARE(w.windowTitle(), QStringLiteral("ﾓﾙﾌｪのお気に入り"));
+        QCOMPARE(w.frameGeometry(), QRect(24, 24, 750, 474));
+        QCOMPARE(w.windowState(), Qt::WindowNoState);
+        for (int c = 0; c < 10; ++c)
+            QCOMPARE(w.columnWidth(c), 50);
+        QCOMPARE(w.PageControl1->currentIndex(), 0);
+        QCOMPARE(w.TabSortIds, (std::array<int, 13>{}));
+        QCOMPARE(w.checkedFontSizeItem(), w.MN_FS10);
+        QCOMPARE(w.ListView1->font().pointSize(), 10);
+        QVERIFY(!w.MN_TAIGAI_ERR->isChecked());
+        QCOMPARE(w.InitialColor, QStringLiteral("clWindow"));
+        QCOMPARE(w.ChroDir, QStringLiteral("chrome.exe"));
+        QCOMPARE(w.IexpDir, QStringLiteral("iexplore.exe"));
+        QCOMPARE(w.MfoxDir, QStringLiteral("firefox.exe"));
+        QCOMPARE(w.statusText(), QStringLiteral(" 1件"));
+        QCOMPARE(w.TSM->entryCount(), 1);
+    }
+
+    void settingsAreReadAndOutOfRangeValuesFallBack_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("sortId3");
+        QTest::addColumn<QString>("fontItem");
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<int>("column2");
+        QTest::newRow("valid") << QByteArray("[OPT]\nLAST_TAB=3\nLIST_FS=MN_FS14\nTAIGAI_ERR=1\n"
+                                             "[SORT_ID]\nTabSh3=0x5\n[COL]\n2=0\n")
+                               << 3 << 5 << "MN_FS14" << true << 0;
+        QTest::newRow("out of range") << QByteArray("[OPT]\nLAST_TAB=13\nLIST_FS=MN_FS8\nTAIGAI_ERR=x\n"
+                                                    "[SORT_ID]\nTabSh3=20\n[COL]\n2=abc\n")
+                                      << 0 << 0 << "MN_FS10" << false << 50;
+        QTest::newRow("negative") << QByteArray("[opt]\nlast_tab=-1\n[SORT_ID]\nTabSh3=-1\n[COL]\n2=-5\n")
+                                  << 0 << 0 << "MN_FS10" << false << 50;
+    }
+
+    void settingsAreReadAndOutOfRangeValuesFallBack()
+    {
+        QFETCH(QByteArray, ini);
+        writeIni(ini);
+        TF_MAIN w(dir->path());
+        QVERIFY(w.FormCreate());
+        QTEST(w.PageControl1->currentIndex(), "tab");
+        QTEST(w.TabSortIds[3], "sortId3");
+        QTEST(w.checkedFontSizeItem()->objectName(), "fontItem");
+        QTEST(w.MN_TAIGAI_ERR->isChecked(), "option");
+        QTEST(w.columnWidth(2), "column2");
+    }
+
+    void maximisedStateUsesTheWorkArea()
+    {
+        writeIni("[Form]\nSTATE=2\nLEFT=300\nTOP=300\nWIDTH=400\nHEIGHT=300\n");
+        TF_MAIN w(dir->path());
+        QVERIFY(w.FormCreate());
+        w.show();
+        QVERIFY(w.isMaximized());
+        QCOMPARE(w.normalGeometry().size(), platform::workArea().size());
+    }
+
+    void minimisedStateKeepsTheStoredBounds()
+    {
+        writeIni("[Form]\nSTATE=1\nLEFT=30\nTOP=40\nWIDTH=500\nHEIGHT=400\n");
+        TF_MAIN w(dir->path());
+        QVERIFY(w.FormCreate());
+        QVERIFY(w.windowState() & Qt::WindowMinimized);
+        QCOMPARE(w.frameGeometry(), QRect(30, 40, 500, 400));
+    }
+
+    void closingWritesEverythingAndKeepsUnknownKeys()
+    {
+        writeIni("; comment\n[Mine]\nKeep=yes\n[Form]\nLEFT=30\nTOP=40\nWIDTH=500\nHEIGHT=400\n");
+        {
+            TF_MAIN w(dir->path());
+            QVERIFY(w.FormCreate());
+            w.show();
+            w.move(60, 70);
+            w.setColumnWidth(0, 120);
+            w.setColumnWidth(9, 0);
+            w.TabSortIds[4] = 7;
+            w.PageControl1->setCurrentIndex(4);
+            w.MN_TAIGAI_ERR->setChecked(true);
+            w.CBO_SEEK->addItems({QStringLiteral("天気"), QStringLiteral("news")});
+            w.TSM->setField(0, field::Title, QStringLiteral("あさひ2"));
+            QVERIFY(w.FormCloseQuery());
+        }
+        const IniFile ini(path("vuvure.ini"));
+        QCOMPARE(ini.readString("Mine", "Keep", ""), QStringLiteral("yes"));
+        QCOMPARE(ini.readInteger("Form", "LEFT", 0), 60);
+        QCOMPARE(ini.readInteger("Form", "TOP", 0), 70);
+        QCOMPARE(ini.readInteger("Form", "WIDTH", 0), 500);
+        QCOMPARE(ini.readInteger("COL", "0", 0), 120);
+        QCOMPARE(ini.readInteger("COL", "9", -1), 0);
+        QCOMPARE(ini.readInteger("SORT_ID", "TabSh4", 0), 7);
+        QCOMPARE(ini.readInteger("OPT", "LAST_TAB", 0), 4);
+        QVERIFY(ini.readBool("OPT", "TAIGAI_ERR", false));
+        QVERIFY(!ini.valueExists("Form", "STATE"));
+        QCOMPARE(loadSearchHistory(path("mizuoiri.txt")), QStringList({"天気", "news"}));
+
+        // The next start sees the same state.
+        TF_MAIN again(dir->path());
+        QVERIFY(again.FormCreate());
+        QCOMPARE(again.TSM->field(0, field::Title), QStringLiteral("あさひ2"));
+        QCOMPARE(again.PageControl1->currentIndex(), 4);
+        QCOMPARE(again.TabSortIds[4], 7);
+        QCOMPARE(again.CBO_SEEK->count(), 2);
+        QVERIFY(again.FormCloseQuery());
+    }
+
+    void closingMaximisedKeepsTheStoredBounds()
+    {
+        writeIni("[Form]\nLEFT=30\nTOP=40\nWIDTH=500\nHEIGHT=400\n");
+        {
+            TF_MAIN w(dir->path());
+            QVERIFY(w.FormCreate());
+            w.showMaximized();
+            w.setColumnWidth(3, 77);
+            QVERIFY(w.close());
+        }
+        const IniFile ini(path("vuvure.ini"));
+        QCOMPARE(ini.readInteger("Form", "LEFT", 0), 30);
+        QCOMPARE(ini.readInteger("Form", "TOP", 0), 40);
+        QCOMPARE(ini.readInteger("Form", "WIDTH", 0), 500);
+        QCOMPARE(ini.readInteger("Form", "HEIGHT", 0), 400);
+        QCOMPARE(ini.readInteger("COL", "3", 0), 77);
+    }
+
+    void missingDataFileEndsWithoutWriting()
+    {
+        QFile::remove(path("mizuoidata.txt"));
+        script->expect(ScriptedPrompts::Warning, QStringLiteral("mizuoidata.txt が見つからないので終了します"));
+        TF_MAIN w(dir->path());
+        QVERIFY(!w.FormCreate());
+        QVERIFY(w.FormCloseQuery());
+        QCOMPARE(files(), QStringList());
+    }
+
+    void unreadableDataFileEndsWithoutWriting()
+    {
+        QFile::remove(path("mizuoidata.txt"));
+        QDir(dir->path()).mkdir(QStringLiteral("mizuoidata.txt"));
+        script->expectContaining(ScriptedPrompts::Error, QStringLiteral("mizuoidata.txt"));
+        TF_MAIN w(dir->path());
+        QVERIFY(!w.FormCreate());
+        QVERIFY(w.close());
+        QCOMPARE(files(), QStringList({"mizuoidata.txt"}));
+        QVERIFY(QFileInfo(path("mizuoidata.txt")).isDir());
+    }
+
+    void failedWriteAtClosingKeepsTheWindowAndTheOldFile()
+    {
+        writeStore(dir->path(), {makeEntry(QStringLiteral("old"), QStringLiteral("/f/old.url"))});
+        const QByteArray before = readBytes(path("mizuoidata.txt"));
+        TF_MAIN w(dir->path());
+        QVERIFY(w.FormCreate());
+        w.show();
+        for (int i = 0; i < 200; ++i)
+            w.TSM->appendEntry(makeEntry(QStringLiteral("new%1").arg(i), QStringLiteral("/f/new%1.url").arg(i)));
+
+        // A full disk: writes beyond a few bytes fail.
+        script->expectContaining(ScriptedPrompts::Error, QStringLiteral("mizuoidata.txt"));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit tight = saved;
+        tight.rlim_cur = 512;
+        setrlimit(RLIMIT_FSIZE, &tight);
+        const bool closed = w.close();
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QVERIFY(!closed);
+        QVERIFY(w.isVisible());
+        QCOMPARE(readBytes(path("mizuoidata.txt")), before);
+        QVERIFY(!QFile::exists(path("vuvure.ini")));  // later steps are not done
+        QVERIFY(w.close());  // with room again, closing goes through
+    }
+
+    void editMenuCopiesThePopupMenu()
+    {
+        TF_MAIN w(dir->path());
+        QVERIFY(w.FormCreate());
+        const QList<QAction*> copies = w.MN_EDIT->actions();
+        const QStringList names = {"POP_LOOK", "POP_CHRO", "POP_IEXP", "POP_MFOX", "N15", "POP_TOKU", "N4",
+                                   "POP_YOUBI", "POP_YOUBI_CL", "N7", "N12", "POP_COL_CHG", "N9", "POP_TAIGAI",
+                                   "N3", "POP_FOL_M", "POP_TL_CHG", "N8", "POP_DELETE"};
+        QCOMPARE(copies.size(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(copies[i]->objectName(), QStringLiteral("neo") + names[i]);
+            QCOMPARE(copies[i]->isVisible(), i < 1 || i > 3);
+            const auto* original = w.findChild<QObject*>(names[i]);
+            QVERIFY2(original, qPrintable(names[i]));
+        }
+        QCOMPARE(copies[2]->text(), QStringLiteral("Internet Explorerで見る"));
+        QCOMPARE(copies[13]->text(), QStringLiteral("対象外　のオンオフ (全取得用)"));
+        QVERIFY(copies[4]->isSeparator());
+        QCOMPARE(copies[18]->text(), QStringLiteral("削除..."));
+        QCOMPARE(copies[18]->shortcut(), QKeySequence(Qt::Key_Delete));
+        QCOMPARE(w.POP_DELETE->shortcut(), QKeySequence());
+        const QList<QAction*> colourCopies = copies[10]->menu()->actions();
+        QCOMPARE(colourCopies.size(), 4);
+        QCOMPARE(colourCopies[3]->text(), QStringLiteral("初期色にする"));
+        QCOMPARE(colourCopies[3]->objectName(), QStringLiteral("neoPOP_INI_CLR"));
+        QCOMPARE(copies[7]->menu()->actions().size(), 7);
+        QCOMPARE(copies[10]->menu()->defaultAction(), nullptr);
+        QCOMPARE(copies[0]->text(), QStringLiteral("見る"));
+
+        QCOMPARE(w.PopupMenu1->defaultAction(), w.POP_LOOK);
+        QCOMPARE(w.N12->defaultAction(), w.POP_INI_CLR);
+        QCOMPARE(w.N2->defaultAction(), w.MN_FS10);
+        QVERIFY(!w.POP_CHRO->isVisible() && !w.POP_IEXP->isVisible() && !w.POP_MFOX->isVisible());
+        QVERIFY(w.Exit1->isEnabled());
+    }
+
+    void browserEntriesTakeTheirStoredPositions_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QString>("chromeCaption");
+        QTest::newRow("absent") << QByteArray() << QStringList({"POP_MFOX", "POP_IEXP", "POP_CHRO"}) << QString();
+        QTest::newRow("stored") << QByteArray("[FILNM]\nCHRO-N=Chrome\nCHRO=/usr/bin/chromium\nCHRO-J=0\n"
+                                              "IEXP-J=1\nMFOX-J=2\n")
+                                << QStringList({"POP_CHRO", "POP_IEXP", "POP_MFOX"}) << QStringLiteral("Chrome");
+    }
+
+    void browserEntriesTakeTheirStoredPositions()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, order);
+        writeIni(ini);
+        TF_MAIN w(dir->path());
+        QVERIFY(w.FormCreate());
+        const QList<QAction*> items = w.PopupMenu1->actions();
+        QCOMPARE(items[0], w.POP_LOOK);
+        QCOMPARE((QStringList{items[1]->objectName(), items[2]->objectName(), items[3]->objectName()}), order);
+        QTEST(w.POP_CHRO->text(), "chromeCaption");
+        // The Edit menu keeps the design order and captions.
+        QCOMPARE(w.MN_EDIT->actions()[1]->text(), QStringLiteral("Google Chromeで見る"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
