@@ -3,6 +3,7 @@
 #include "app/app_error.h"
 #include "app/prompts.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 void guarded(const std::function<void()>& handler)

@@ -7,6 +7,7 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -43,8 +44,8 @@ UConverter* ansiConverter()
 
 bool isAscii(QStringView text)
 {
-    for (char16_t c : text)
-        if (c >= 0x80)
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
             return false;
     return true;
 }
@@ -199,8 +200,10 @@ QString foldCase(QStringView text)
     if (isAscii(text)) {
         QString out(n, Qt::Uninitialized);
         char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-        for (char16_t c : text)
+        for (QChar qc : text) {
+            const char16_t c = qc.unicode();
             *dst++ = (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
+        }
         return out;
     }
     // Full folding may lengthen the text ("ß" -> "ss"); retry once with the

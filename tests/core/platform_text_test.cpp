@@ -1,0 +1,206 @@
+#include "app/app_error.h"
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+// --- code page 932 --------------------------------------------------------
+
+struct AnsiCase {
+    const char* name;
+    QString text;
+    QByteArray ansi;
+};
+
+class ToAnsiTest : public testing::TestWithParam<AnsiCase> {};
+
+TEST_P(ToAnsiTest, EncodesAsWindowsDoes)
+{
+    EXPECT_EQ(platform::toAnsi(GetParam().text).toHex(' '), GetParam().ansi.toHex(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cp932, ToAnsiTest,
+    testing::Values(
+        AnsiCase{"Ascii", u"Qt 6 /a\\b~"_qs, "Qt 6 /a\\b~"},
+        AnsiCase{"Kanji", u"日本"_qs, bytes({0x93, 0xFA, 0x96, 0x7B})},
+        AnsiCase{"HalfWidthKatakana", u"ｱﾟ"_qs, bytes({0xB1, 0xDF})},
+        AnsiCase{"WaveDashBestFit", u"〜"_qs, bytes({0x81, 0x60})},
+        AnsiCase{"MinusSignBestFit", u"−"_qs, bytes({0x81, 0x7C})},
+        AnsiCase{"YenSignBestFit", u"¥"_qs, bytes({0x5C})},
+        AnsiCase{"EmojiIsOneQuestionMark", u"a😀b"_qs, "a?b"},
+        AnsiCase{"LoneHighSurrogate", QString(u"a") + QChar(0xD83D) + u"b", "a?b"},
+        AnsiCase{"LoneLowSurrogate", QString(QChar(0xDE00)) + u"日", bytes({'?', 0x93, 0xFA})},
+        AnsiCase{"HighSurrogateAtEnd", QString(u"日") + QChar(0xD83D), bytes({0x93, 0xFA, '?'})},
+        // ICU's table moves these three control codes; Windows keeps ASCII.
+        AnsiCase{"ControlCodesBesideKanji", QString(u"日") + QChar(0x1A) + QChar(0x1C) + QChar(0x7F),
+                 bytes({0x93, 0xFA, 0x1A, 0x1C, 0x7F})},
+        AnsiCase{"Empty", QString(), QByteArray()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FromAnsiTest : public testing::TestWithParam<AnsiCase> {};
+
+TEST_P(FromAnsiTest, DecodesAsWindowsDoes)
+{
+    EXPECT_EQ(platform::fromAnsi(GetParam().ansi), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cp932, FromAnsiTest,
+    testing::Values(
+        AnsiCase{"Hiragana", u"あ"_qs, bytes({0x82, 0xA0})},
+        AnsiCase{"Kanji", u"亜熙"_qs, bytes({0x88, 0x9F, 0xEA, 0xA4})},
+        AnsiCase{"TrailByteIsBackslash", u"表示"_qs, bytes({0x95, 0x5C, 0x8E, 0xA6})},
+        AnsiCase{"NecAndIbmExtensions", u"①ⅰ"_qs, bytes({0x87, 0x40, 0xFA, 0x40})},
+        AnsiCase{"FullwidthTilde", u"～"_qs, bytes({0x81, 0x60})},
+        AnsiCase{"HalfWidthKatakana", u"｡ﾟ"_qs, bytes({0xA1, 0xDF})},
+        AnsiCase{"BackslashStaysBackslash", u"\\~"_qs, "\\~"},
+        AnsiCase{"LeadByteAtEnd", QString(u"a") + QChar(0xFFFD), bytes({'a', 0x82})},
+        AnsiCase{"LeadByteBeforeNonTrail", QString(QChar(0xFFFD)) + u"a", bytes({0x82, 'a'})},
+        AnsiCase{"UnusedSingleByte", QString(QChar(0xFFFD)) + u"a", bytes({0x80, 'a'})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnsiTest, AllAsciiBytesMapToThemselvesBothWays)
+{
+    // Each byte beside a kanji, so the converter (not a shortcut) is used.
+    for (int b = 0; b < 0x80; ++b) {
+        const QString text = QString(u"日") + QChar(b);
+        EXPECT_EQ(platform::toAnsi(text), bytes({0x93, 0xFA, b})) << "U+" << b;
+        EXPECT_EQ(platform::fromAnsi(bytes({0x93, 0xFA, b})), text) << "byte " << b;
+    }
+}
+
+TEST(AnsiTest, RepresentableTextRoundTrips)
+{
+    const QString text = u"お気に入り ﾓﾙﾌｪ GitHub 2013/04/05 東京の天気 ①Ⅱ ～ ∥ ￢"_qs;
+    EXPECT_EQ(platform::fromAnsi(platform::toAnsi(text)), text);
+}
+
+// --- case folding and locale ----------------------------------------------
+
+struct FoldCase {
+    QString text;
+    QString folded;
+};
+
+class FoldCaseTest : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldCaseTest, FoldsFully)
+{
+    EXPECT_EQ(platform::foldCase(GetParam().text), GetParam().folded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unicode, FoldCaseTest,
+    testing::Values(FoldCase{u"/Home/User/A.URL"_qs, u"/home/user/a.url"_qs},
+                    FoldCase{u"Straße"_qs, u"strasse"_qs},
+                    FoldCase{u"ÀÉÎ"_qs, u"àéî"_qs},
+                    FoldCase{u"ＡＢＣ"_qs, u"ａｂｃ"_qs},
+                    FoldCase{u"ΣΑΣ"_qs, u"σασ"_qs},
+                    FoldCase{u"日本ﾆｭｰｽ"_qs, u"日本ﾆｭｰｽ"_qs},
+                    FoldCase{QString(), QString()}));
+
+TEST(FilePathEqualsTest, IgnoresLetterCaseOnly)
+{
+    EXPECT_TRUE(platform::filePathEquals(u"/Fav/ÄRGER News.url", u"/fav/ärger NEWS.URL"));
+    EXPECT_TRUE(platform::filePathEquals(u"/fav/STRASSE.url", u"/fav/straße.url"));
+    EXPECT_FALSE(platform::filePathEquals(u"/fav/a.url", u"/fav/b.url"));
+    EXPECT_FALSE(platform::filePathEquals(u"/fav/ｱ.url", u"/fav/ア.url"));
+}
+
+TEST(CompareTextTest, OrdersAndCountsCase)
+{
+    EXPECT_LT(platform::compareText(u"apple"_qs, u"banana"_qs), 0);
+    EXPECT_GT(platform::compareText(u"banana"_qs, u"apple"_qs), 0);
+    EXPECT_EQ(platform::compareText(u"日本"_qs, u"日本"_qs), 0);
+    EXPECT_NE(platform::compareText(u"a"_qs, u"A"_qs), 0);
+}
+
+TEST(UpperTextTest, UpperCasesLettersOnly)
+{
+    EXPECT_EQ(platform::upperText(u"github ａｂ 日本 ｱ"_qs), u"GITHUB ＡＢ 日本 ｱ"_qs);
+}
+
+// --- special folders ------------------------------------------------------
+
+// Points HOME and XDG_CONFIG_HOME at a scratch folder and puts them back.
+class SpecialFolderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        savedHome_ = qgetenv("HOME");
+        hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home_.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", savedHome_);
+        if (hadConfig_)
+            qputenv("XDG_CONFIG_HOME", savedConfig_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QTemporaryDir home_;
+    QByteArray savedHome_;
+    QByteArray savedConfig_;
+    bool hadConfig_ = false;
+};
+
+TEST_F(SpecialFolderTest, FavoritesIsEmptyUntilTheFolderExists)
+{
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_FAVORITES), QString());
+    ASSERT_TRUE(QDir(home_.path()).mkdir(QStringLiteral("Favorites")));
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_FAVORITES), home_.path() + u"/Favorites");
+}
+
+TEST_F(SpecialFolderTest, StartupFollowsXdgConfigHome)
+{
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_STARTUP), home_.path() + u"/.config/autostart");
+    qputenv("XDG_CONFIG_HOME", "/tmp/cfg/");
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_STARTUP), u"/tmp/cfg/autostart"_qs);
+    qputenv("XDG_CONFIG_HOME", "relative/cfg");
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_STARTUP), home_.path() + u"/.config/autostart");
+}
+
+TEST_F(SpecialFolderTest, OtherFoldersHaveNoTrailingSeparator)
+{
+    for (int csidl : {platform::CSIDL_DESKTOP, platform::CSIDL_PERSONAL,
+                      platform::CSIDL_PROGRAM_FILES}) {
+        const QString path = platform::GetSpPath(csidl);
+        EXPECT_FALSE(path.isEmpty()) << csidl;
+        EXPECT_FALSE(path.endsWith(u'/')) << csidl;
+    }
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_PROGRAM_FILES), u"/usr/bin"_qs);
+    EXPECT_TRUE(platform::GetSpPath(platform::CSIDL_PERSONAL).startsWith(home_.path()));
+}
+
+TEST_F(SpecialFolderTest, UnknownNumberThrows)
+{
+    EXPECT_THROW(platform::GetSpPath(26), AppError);
+}
+
+TEST(FileExistsTest, CountsFilesAndFolders)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(platform::fileExists(dir.path()));
+    EXPECT_FALSE(platform::fileExists(dir.filePath(QStringLiteral("missing.txt"))));
+}
+
+}  // namespace

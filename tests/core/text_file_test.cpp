@@ -1,0 +1,334 @@
+#include "app/app_error.h"
+#include "store/text_file.h"
+#include "store/tsm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join(u"|").toStdString() << '}';
+}
+static void PrintTo(const QByteArray& b, std::ostream* os) { *os << b.toHex(' ').toStdString(); }
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray out;
+    for (QChar c : text)
+        out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return out;
+}
+
+QByteArray utf16be(const QString& text)
+{
+    QByteArray out;
+    for (QChar c : text)
+        out.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    return out;
+}
+
+const QByteArray kBomUtf8 = bytes({0xEF, 0xBB, 0xBF});
+const QByteArray kBomUtf16LE = bytes({0xFF, 0xFE});
+const QByteArray kBomUtf16BE = bytes({0xFE, 0xFF});
+
+// --- decoding -------------------------------------------------------------
+
+struct DecodeCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+    TextEncoding encoding;
+};
+
+class DecodeTextTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTextTest, SplitsIntoLines)
+{
+    const TextContent content = decodeText(GetParam().bytes);
+    EXPECT_EQ(content.lines, GetParam().lines);
+    EXPECT_EQ(content.encoding, GetParam().encoding);
+}
+
+const auto A = TextEncoding::Ansi;
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, DecodeTextTest,
+    testing::Values(
+        DecodeCase{"Empty", "", {}, A},
+        DecodeCase{"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, A},
+        DecodeCase{"FinalLineEndAddsNothing", "a\r\n", {"a"}, A},
+        DecodeCase{"OnlyALineEnd", "\r\n", {""}, A},
+        DecodeCase{"EmptyLinesKept", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}, A},
+        DecodeCase{"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}, A},
+        DecodeCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}, A},
+        DecodeCase{"NulEndsText", QByteArray("ab\0cd\r\nef", 9), {"ab"}, A},
+        DecodeCase{"NulFirst", QByteArray("\0ab", 3), {}, A},
+        DecodeCase{"ShiftJis", bytes({0x95, 0x5C, 0x0D, 0x0A, 0x93, 0xFA}), {u"表"_qs, u"日"_qs}, A}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrderMarks, DecodeTextTest,
+    testing::Values(
+        DecodeCase{"Utf8", kBomUtf8 + u"日本\r\nx"_qs.toUtf8(), {u"日本"_qs, "x"},
+                   TextEncoding::Utf8Bom},
+        DecodeCase{"Utf16LE", kBomUtf16LE + utf16le(u"日本\r\nab\n"_qs), {u"日本"_qs, "ab"},
+                   TextEncoding::Utf16LE},
+        DecodeCase{"Utf16BE", kBomUtf16BE + utf16be(u"日本\rab"_qs), {u"日本"_qs, "ab"},
+                   TextEncoding::Utf16BE},
+        // Zero bytes inside UTF-16 characters are not NULs; a NUL character is.
+        DecodeCase{"Utf16NulCharacter", kBomUtf16LE + utf16le(QString(u"ab\0cd", 5)), {"ab"},
+                   TextEncoding::Utf16LE},
+        DecodeCase{"OnlyAMark", kBomUtf8, {}, TextEncoding::Utf8Bom},
+        DecodeCase{"SecondMarkIsText", kBomUtf8 + kBomUtf8 + "a",
+                   {QString(QChar(0xFEFF)) + u"a"}, TextEncoding::Utf8Bom},
+        DecodeCase{"Utf8WithoutMarkIsShiftJis", u"é"_qs.toUtf8(), {u"ﾃｩ"_qs}, A}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- encoding -------------------------------------------------------------
+
+struct EncodeCase {
+    const char* name;
+    QStringList lines;
+    TextEncoding encoding;
+    QByteArray bytes;
+};
+
+class EncodeTextTest : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeTextTest, WritesMarkAndCrLfAfterEveryLine)
+{
+    EXPECT_EQ(encodeText(GetParam().lines, GetParam().encoding), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, EncodeTextTest,
+    testing::Values(
+        EncodeCase{"NoLines", {}, A, ""},
+        EncodeCase{"OneEmptyLine", {""}, A, "\r\n"},
+        EncodeCase{"AnsiNoMark", {"a", "", "b"}, A, "a\r\n\r\nb\r\n"},
+        EncodeCase{"AnsiWaveDash", {u"〜"_qs}, A, bytes({0x81, 0x60, 0x0D, 0x0A})},
+        EncodeCase{"AnsiEmoji", {u"a😀"_qs}, A, "a?\r\n"},
+        EncodeCase{"Utf8", {u"日本"_qs}, TextEncoding::Utf8Bom, kBomUtf8 + u"日本\r\n"_qs.toUtf8()},
+        EncodeCase{"Utf16LE", {"a"}, TextEncoding::Utf16LE, kBomUtf16LE + utf16le(u"a\r\n"_qs)},
+        EncodeCase{"Utf16BE", {u"日"_qs}, TextEncoding::Utf16BE,
+                   kBomUtf16BE + utf16be(u"日\r\n"_qs)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextRoundTripTest, EveryEncodingReadsBackWhatItWrote)
+{
+    const QStringList lines = {u"東京の天気"_qs, "", u"ﾆｭｰｽ GitHub"_qs, ""};
+    for (TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
+                           TextEncoding::Utf16BE}) {
+        const TextContent content = decodeText(encodeText(lines, e));
+        EXPECT_EQ(content.lines, lines) << int(e);
+        EXPECT_EQ(content.encoding, e);
+    }
+}
+
+// --- files ----------------------------------------------------------------
+
+class TextFileTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+    static void writeBytes(const QString& path, const QByteArray& data)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(data), data.size());
+    }
+    static QByteArray readBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    QTemporaryDir dir_;
+};
+
+// Lowers the file size limit so that writing more fails like a full disk
+// (root ignores permissions, but not this limit).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(TextFileTest, ReadingAMissingFileOrAFolderThrowsNamingThePath)
+{
+    for (const QString& p : {path("missing.txt"), dir_.path()}) {
+        try {
+            readTextFile(p);
+            ADD_FAILURE() << "no error for " << p.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(p)) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(TextFileTest, WriteIntoAMissingFolderOrBelowAFileThrows)
+{
+    writeBytes(path("plain"), "x");
+    for (const QString& p : {path("no-such-folder/data.txt"), path("plain/data.txt")}) {
+        try {
+            writeTextFile(p, {"a"});
+            ADD_FAILURE() << "no error for " << p.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(p)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(readBytes(path("plain")), "x");
+}
+
+TEST_F(TextFileTest, FailedWriteLeavesTheOldFileIntact)
+{
+    const QString target = path("mizuoidata.txt");
+    writeBytes(target, "old\r\n");
+    const QStringList big(1000, QStringLiteral("0123456789"));
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_THROW(writeTextFile(target, big), AppError);
+    }
+    EXPECT_EQ(readBytes(target), "old\r\n");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"mizuoidata.txt"});
+}
+
+// --- data file and search history -----------------------------------------
+
+Entry makeEntry(const QString& title, const QString& path)
+{
+    return {title, path, u"https://example.jp/"_qs, u"clWindow"_qs, u"2013/04/05 09:07"_qs,
+            QString(), u"ニュース"_qs, QString(), u"*"_qs, QString()};
+}
+
+TEST_F(TextFileTest, SavedDataFileLoadsBackLineForLine)
+{
+    TSM store;
+    store.appendEntry(makeEntry(u"東京の天気"_qs, u"/fav/ニュース/天気.url"_qs));
+    store.appendEntry({});  // every field empty, the last line included
+    const QString file = path("mizuoidata.txt");
+    saveDataFile(store, file);
+
+    const QByteArray raw = readBytes(file);
+    EXPECT_FALSE(raw.startsWith(kBomUtf8));
+    EXPECT_TRUE(raw.endsWith("\r\n\r\n"));
+    EXPECT_EQ(raw.count("\r\n"), 20);
+
+    TSM loaded;
+    loadDataFile(loaded, file);
+    EXPECT_EQ(loaded.lines(), store.lines());
+    EXPECT_EQ(loaded.findEntry(u"/FAV/ニュース/天気.URL"), 0);
+}
+
+TEST_F(TextFileTest, UnicodeDataFileIsWrittenBackAsShiftJisWithoutMark)
+{
+    const QStringList lines = {u"日本"_qs, u"/fav/a.url"_qs, "", "", "", "", "", "", "", ""};
+    const QByteArray ansi =
+        bytes({0x93, 0xFA, 0x96, 0x7B}) + "\r\n/fav/a.url\r\n" + QByteArray("\r\n").repeated(8);
+    for (TextEncoding e : {TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        const QString file = path("mizuoidata.txt");
+        writeBytes(file, encodeText(lines, e));
+        TSM store;
+        loadDataFile(store, file);
+        EXPECT_EQ(store.lines(), lines) << int(e);
+        saveDataFile(store, file);
+        EXPECT_EQ(readBytes(file), ansi) << int(e);
+    }
+}
+
+TEST_F(TextFileTest, CharactersOutsideShiftJisComeBackAsReplacement)
+{
+    TSM store;
+    store.appendEntry(makeEntry(u"猫😀〜"_qs, u"/fav/cat.url"_qs));
+    const QString file = path("mizuoidata.txt");
+    saveDataFile(store, file);
+    EXPECT_TRUE(readBytes(file).startsWith(bytes({0x94, 0x4C, '?', 0x81, 0x60, 0x0D, 0x0A})));
+
+    TSM loaded;
+    loadDataFile(loaded, file);
+    EXPECT_EQ(loaded.field(0, field::Title), u"猫?～"_qs);
+}
+
+TEST_F(TextFileTest, DataFileWithAPartialEntryIsPadded)
+{
+    const QString file = path("mizuoidata.txt");
+    writeBytes(file, "t\r\n/fav/a.url\r\nhttps://a/\r\n");
+    TSM store;
+    loadDataFile(store, file);
+    ASSERT_EQ(store.Count(), 10);
+    EXPECT_EQ(store.field(0, field::Url), u"https://a/"_qs);
+    EXPECT_EQ(store.field(0, field::Spare), QString());
+}
+
+TEST_F(TextFileTest, UnreadableDataFileThrowsAndKeepsTheStore)
+{
+    TSM store;
+    store.appendEntry(makeEntry("t", "/fav/a.url"));
+    const QStringList before = store.lines();
+    EXPECT_THROW(loadDataFile(store, dir_.path()), AppError);
+    EXPECT_THROW(loadDataFile(store, path("missing.txt")), AppError);
+    EXPECT_EQ(store.lines(), before);
+}
+
+TEST_F(TextFileTest, FailedDataFileSaveThrowsAndKeepsTheOldFile)
+{
+    TSM store;
+    for (int n = 0; n < 200; ++n)
+        store.appendEntry(makeEntry(u"タイトル"_qs, QStringLiteral("/fav/%1.url").arg(n)));
+    const QString file = path("mizuoidata.txt");
+    writeBytes(file, "old\r\n");
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_THROW(saveDataFile(store, file), AppError);
+    }
+    EXPECT_EQ(readBytes(file), "old\r\n");
+}
+
+TEST_F(TextFileTest, SearchHistoryRoundTripsAndReadsMissingAsEmpty)
+{
+    const QString file = path("mizuoiri.txt");
+    EXPECT_EQ(loadSearchHistory(file), QStringList());
+    EXPECT_EQ(loadSearchHistory(dir_.path()), QStringList());
+
+    const QStringList items = {u"天気"_qs, "GitHub", u"ﾆｭｰｽ"_qs};
+    saveSearchHistory(file, items);
+    EXPECT_EQ(readBytes(file), encodeText(items, TextEncoding::Ansi));
+    EXPECT_EQ(loadSearchHistory(file), items);
+    EXPECT_THROW(saveSearchHistory(path("missing/mizuoiri.txt"), items), AppError);
+}
+
+}  // namespace
