@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -73,16 +74,20 @@ void TF_MAIN::buildControls()
     auto* bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(16, 4, 16, 4);
     bandLayout->setSpacing(4);
-    auto* searchRow = new QHBoxLayout;
+    // The search row may be clipped rather than keep the window wide.
+    auto* searchBar = new QWidget(band);
+    searchBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* searchRow = new QHBoxLayout(searchBar);
+    searchRow->setContentsMargins(0, 0, 0, 0);
     const QStringList weekdays = {QStringLiteral("全て"), QStringLiteral("日"), QStringLiteral("月"),
                                   QStringLiteral("火"),   QStringLiteral("水"), QStringLiteral("木"),
                                   QStringLiteral("金"),   QStringLiteral("土")};
-    RDO_YOUBI = new RadioGroup(QStringLiteral("曜日"), weekdays, 8, band);
+    RDO_YOUBI = new RadioGroup(QStringLiteral("曜日"), weekdays, 8, searchBar);
     RDO_YOUBI->setObjectName(QStringLiteral("RDO_YOUBI"));
     RDO_YOUBI->setItemIndex(0);
     searchRow->addWidget(RDO_YOUBI);
     searchRow->addSpacing(24);
-    CBO_SEEK = new QComboBox(band);
+    CBO_SEEK = new QComboBox(searchBar);
     CBO_SEEK->setObjectName(QStringLiteral("CBO_SEEK"));
     CBO_SEEK->setAccessibleName(QStringLiteral("タイトル検索"));
     CBO_SEEK->setEditable(true);
@@ -91,13 +96,13 @@ void TF_MAIN::buildControls()
     CBO_SEEK->setMaxVisibleItems(20);
     CBO_SEEK->setFixedWidth(145);
     searchRow->addWidget(CBO_SEEK, 0, Qt::AlignVCenter);
-    BTN_KEN = new QPushButton(QStringLiteral("検索"), band);
+    BTN_KEN = new QPushButton(QStringLiteral("検索"), searchBar);
     BTN_KEN->setObjectName(QStringLiteral("BTN_KEN"));
     BTN_KEN->setFixedSize(41, 25);
     BTN_KEN->setEnabled(false);  // the search command is not built yet
     searchRow->addWidget(BTN_KEN, 0, Qt::AlignVCenter);
     searchRow->addStretch(1);
-    bandLayout->addLayout(searchRow);
+    bandLayout->addWidget(searchBar);
 
     QStringList captions = {QStringLiteral("全て"), QStringLiteral("あ"), QStringLiteral("か"),
                             QStringLiteral("さ"),   QStringLiteral("た"), QStringLiteral("な"),
@@ -176,6 +181,14 @@ void TF_MAIN::setColumnWidth(int column, int width)
     header->setSectionHidden(column, width <= 0);
     if (width > 0)
         header->resizeSection(column, width);
+}
+
+void TF_MAIN::setOuterBounds(const QRect& bounds)
+{
+    // The stored bounds are the outer ones, frame included.
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(bounds.marginsRemoved(frame));
 }
 
 void TF_MAIN::applyListFont(QAction* fontSizeItem)
@@ -283,8 +296,7 @@ bool TF_MAIN::FormCreate()
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });
 
-    move(startBounds_.topLeft());
-    resize(startBounds_.size());
+    setOuterBounds(startBounds_);
     if (startState_ == 2)
         setWindowState(Qt::WindowMaximized);
     else if (startState_ == 1)

@@ -115,6 +115,7 @@ private:
     // command exists.
     void bindHandler(QAction* item, Handler handler);
     void readSettings();
+    void setOuterBounds(const QRect& bounds);
     void applyListFont(QAction* fontSizeItem);
     QList<QAction*> fontSizeItems() const;
 

@@ -50,6 +50,13 @@ bool isAscii(QStringView text)
     return true;
 }
 
+// CJK symbols, kana, kanji and half-width katakana: no case folding
+// touches them.
+bool isCaseless(char16_t c)
+{
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFF9F);
+}
+
 // ICU's windows-31j table swaps the control codes 1A, 1C and 7F the IBM way;
 // Windows keeps all of 00-7F as ASCII, so these three bypass the converter.
 bool isSwappedControl(char16_t c)
@@ -98,12 +105,31 @@ public:
         }
     }
 
+    // Short texts (a line) are decoded on the stack and copied at their exact
+    // length; a long one straight into a string cut to size afterwards.
     QString decode(QByteArrayView bytes) const
+    {
+        const qsizetype n = bytes.size();
+        if (n <= kStackChars) {
+            char16_t buf[kStackChars];
+            return QString(reinterpret_cast<const QChar*>(buf), decodeInto(bytes, buf));
+        }
+        QString out(n, Qt::Uninitialized);
+        out.truncate(decodeInto(bytes, reinterpret_cast<char16_t*>(out.data())));
+        return out;
+    }
+
+private:
+    static constexpr char16_t kNotTrail = 0xFFFF;
+    static constexpr char16_t kReplacement = 0xFFFD;
+
+    static constexpr qsizetype kStackChars = 1024;
+
+    // Writes at most one unit per byte to dst; returns the number written.
+    qsizetype decodeInto(QByteArrayView bytes, char16_t* dst) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         const qsizetype n = bytes.size();
-        QString out(n, Qt::Uninitialized);
-        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         char16_t* const start = dst;
         qsizetype i = 0;
         while (i < n) {
@@ -122,13 +148,8 @@ public:
                 ++i;
             }
         }
-        out.truncate(dst - start);
-        return out;
+        return dst - start;
     }
-
-private:
-    static constexpr char16_t kNotTrail = 0xFFFF;
-    static constexpr char16_t kReplacement = 0xFFFD;
 
     static char16_t decodeOne(UConverter* conv, std::initializer_list<char> bytes, int* units)
     {
@@ -196,19 +217,29 @@ QString fromAnsi(QByteArrayView bytes)
 
 QString foldCase(QStringView text)
 {
+    // Paths are mostly ASCII, kana and kanji: fold those here and leave
+    // anything else to ICU.
     const qsizetype n = text.size();
-    if (isAscii(text)) {
-        QString out(n, Qt::Uninitialized);
-        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-        for (QChar qc : text) {
-            const char16_t c = qc.unicode();
+    QString out(n, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    bool simple = true;
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
             *dst++ = (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
+        } else if (isCaseless(c)) {
+            *dst++ = c;
+        } else {
+            simple = false;
+            break;
         }
-        return out;
     }
+    if (simple)
+        return out;
+
     // Full folding may lengthen the text ("ß" -> "ss"); retry once with the
     // length ICU asks for.
-    QString out(n + 8, Qt::Uninitialized);
+    out.resize(n + 8);
     for (;;) {
         UErrorCode err = U_ZERO_ERROR;
         int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),

@@ -21,28 +21,64 @@ QString decodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding)
     return decoder.decode(bytes);
 }
 
-QStringList splitLines(QStringView text)
+bool isLineEnd(char16_t c)
 {
-    const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i] == u'\n' || p[i] == u'\r')
-            ++count;
-    QStringList lines;
-    lines.reserve(count + 1);
+    return c == u'\n' || c == u'\r';
+}
+
+// Calls addLine(start, length) for each line of text; CR, LF and CR LF end a
+// line, and a line end at the very end adds no empty line.
+template <typename Char, typename AddLine>
+void forEachLine(const Char* text, qsizetype n, AddLine addLine)
+{
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c != u'\n' && c != u'\r')
+        const Char c = text[i];
+        if (!isLineEnd(c))
             continue;
-        lines.append(QString(reinterpret_cast<const QChar*>(p + start), i - start));
-        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+        addLine(start, i - start);
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(QString(reinterpret_cast<const QChar*>(p + start), n - start));
+        addLine(start, n - start);
+}
+
+template <typename Char>
+qsizetype countLineEnds(const Char* text, qsizetype n)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        count += isLineEnd(text[i]);
+    return count;
+}
+
+QStringList splitLines(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    QStringList lines;
+    lines.reserve(countLineEnds(p, text.size()) + 1);
+    forEachLine(p, text.size(), [&](qsizetype start, qsizetype length) {
+        lines.emplace_back(reinterpret_cast<const QChar*>(p + start), length);
+    });
+    return lines;
+}
+
+// Code page 932 never uses the bytes 00, 0A or 0D inside a double-byte
+// character, so the bytes are cut and split first and each line decoded
+// straight into its own string, with no copy of the whole text.
+QStringList splitAnsiLines(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    const char* p = bytes.data();
+    QStringList lines;
+    lines.reserve(countLineEnds(p, bytes.size()) + 1);
+    forEachLine(p, bytes.size(), [&](qsizetype start, qsizetype length) {
+        lines.append(platform::fromAnsi(QByteArrayView(p + start, length)));
+    });
     return lines;
 }
 
@@ -58,6 +94,26 @@ QString joinLines(const QStringList& lines)
         text += QLatin1String("\r\n");
     }
     return text;
+}
+
+// Converts a block of lines at a time, so that a million lines never need
+// one string of the whole text beside the bytes.
+QByteArray encodeAnsi(const QStringList& lines)
+{
+    constexpr qsizetype kBlockChars = 64 * 1024;
+    QByteArray bytes;
+    QString block;
+    block.reserve(kBlockChars);
+    for (const QString& line : lines) {
+        block += line;
+        block += QLatin1String("\r\n");
+        if (block.size() >= kBlockChars) {
+            bytes += platform::toAnsi(block);
+            block.resize(0);
+        }
+    }
+    bytes += platform::toAnsi(block);
+    return bytes;
 }
 
 QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding,
@@ -85,7 +141,8 @@ TextContent decodeText(QByteArrayView bytes)
         content.encoding = TextEncoding::Utf8Bom;
         text = decodeUnicode(bytes.sliced(3), QStringConverter::Utf8);
     } else {
-        text = platform::fromAnsi(bytes);
+        content.lines = splitAnsiLines(bytes);
+        return content;
     }
     const qsizetype nul = text.indexOf(QChar(0));
     content.lines = splitLines(nul < 0 ? QStringView(text) : QStringView(text).first(nul));
@@ -94,18 +151,17 @@ TextContent decodeText(QByteArrayView bytes)
 
 QByteArray encodeText(const QStringList& lines, TextEncoding encoding)
 {
-    const QString text = joinLines(lines);
     switch (encoding) {
     case TextEncoding::Utf8Bom:
-        return encodeUnicode(text, QStringConverter::Utf8, kBomUtf8);
+        return encodeUnicode(joinLines(lines), QStringConverter::Utf8, kBomUtf8);
     case TextEncoding::Utf16LE:
-        return encodeUnicode(text, QStringConverter::Utf16LE, kBomUtf16LE);
+        return encodeUnicode(joinLines(lines), QStringConverter::Utf16LE, kBomUtf16LE);
     case TextEncoding::Utf16BE:
-        return encodeUnicode(text, QStringConverter::Utf16BE, kBomUtf16BE);
+        return encodeUnicode(joinLines(lines), QStringConverter::Utf16BE, kBomUtf16BE);
     case TextEncoding::Ansi:
         break;
     }
-    return platform::toAnsi(text);
+    return encodeAnsi(lines);
 }
 
 TextContent readTextFile(const QString& path)
@@ -113,6 +169,13 @@ TextContent readTextFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, file.errorString()));
+    // Mapping saves copying a large file; files without a size (pipes,
+    // /proc) and failed mappings are read the ordinary way.
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (const uchar* mapped = file.map(0, size))
+            return decodeText(QByteArrayView(mapped, size));
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("ファイル \"%1\" を読めません。%2").arg(path, file.errorString()));
@@ -123,7 +186,10 @@ void writeTextFile(const QString& path, const QStringList& lines, TextEncoding e
 {
     const QByteArray bytes = encodeText(lines, encoding);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() misses a failed flush of the last buffered bytes (a full disk
+    // would pass as success), so flush and check first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || !file.commit())
         throw AppError(
             QStringLiteral("ファイル \"%1\" を書き込めません。%2").arg(path, file.errorString()));
 }

@@ -7,10 +7,11 @@
 
 namespace {
 
-void checkLineIndex(int line, int count)
+// Guards line and entry numbers; QStringList itself only asserts.
+void checkIndex(int index, int count)
 {
-    if (line < 0 || line >= count)
-        throw AppError(QStringLiteral("行番号 %1 は範囲外です (行数 %2)。").arg(line).arg(count));
+    if (index < 0 || index >= count)
+        throw AppError(QStringLiteral("番号 %1 は範囲外です (全 %2 件)。").arg(index).arg(count));
 }
 
 bool isFilePathLine(int line)
@@ -30,7 +31,7 @@ void checkFieldText(const QString& text)
 
 void TSM::setLine(int line, const QString& text)
 {
-    checkLineIndex(line, Count());
+    checkIndex(line, Count());
     checkFieldText(text);
     if (!isFilePathLine(line)) {
         lines_[line] = text;
@@ -44,7 +45,7 @@ void TSM::setLine(int line, const QString& text)
 
 Entry TSM::entry(int entry) const
 {
-    checkLineIndex(entry, entryCount());
+    checkIndex(entry, entryCount());
     Entry result;
     for (int f = 0; f < field::Count; ++f)
         result[f] = field(entry, f);
@@ -72,8 +73,8 @@ void TSM::removeEntries(std::vector<int> entries)
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
     if (entries.empty())
         return;
-    checkLineIndex(entries.front(), entryCount());
-    checkLineIndex(entries.back(), entryCount());
+    checkIndex(entries.front(), entryCount());
+    checkIndex(entries.back(), entryCount());
 
     // Compact lines and numbers in place: kept entries move down over the
     // removed ones, in order, so the numbers stay increasing.
@@ -125,7 +126,7 @@ int TSM::findEntry(QStringView filePath) const
 
 void TSM::indexAdd(int entry)
 {
-    std::vector<quint64>& seqs = index_[platform::foldCase(field(entry, field::FilePath))];
+    Seqs& seqs = index_[platform::foldCase(field(entry, field::FilePath))];
     const quint64 seq = seq_[entry];
     seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), seq), seq);
 }
@@ -135,7 +136,7 @@ void TSM::indexRemove(const QString& filePath, quint64 seq)
     const auto it = index_.find(platform::foldCase(filePath));
     if (it == index_.end())
         return;
-    std::vector<quint64>& seqs = it.value();
+    Seqs& seqs = it.value();
     const auto pos = std::lower_bound(seqs.begin(), seqs.end(), seq);
     if (pos != seqs.end() && *pos == seq)
         seqs.erase(pos);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <array>
 #include <vector>
 
@@ -53,8 +54,10 @@ private:
     // in store order, so the position of a number is found by binary search.
     std::vector<quint64> seq_;
     quint64 nextSeq_ = 0;
-    // folded FilePath -> numbers of the entries that hold it, ascending.
-    QHash<QString, std::vector<quint64>> index_;
+    // folded FilePath -> numbers of the entries that hold it, ascending;
+    // almost always one, kept inline without a heap block of its own.
+    using Seqs = QVarLengthArray<quint64, 1>;
+    QHash<QString, Seqs> index_;
 };
 
 // Throws AppError if a text holds CR, LF or NUL: fields are single lines.

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QByteArray& b, std::ostream* os) { *os << b.toHex(' ').toStdString(); }
+
 namespace {
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -41,11 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"MinusSignBestFit", u"−"_qs, bytes({0x81, 0x7C})},
         AnsiCase{"YenSignBestFit", u"¥"_qs, bytes({0x5C})},
         AnsiCase{"EmojiIsOneQuestionMark", u"a😀b"_qs, "a?b"},
-        AnsiCase{"LoneHighSurrogate", QString(u"a") + QChar(0xD83D) + u"b", "a?b"},
-        AnsiCase{"LoneLowSurrogate", QString(QChar(0xDE00)) + u"日", bytes({'?', 0x93, 0xFA})},
-        AnsiCase{"HighSurrogateAtEnd", QString(u"日") + QChar(0xD83D), bytes({0x93, 0xFA, '?'})},
+        AnsiCase{"LoneHighSurrogate", u"a"_qs + QChar(0xD83D) + u"b"_qs, "a?b"},
+        AnsiCase{"LoneLowSurrogate", QString(QChar(0xDE00)) + u"日"_qs, bytes({'?', 0x93, 0xFA})},
+        AnsiCase{"HighSurrogateAtEnd", u"日"_qs + QChar(0xD83D), bytes({0x93, 0xFA, '?'})},
         // ICU's table moves these three control codes; Windows keeps ASCII.
-        AnsiCase{"ControlCodesBesideKanji", QString(u"日") + QChar(0x1A) + QChar(0x1C) + QChar(0x7F),
+        AnsiCase{"ControlCodesBesideKanji", u"日"_qs + QChar(0x1A) + QChar(0x1C) + QChar(0x7F),
                  bytes({0x93, 0xFA, 0x1A, 0x1C, 0x7F})},
         AnsiCase{"Empty", QString(), QByteArray()}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -67,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"FullwidthTilde", u"～"_qs, bytes({0x81, 0x60})},
         AnsiCase{"HalfWidthKatakana", u"｡ﾟ"_qs, bytes({0xA1, 0xDF})},
         AnsiCase{"BackslashStaysBackslash", u"\\~"_qs, "\\~"},
-        AnsiCase{"LeadByteAtEnd", QString(u"a") + QChar(0xFFFD), bytes({'a', 0x82})},
-        AnsiCase{"LeadByteBeforeNonTrail", QString(QChar(0xFFFD)) + u"a", bytes({0x82, 'a'})},
-        AnsiCase{"UnusedSingleByte", QString(QChar(0xFFFD)) + u"a", bytes({0x80, 'a'})}),
+        AnsiCase{"LeadByteAtEnd", u"a"_qs + QChar(0xFFFD), bytes({'a', 0x82})},
+        AnsiCase{"LeadByteBeforeNonTrail", QString(QChar(0xFFFD)) + u"0"_qs, bytes({0x82, '0'})},
+        AnsiCase{"UnusedSingleByte", QString(QChar(0xFFFD)) + u"a"_qs, bytes({0x80, 'a'})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnsiTest, AllAsciiBytesMapToThemselvesBothWays)
 {
     // Each byte beside a kanji, so the converter (not a shortcut) is used.
     for (int b = 0; b < 0x80; ++b) {
-        const QString text = QString(u"日") + QChar(b);
+        const QString text = u"日"_qs + QChar(b);
         EXPECT_EQ(platform::toAnsi(text), bytes({0x93, 0xFA, b})) << "U+" << b;
         EXPECT_EQ(platform::fromAnsi(bytes({0x93, 0xFA, b})), text) << "byte " << b;
     }
@@ -111,6 +117,24 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{u"ΣΑΣ"_qs, u"σασ"_qs},
                     FoldCase{u"日本ﾆｭｰｽ"_qs, u"日本ﾆｭｰｽ"_qs},
                     FoldCase{QString(), QString()}));
+
+// Kana, kanji and ASCII are folded without ICU; every other character must
+// come out as ICU's full folding says, whichever way it is handled.
+TEST(FoldCaseAgreementTest, EveryBmpCharacterFoldsAsIcuDoes)
+{
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const UChar in[] = {u'A', u'\u3042', UChar(c)};
+        UChar expected[16];
+        UErrorCode err = U_ZERO_ERROR;
+        const int32_t n = u_strFoldCase(expected, 16, in, 3, U_FOLD_CASE_DEFAULT, &err);
+        ASSERT_TRUE(U_SUCCESS(err));
+        ASSERT_EQ(platform::foldCase(QStringView(in, 3)),
+                  QStringView(expected, n).toString())
+            << "U+" << std::hex << unsigned(c);
+    }
+}
 
 TEST(FilePathEqualsTest, IgnoresLetterCaseOnly)
 {
@@ -166,16 +190,16 @@ TEST_F(SpecialFolderTest, FavoritesIsEmptyUntilTheFolderExists)
 {
     EXPECT_EQ(platform::GetSpPath(platform::CSIDL_FAVORITES), QString());
     ASSERT_TRUE(QDir(home_.path()).mkdir(QStringLiteral("Favorites")));
-    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_FAVORITES), home_.path() + u"/Favorites");
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_FAVORITES), home_.path() + u"/Favorites"_qs);
 }
 
 TEST_F(SpecialFolderTest, StartupFollowsXdgConfigHome)
 {
-    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_STARTUP), home_.path() + u"/.config/autostart");
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_STARTUP), home_.path() + u"/.config/autostart"_qs);
     qputenv("XDG_CONFIG_HOME", "/tmp/cfg/");
     EXPECT_EQ(platform::GetSpPath(platform::CSIDL_STARTUP), u"/tmp/cfg/autostart"_qs);
     qputenv("XDG_CONFIG_HOME", "relative/cfg");
-    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_STARTUP), home_.path() + u"/.config/autostart");
+    EXPECT_EQ(platform::GetSpPath(platform::CSIDL_STARTUP), home_.path() + u"/.config/autostart"_qs);
 }
 
 TEST_F(SpecialFolderTest, OtherFoldersHaveNoTrailingSeparator)

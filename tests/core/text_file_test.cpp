@@ -93,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf16BE", kBomUtf16BE + utf16be(u"日本\rab"_qs), {u"日本"_qs, "ab"},
                    TextEncoding::Utf16BE},
         // Zero bytes inside UTF-16 characters are not NULs; a NUL character is.
-        DecodeCase{"Utf16NulCharacter", kBomUtf16LE + utf16le(QString(u"ab\0cd", 5)), {"ab"},
+        DecodeCase{"Utf16NulCharacter", kBomUtf16LE + utf16le(QString::fromUtf16(u"ab\0cd", 5)), {"ab"},
                    TextEncoding::Utf16LE},
         DecodeCase{"OnlyAMark", kBomUtf8, {}, TextEncoding::Utf8Bom},
         DecodeCase{"SecondMarkIsText", kBomUtf8 + kBomUtf8 + "a",
-                   {QString(QChar(0xFEFF)) + u"a"}, TextEncoding::Utf8Bom},
+                   {QString(QChar(0xFEFF)) + u"a"_qs}, TextEncoding::Utf8Bom},
         DecodeCase{"Utf8WithoutMarkIsShiftJis", u"é"_qs.toUtf8(), {u"ﾃｩ"_qs}, A}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -176,8 +176,9 @@ TEST_P(AssignLinesTest, PadsTheLastEntryWithEmptyLines)
     EXPECT_EQ(store.lines().mid(0, lines.size()), lines);
     for (int i = int(lines.size()); i < store.Count(); ++i)
         EXPECT_EQ(store.Strings(i), QString()) << i;
-    if (lines.size() > field::FilePath)
+    if (lines.size() > field::FilePath) {
         EXPECT_EQ(store.findEntry(u"LINE 1"), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, AssignLinesTest,
@@ -251,7 +252,7 @@ TEST_P(RefusedTextTest, EveryWriteRefusesItAndLeavesTheStore)
 INSTANTIATE_TEST_SUITE_P(
     LineBreaks, RefusedTextTest,
     testing::Values(BadText{"Cr", u"/fav/x\r.url"_qs}, BadText{"Lf", u"/fav/x\n.url"_qs},
-                    BadText{"CrLf", u"\r\n"_qs}, BadText{"Nul", QString(u"/fav/x\0.url", 11)}),
+                    BadText{"CrLf", u"\r\n"_qs}, BadText{"Nul", QString::fromUtf16(u"/fav/x\0.url", 11)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckFieldTextTest, AcceptsOrdinaryText)

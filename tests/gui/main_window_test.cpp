@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 
 #include <csignal>
@@ -103,7 +104,8 @@ private slots:
         QVERIFY(w.FormCreate());
         w.show();
         QVERIFY(w.isMaximized());
-        QCOMPARE(w.normalGeometry().size(), platform::workArea().size());
+        const QMargins frame = w.windowHandle()->frameMargins();
+        QCOMPARE(w.normalGeometry().marginsAdded(frame), platform::workArea());
     }
 
     void minimisedStateKeepsTheStoredBounds()
