@@ -54,6 +54,8 @@ TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMainMenu();
     buildPopupMenu();
+    bindBrowseCommands();
+    bindFetchCommands();
     copyPopupToEditMenu();
 }
 

@@ -89,6 +89,14 @@ public:
     QAction *POP_C_COPY, *POP_C_PASTE, *N13, *POP_INI_CLR;
     QAction *POP_COL_CHG, *N9, *POP_TAIGAI, *N3, *POP_FOL_M, *POP_TL_CHG, *N8, *POP_DELETE;
 
+    // ---- Fetch-all (src/fetch/) ----
+    void bindFetchCommands();
+    // ---- end of fetch-all ----
+
+    // ---- Browse: import, sorting, search, opening sites, view options ----
+    void bindBrowseCommands();
+    // ---- end of browse ----
+
     QString statusText() const;
     void setStatusText(const QString& text);
     // Column width; 0 for a hidden column.

@@ -54,7 +54,7 @@ bool isAscii(QStringView text)
 // touches them.
 bool isCaseless(char16_t c)
 {
-    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFF9F);
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF61 && c <= 0xFF9F);
 }
 
 // ICU's windows-31j table swaps the control codes 1A, 1C and 7F the IBM way;
