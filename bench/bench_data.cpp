@@ -37,18 +37,27 @@ public:
         return QString::fromUtf16(pool[pick(int(pool.size()))]);
     }
 
+    // Titles as pages name themselves: a few words, often with the site's
+    // name after a dash.
     QString title()
     {
+        QString text;
         if (chance(50)) {
-            QString text = from(kJapaneseWords);
+            const int words = 3 + pick(4);
+            for (int w = 0; w < words; ++w) {
+                if (w > 0 && chance(30))
+                    text += u'の';
+                text += from(kJapaneseWords);
+            }
+        } else {
+            text = from(kLatinWords);
+            if (chance(40))
+                text += u' ' + QString::number(pick(100));
             if (chance(50))
-                text += u'の';
-            text += from(kJapaneseWords);
-            return text;
+                text += u' ' + from(kLatinWords);
         }
-        QString text = from(kLatinWords);
-        if (chance(40))
-            text += u' ' + QString::number(pick(100));
+        if (chance(70))
+            text += QStringLiteral(" - ") + (chance(50) ? from(kLatinWords) : from(kJapaneseWords));
         return text;
     }
 

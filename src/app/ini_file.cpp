@@ -77,7 +77,7 @@ IniFile::IniFile(const QString& path) : path_(path)
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
             // A repeated header continues the section first seen under that name.
-            sections_.push_back({}); current = &sections_.back(); (void)(line.mid(1, line.size() - 2).trimmed());
+            current = &sectionFor(line.mid(1, line.size() - 2).trimmed());
             continue;
         }
         if (!current)

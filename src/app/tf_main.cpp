@@ -152,6 +152,7 @@ void TF_MAIN::buildControls()
     PB->setObjectName(QStringLiteral("PB"));
     PB->setFixedSize(150, 13);
     PB->setTextVisible(false);
+    statusBar()->addPermanentWidget(PB);
     PB->hide();
 
     connect(PageControl1, &TabStrip::currentChanged, this, [this] { guarded([this] { PageControl1Change(); }); });

@@ -95,6 +95,18 @@ public:
 
     // ---- Browse: import, sorting, search, opening sites, view options ----
     void bindBrowseCommands();
+    void MN_IEClick();
+    void ListView1ColumnClick(int column);
+    void SearchTitles();
+    void BTN_KENClick() { SearchTitles(); }
+    void MN_RIREKI_CLClick();
+    void ListView1DblClick();
+    void OpenSite(const QString& url);
+    void POP_CHROClick(QAction* sender);
+    void MN_FS10Click(QAction* sender);
+    void MN_DEF_COLClick();
+    // The selected rows in list order.
+    std::vector<int> selectedRows() const;
     // ---- end of browse ----
 
     QString statusText() const;

@@ -62,3 +62,23 @@ void ListModel::setField(int r, int f, const QString& text)
     const QModelIndex cell = index(r, f);
     emit dataChanged(cell, cell);
 }
+
+void ListModel::reorder(const std::vector<int>& order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newPosition(order.size());
+    std::vector<ListRow> moved;
+    moved.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newPosition[order[i]] = int(i);
+        moved.push_back(std::move(rows_[order[i]]));
+    }
+    rows_ = std::move(moved);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from)
+        to.append(index(newPosition[old.row()], old.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

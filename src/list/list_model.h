@@ -23,6 +23,8 @@ public:
     const std::vector<ListRow>& rows() const { return rows_; }
     // Changes one field of one row and repaints it.
     void setField(int r, int f, const QString& text);
+    // Puts row order[i] at position i; the selection follows its rows.
+    void reorder(const std::vector<int>& order);
 
 private:
     std::vector<ListRow> rows_;

@@ -38,11 +38,3 @@ std::vector<ListRow> buildRows(const TSM& store, int tab, const QString& weekday
     }
     return rows;
 }
-
-void sortRows(std::vector<ListRow>& rows, int sortId)
-{
-    // Column sorting comes with the sort commands; until then rows keep
-    // store order.
-    (void)rows;
-    (void)sortId;
-}

@@ -21,6 +21,3 @@ constexpr int kTabSpecial = 12;
 // the weekday filter off; otherwise only entries whose Weekday is exactly it.
 // A tab outside 0 to 12 keeps every entry.
 std::vector<ListRow> buildRows(const TSM& store, int tab, const QString& weekday);
-
-// Orders rows by a sort id (column and direction, see list/sort.h).
-void sortRows(std::vector<ListRow>& rows, int sortId);

@@ -1,10 +1,14 @@
 // Filling the list from the store, and the status texts of the list.
 #include "app/guard.h"
 #include "app/tf_main.h"
+#include "list/sort.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QTreeView>
 
@@ -35,9 +39,22 @@ void TF_MAIN::ListView1Click()
 
 bool TF_MAIN::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click anywhere in the list, empty space included, reports the
-    // selection once the view has updated it.
-    if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease)
-        QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1Click(); }); }, Qt::QueuedConnection);
+    if (watched == ListView1->viewport()) {
+        // A click anywhere in the list, empty space included, reports the
+        // selection once the view has updated it.
+        if (event->type() == QEvent::MouseButtonRelease)
+            QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1Click(); }); }, Qt::QueuedConnection);
+        // A double click anywhere opens the first selected site.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1DblClick(); }); }, Qt::QueuedConnection);
+    }
+    if (watched == CBO_SEEK->lineEdit() && event->type() == QEvent::KeyPress) {
+        // Enter searches once and goes no further.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded([this] { SearchTitles(); });
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 // file could sit beside it.
 #include <QString>
 #include <QByteArray>
+#include <QDateTime>
 #include <QStringView>
 
 namespace platform {
@@ -40,5 +41,17 @@ QString upperText(const QString& text);
 bool fileExists(const QString& path);
 // Folder of the running executable, ending in the separator.
 QString executableDir();
+
+// A key whose byte order is the locale-aware order of the texts (letter case
+// counting), for sorting many texts at once.
+QByteArray collationKey(const QString& text);
+
+// The file's last write in local time at the two-second grain of DOS times;
+// false for a folder, a file that cannot be reached, or a year outside
+// 1980 to 2107.
+bool dosFileTime(const QString& path, QDateTime& time);
+// The short (8.3) form of a path. There are no short names here, so it is
+// the folder and the separator alone, which reads as no file.
+QString shortPathOf(const QString& path);
 
 }  // namespace platform

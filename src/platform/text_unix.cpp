@@ -33,6 +33,9 @@ ConverterPtr openAnsiConverter()
                            .arg(QString::fromLatin1(u_errorName(err))));
     ucnv_setFallback(conv.get(), true);
     ucnv_setSubstChars(conv.get(), "?", 1, &err);
+    if (U_FAILURE(err))
+        throw AppError(QStringLiteral("文字コード変換器の代替文字を設定できません: %1")
+                           .arg(QString::fromLatin1(u_errorName(err))));
     return conv;
 }
 
@@ -187,8 +190,9 @@ QByteArray toAnsi(QStringView text)
     const qsizetype n = text.size();
     if (isAscii(text)) {
         QByteArray out(n, Qt::Uninitialized);
+        char* dst = out.data();
         for (qsizetype i = 0; i < n; ++i)
-            out[i] = char(src[i]);
+            dst[i] = char(src[i]);
         return out;
     }
     UConverter* conv = ansiConverter();
@@ -237,8 +241,8 @@ QString foldCase(QStringView text)
     if (simple)
         return out;
 
-    // Full folding may lengthen the text ("ß" -> "ss"); retry once with the
-    // length ICU asks for.
+    // Full folding may lengthen the text ("ß" -> "ss"); on overflow ICU says
+    // how long the result is and the call is repeated.
     out.resize(n + 8);
     for (;;) {
         UErrorCode err = U_ZERO_ERROR;

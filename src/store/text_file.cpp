@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+
 namespace {
 
 constexpr char kBomUtf16LE[] = "\xFF\xFE";
@@ -65,6 +67,35 @@ QStringList splitLines(QStringView text)
     return lines;
 }
 
+// Short lines that repeat (colour names, folder names, marks) share one
+// string instead of each taking a block of memory: a small cache of the
+// last short line seen per hash slot.
+class ShortLineCache {
+public:
+    QString decode(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return QString();
+        if (bytes.size() > kMaxBytes)
+            return platform::fromAnsi(bytes);
+        Slot& slot = slots_[qHash(bytes) % kSlots];
+        if (slot.bytes != bytes) {
+            slot.bytes = bytes;
+            slot.text = platform::fromAnsi(bytes);
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr qsizetype kMaxBytes = 32;
+    static constexpr size_t kSlots = 256;
+    struct Slot {
+        QByteArrayView bytes;
+        QString text;
+    };
+    std::array<Slot, kSlots> slots_;
+};
+
 // Code page 932 never uses the bytes 00, 0A or 0D inside a double-byte
 // character, so the bytes are cut and split first and each line decoded
 // straight into its own string, with no copy of the whole text.
@@ -76,8 +107,9 @@ QStringList splitAnsiLines(QByteArrayView bytes)
     const char* p = bytes.data();
     QStringList lines;
     lines.reserve(countLineEnds(p, bytes.size()) + 1);
+    ShortLineCache cache;
     forEachLine(p, bytes.size(), [&](qsizetype start, qsizetype length) {
-        lines.append(platform::fromAnsi(QByteArrayView(p + start, length)));
+        lines.append(cache.decode(QByteArrayView(p + start, length)));
     });
     return lines;
 }

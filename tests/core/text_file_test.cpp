@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EmptyLinesKept", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}, A},
         DecodeCase{"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}, A},
         DecodeCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}, A},
+        DecodeCase{"RepeatedShortLines", "x\r\ny\r\nx\r\nx\r\nyy\r\n", {"x", "y", "x", "x", "yy"}, A},
         DecodeCase{"NulEndsText", QByteArray("ab\0cd\r\nef", 9), {"ab"}, A},
         DecodeCase{"NulFirst", QByteArray("\0ab", 3), {}, A},
         DecodeCase{"ShiftJis", bytes({0x95, 0x5C, 0x0D, 0x0A, 0x93, 0xFA}), {u"表"_qs, u"日"_qs}, A}),

@@ -67,8 +67,8 @@ private slots:
         QCOMPARE(shownTitles().size(), 5);
         QCOMPARE(w->statusText(), QStringLiteral(" 5件"));
 
-        clickTab(11);
-        QCOMPARE(shownTitles(), QStringList({"Google", ""}));
+        clickTab(11);  // rows come sorted by title
+        QCOMPARE(shownTitles(), QStringList({"", "Google"}));
         QCOMPARE(w->statusText(), QStringLiteral(" 2件"));
 
         clickTab(12);
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(w->statusText(), QStringLiteral(" 1件"));
 
         clickTab(0);
-        QCOMPARE(shownTitles(), QStringList({"ニュース", "あさひ"}));
+        QCOMPARE(shownTitles(), QStringList({"あさひ", "ニュース"}));
         clickTab(3);
         QCOMPARE(shownTitles(), QStringList());
         QCOMPARE(w->statusText(), QStringLiteral(" 0件"));
@@ -101,7 +101,7 @@ private slots:
     void clickShowsTheSelection()
     {
         QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, rowCentre(3));
-        QTRY_COMPARE(w->statusText(), QStringLiteral("あさひ"));
+        QTRY_COMPARE(w->statusText(), QStringLiteral("あさひ"));  // rows sorted: "", ctl, Google, あさひ, ニュース
 
         QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(1));
         QTRY_COMPARE(w->statusText(), QStringLiteral(" 3件を選択"));
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(list->tableInterface()->columnCount(), 10);
         QCOMPARE(w->ListRows->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("更新日時"));
         QVERIFY(list->tableInterface()->cellAt(0, 0));
-        QCOMPARE(list->tableInterface()->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("ニュース"));
+        QCOMPARE(list->tableInterface()->cellAt(4, 0)->text(QAccessible::Name), QStringLiteral("ニュース"));
 
         QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(w->PageControl1->tab(11));
         QCOMPARE(tab->text(QAccessible::Name), QStringLiteral("英数記号"));

@@ -1,0 +1,45 @@
+#pragma once
+// Reading the Favorites folder: the breadth-first scan, and the fields of a
+// new entry taken from one shortcut file.
+#include "store/tsm.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct ScanLists {
+    QStringList folders;  // every folder below the root, breadth-first; grows while walked
+    QStringList files;    // every file found, in the order of discovery
+    QSet<QString> seen;   // canonical paths of folders already listed, so links cannot loop
+};
+
+// Lists one folder: subfolders (hidden ones too) go to folders, files that
+// are not hidden to files. A folder that cannot be read adds nothing.
+void ScanFolder(const QString& folder, ScanLists& lists);
+// The whole tree below root, breadth-first.
+ScanLists scanFavorites(const QString& root);
+
+// The file name without its extension; empty when the last dot does not
+// stand at least two characters after the last separator.
+QString titleOfPath(const QString& path);
+// Value of key "URL" in section "InternetShortcut", read from a bounded head
+// of the file; empty when there is none or the file cannot be read.
+QString readShortcutUrl(const QString& path);
+// "yyyy/MM/dd HH:mm" of the file's last write, or of now when it has none.
+QString updatedTextOf(const QString& path, const QDateTime& now);
+// The innermost folder's name, empty for a file directly in root.
+QString folderNameOf(const QString& path, const QString& root);
+
+struct ImportCounts {
+    int imported = 0;
+    int files = 0;
+    int folders = 0;
+};
+
+// Appends an entry for every scanned file that the store does not hold yet
+// (FilePath compared without regard to letter case). progress(index) runs
+// before each file, with the counts so far.
+ImportCounts importFavorites(TSM& store, const QString& root, const QString& initialColor,
+                             const std::function<void(int index, const ImportCounts&)>& progress = {});
