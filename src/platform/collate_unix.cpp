@@ -11,13 +11,15 @@ namespace platform {
 
 namespace {
 
-// ICU collator for the user's locale, the same one that compareText uses
-// through QCollator; one per thread, since collators are not shared safely.
+// ICU collator for the user's locale; one per thread, since collators are
+// not shared safely. The C locale gets the root collation rather than plain
+// code-point order, so "abc" sorts before "Zeta" there too.
 icu::Collator* userCollator()
 {
     thread_local std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        const QByteArray name = QLocale::system().bcp47Name().toLatin1();
+        const QLocale locale = QLocale::system();
+        const QByteArray name = locale.language() == QLocale::C ? QByteArray("und") : locale.bcp47Name().toLatin1();
         std::unique_ptr<icu::Collator> c(
             icu::Collator::createInstance(icu::Locale::forLanguageTag(name.constData(), status), status));
         if (U_FAILURE(status) || !c) {
@@ -30,6 +32,15 @@ icu::Collator* userCollator()
 }
 
 }  // namespace
+
+int compareText(const QString& a, const QString& b)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order =
+        userCollator()->compare(reinterpret_cast<const char16_t*>(a.utf16()), int32_t(a.size()),
+                                reinterpret_cast<const char16_t*>(b.utf16()), int32_t(b.size()), status);
+    return int(order);
+}
 
 QByteArray collationKey(const QString& text)
 {

@@ -4,7 +4,6 @@
 
 #include "app/app_error.h"
 
-#include <QCollator>
 #include <QLocale>
 
 #include <unicode/uchar.h>
@@ -175,12 +174,6 @@ const AnsiDecoder& ansiDecoder()
     return decoder;
 }
 
-const QCollator& systemCollator()
-{
-    // QCollator is not safe to share between threads; one per thread.
-    thread_local const QCollator collator(QLocale::system());
-    return collator;
-}
 
 }  // namespace
 
@@ -263,11 +256,6 @@ QString foldCase(QStringView text)
 bool filePathEquals(QStringView a, QStringView b)
 {
     return foldCase(a) == foldCase(b);
-}
-
-int compareText(const QString& a, const QString& b)
-{
-    return systemCollator().compare(a, b);
 }
 
 QString upperText(const QString& text)

@@ -1,0 +1,124 @@
+#include "list/search.h"
+#include "list/sort.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ListRow row(const char* title, const char* url = "", const char* updated = "")
+{
+    ListRow r;
+    r.fields[field::Title] = QString::fromUtf8(title);
+    r.fields[field::Url] = QString::fromUtf8(url);
+    r.fields[field::Updated] = QString::fromUtf8(updated);
+    return r;
+}
+
+QStringList column(const std::vector<ListRow>& rows, int f)
+{
+    QStringList out;
+    for (const ListRow& r : rows)
+        out << r.fields[f];
+    return out;
+}
+
+TEST(NextSortId, HeaderClicksToggle)
+{
+    struct Case {
+        int current, column, next;
+    };
+    const Case cases[] = {
+        {0, 2, 4}, {4, 2, 5}, {5, 2, 4},  // URL: ascending, descending, ascending
+        {5, 0, 0}, {0, 0, 1}, {1, 0, 0},  // title: 0 unless it was 0
+        {4, 9, 18}, {18, 9, 19}, {19, 3, 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nextSortId(c.current, c.column), c.next) << c.current << " " << c.column;
+}
+
+TEST(SortRows, OrdersByColumnAsTextWithCaseCounting)
+{
+    std::vector<ListRow> rows = {row("b", "u3"), row("B", "u1"), row("a", "u2"), row("", "u4"), row("A", "u5")};
+    std::vector<ListRow> byTitle = rows;
+    sortRows(byTitle, 0);
+    const QStringList titles = column(byTitle, field::Title);
+    EXPECT_EQ(titles.first(), QString());
+    // Letter case orders rows, it does not make them tie.
+    EXPECT_LT(titles.indexOf("a"), titles.indexOf("b"));
+    EXPECT_EQ(titles.size(), 5);
+    EXPECT_NE(CompareRows(row("a"), row("A"), 0), 0);
+
+    std::vector<ListRow> byUrlDown = rows;
+    sortRows(byUrlDown, 5);
+    EXPECT_EQ(column(byUrlDown, field::Url), QStringList({"u5", "u4", "u3", "u2", "u1"}));
+
+    // Ids from a hand-edited file sort by title.
+    std::vector<ListRow> odd = rows;
+    sortRows(odd, 99);
+    EXPECT_EQ(column(odd, field::Title), titles);
+}
+
+TEST(SortRows, DatesAreComparedAsText)
+{
+    std::vector<ListRow> rows = {row("x", "", "2013/04/05 9:07"), row("y", "", "2013/04/05 10:00"),
+                                 row("z", "", "HTTP/1.1 404 Not Found"), row("w", "", "")};
+    sortRows(rows, 8);
+    const QStringList dates = column(rows, field::Updated);
+    EXPECT_LT(dates.indexOf("2013/04/05 10:00"), dates.indexOf("2013/04/05 9:07"));
+    EXPECT_EQ(dates.first(), QString());
+}
+
+TEST(SortRows, KeysOrderLikeTheComparison)
+{
+    const QStringList texts = {"abc", "ABC", "a-b", "ab", "あい", "アイ", "ｱｲ", "漢字", "Zeta", "zeta", "1", "１",
+                               "", " ", "co-op", "coop", "Ärger", "arger"};
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            const int byCompare = platform::compareText(a, b);
+            const int byKey = platform::collationKey(a).compare(platform::collationKey(b));
+            EXPECT_EQ(byCompare < 0, byKey < 0) << a.toStdString() << " / " << b.toStdString();
+            EXPECT_EQ(byCompare > 0, byKey > 0) << a.toStdString() << " / " << b.toStdString();
+        }
+}
+
+TEST(SortRows, TiesKeepTheirOrder)
+{
+    std::vector<ListRow> rows = {row("same", "1"), row("same", "2"), row("same", "3")};
+    sortRows(rows, 1);
+    EXPECT_EQ(column(rows, field::Url), QStringList({"1", "2", "3"}));
+}
+
+TEST(RememberSearch, HistoryRules)
+{
+    QStringList history = {"News", "天気"};
+    rememberSearch(history, "news");  // present in other case: keeps its place
+    EXPECT_EQ(history, QStringList({"News", "天気"}));
+    rememberSearch(history, "天気");
+    EXPECT_EQ(history, QStringList({"News", "天気"}));
+    rememberSearch(history, "qt");
+    EXPECT_EQ(history, QStringList({"qt", "News", "天気"}));
+
+    QStringList full;
+    for (int i = 0; i < 20; ++i)
+        full << QString::number(i);
+    rememberSearch(full, "new");
+    EXPECT_EQ(full.size(), 20);
+    EXPECT_EQ(full.first(), "new");
+    EXPECT_EQ(full.last(), "18");
+
+    QStringList loaded;  // more than 20 read from the file: nothing is removed
+    for (int i = 0; i < 25; ++i)
+        loaded << QString::number(i);
+    rememberSearch(loaded, "x");
+    EXPECT_EQ(loaded.size(), 26);
+}
+
+TEST(TitlesContaining, IgnoresLetterCase)
+{
+    const std::vector<ListRow> rows = {row("ABC"), row("xabcx"), row("Abc"), row("ab c"), row("ＡＢＣ全角"), row("")};
+    EXPECT_EQ(titlesContaining(rows, "abc"), (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(titlesContaining(rows, "ａｂｃ"), (std::vector<bool>{false, false, false, false, true, false}));
+}
+
+}  // namespace

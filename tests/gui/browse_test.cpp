@@ -1,0 +1,290 @@
+// Import, sorting, search, opening sites and view options through the window.
+#include "app/ini_file.h"
+#include "app/tf_main.h"
+#include "platform/launcher.h"
+#include "support/scripted_prompts.h"
+#include "support/test_files.h"
+#include "widgets/tab_strip.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+class RecordingLauncher : public Launcher {
+public:
+    RecordingLauncher() { platform::setLauncher(this); }
+    ~RecordingLauncher() override { platform::setLauncher(nullptr); }
+    bool openAddress(const QUrl& address) override
+    {
+        opened << address.toString();
+        return true;
+    }
+    bool startProgram(const QString& program, const QString& argument) override
+    {
+        started << program + QStringLiteral(" | ") + argument;
+        return true;
+    }
+    QStringList opened;
+    QStringList started;
+};
+
+const QString kImportQuestion = QStringLiteral(
+    "現在ご利用中(ログオン中)のユーザー様の\r\n\r\nMS-インターネットエクスプローラ(TM)の　お気に入り\r\n\r\nを取り込みますか？\r\n");
+
+}  // namespace
+
+class BrowseTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedPrompts> script;
+    std::unique_ptr<TF_MAIN> w;
+    QByteArray savedHome;
+
+    void start()
+    {
+        w = std::make_unique<TF_MAIN>(dir->path());
+        QVERIFY(w->FormCreate());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    QStringList shown(int f = field::Title) const
+    {
+        QStringList out;
+        for (const ListRow& row : w->ListRows->rows())
+            out << row.fields[f];
+        return out;
+    }
+    void putShortcut(const QString& relative, const QString& url)
+    {
+        const QString path = dir->filePath(QStringLiteral("Favorites/") + relative);
+        QDir().mkpath(QFileInfo(path).path());
+        writeBytes(path, "[InternetShortcut]\r\nURL=" + url.toUtf8() + "\r\n");
+    }
+    void clickHeader(int column)
+    {
+        QHeaderView* header = w->ListView1->header();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+    void select(const std::vector<int>& rows)
+    {
+        w->ListView1->clearSelection();
+        for (int r : rows)
+            w->ListView1->selectionModel()->select(w->ListRows->index(r, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    void searchFor(const QString& text)
+    {
+        w->CBO_SEEK->setEditText(text);
+        QTest::keyClick(w->CBO_SEEK->lineEdit(), Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        script = std::make_unique<ScriptedPrompts>();
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", dir->path().toUtf8());
+        writeStore(dir->path(), {
+                                    makeEntry(QStringLiteral("beta"), QStringLiteral("/f/1.url")),
+                                    makeEntry(QStringLiteral("Alpha news"), QStringLiteral("/f/2.url")),
+                                    makeEntry(QStringLiteral("あさひ"), QStringLiteral("/f/3.url")),
+                                    makeEntry(QStringLiteral("NEWS daily"), QStringLiteral("/f/4.url")),
+                                    makeEntry(QStringLiteral("かもめ"), QStringLiteral("/f/5.url")),
+                                });
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        qputenv("HOME", savedHome);
+        const QStringList problems = script->problems();
+        script.reset();
+        dir.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void importAddsNewShortcutsAndRefillsTheList()
+    {
+        putShortcut(QStringLiteral("Zoo.url"), QStringLiteral("http://zoo/"));
+        putShortcut(QStringLiteral("Sub/Yak.url"), QStringLiteral("http://yak/"));
+        putShortcut(QStringLiteral(".hidden"), QStringLiteral("http://hidden/"));
+        start();
+
+        script->expect(ScriptedPrompts::Confirm, kImportQuestion, false);
+        w->MN_IE->trigger();
+        QCOMPARE(w->TSM->entryCount(), 5);
+
+        script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
+        w->MN_IE->trigger();
+        QVERIFY(script->lastFocusOnNo());
+        QCOMPARE(w->TSM->entryCount(), 7);
+        QCOMPARE(w->statusText(), QStringLiteral("終了．．．2件取込み　IE側：ファイル:2 フォルダ:1"));
+        QVERIFY(shown().contains(QStringLiteral("Yak")));
+        QVERIFY(!w->PB->isVisible());
+        const int yak = w->TSM->findEntry(dir->filePath(QStringLiteral("Favorites/Sub/Yak.url")));
+        QCOMPARE(w->TSM->field(yak, field::Folder), QStringLiteral("Sub"));
+        QCOMPARE(w->TSM->field(yak, field::Url), QStringLiteral("http://yak/"));
+
+        script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
+        w->MN_IE->trigger();
+        QCOMPARE(w->statusText(), QStringLiteral("終了．．．0件取込み　IE側：ファイル:2 フォルダ:1"));
+    }
+
+    void importWithoutFavoritesFolderWarns()
+    {
+        start();
+        script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
+        script->expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
+        w->MN_IE->trigger();
+        QCOMPARE(w->TSM->entryCount(), 5);
+    }
+
+    void headerClicksSortPerTabAndSurviveARestart()
+    {
+        start();
+        QCOMPARE(shown(), QStringList({"Alpha news", "beta", "NEWS daily", "あさひ", "かもめ"}));
+        clickHeader(field::FilePath);
+        QCOMPARE(w->TabSortIds[0], 2);
+        clickHeader(field::FilePath);
+        QCOMPARE(w->TabSortIds[0], 3);
+        QCOMPARE(shown(field::FilePath), QStringList({"/f/5.url", "/f/4.url", "/f/3.url", "/f/2.url", "/f/1.url"}));
+
+        QTest::mouseClick(w->PageControl1->tab(2), Qt::LeftButton);  // か
+        clickHeader(0);
+        QCOMPARE(w->TabSortIds[2], 1);
+        QTest::mouseClick(w->PageControl1->tab(0), Qt::LeftButton);
+        QCOMPARE(shown(field::FilePath).first(), QStringLiteral("/f/5.url"));  // the tab's own sort again
+
+        QVERIFY(w->close());
+        start();
+        QCOMPARE(w->TabSortIds[0], 3);
+        QCOMPARE(w->TabSortIds[2], 1);
+        QCOMPARE(shown(field::FilePath).first(), QStringLiteral("/f/5.url"));
+    }
+
+    void sortingKeepsTheSelectionOnItsRows()
+    {
+        start();
+        select({0});  // "Alpha news"
+        clickHeader(0);  // title descending
+        const std::vector<int> selected = w->selectedRows();
+        QCOMPARE(selected.size(), size_t(1));
+        QCOMPARE(w->ListRows->row(selected[0]).fields[field::Title], QStringLiteral("Alpha news"));
+    }
+
+    void enterSearchesOnceAndMovesMatchesUp()
+    {
+        start();
+        searchFor(QStringLiteral("news"));
+        QCOMPARE(shown().mid(0, 2), QStringList({"Alpha news", "NEWS daily"}));
+        QCOMPARE(w->selectedRows(), (std::vector<int>{0, 1}));
+        QCOMPARE(w->statusText(), QStringLiteral(" 2件見つかりました"));
+        QCOMPARE(w->CBO_SEEK->count(), 1);
+        QCOMPARE(w->TabSortIds[0], 0);
+
+        searchFor(QStringLiteral("NEWS"));  // same text in other case: no second item
+        QCOMPARE(w->CBO_SEEK->count(), 1);
+        searchFor(QStringLiteral("zzz"));
+        QCOMPARE(w->statusText(), QStringLiteral("タイトルに　zzz　が含まれる項目はありませんでした"));
+        QVERIFY(w->selectedRows().empty());
+        QCOMPARE(w->CBO_SEEK->itemText(0), QStringLiteral("zzz"));
+
+        QTest::mouseClick(w->PageControl1->tab(0), Qt::LeftButton);  // a rebuild restores the sort
+        QCOMPARE(shown().first(), QStringLiteral("Alpha news"));
+        QCOMPARE(shown().at(1), QStringLiteral("beta"));
+    }
+
+    void searchEdgeCases()
+    {
+        start();
+        script->expect(ScriptedPrompts::Warning, QStringLiteral("タイトルで検索したい言葉を入力して下さい"));
+        searchFor(QString());
+        QCOMPARE(w->CBO_SEEK->count(), 0);
+
+        QTest::mouseClick(w->PageControl1->tab(3), Qt::LeftButton);  // さ: no rows
+        const QString before = w->statusText();
+        script->expect(ScriptedPrompts::Warning, QStringLiteral("タイトルで検索したい言葉を入力して下さい"));
+        QTest::mouseClick(w->BTN_KEN, Qt::LeftButton);
+        searchFor(QStringLiteral("abc"));
+        QCOMPARE(w->CBO_SEEK->count(), 1);
+        QCOMPARE(w->statusText(), before);
+
+        w->MN_RIREKI_CL->trigger();
+        QCOMPARE(w->CBO_SEEK->count(), 0);
+        QCOMPARE(w->CBO_SEEK->currentText(), QString());
+        QVERIFY(w->close());
+        QCOMPARE(readBytes(dir->filePath(QStringLiteral("mizuoiri.txt"))), QByteArray());
+    }
+
+    void openingSites()
+    {
+        RecordingLauncher launcher;
+        start();
+        script->expect(ScriptedPrompts::Warning, QStringLiteral("項目(Webサイト)を選択して下さい"));
+        w->POP_LOOK->trigger();
+        QVERIFY(launcher.opened.isEmpty());
+
+        select({3, 1, 4});
+        w->POP_LOOK->trigger();
+        QCOMPARE(launcher.opened, QStringList({"https://example.com/beta"}));
+
+        QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {},
+                           QPoint(5, w->ListView1->viewport()->height() - 3));
+        QTRY_COMPARE(launcher.opened.size(), 2);
+
+        w->POP_MFOX->trigger();
+        QCOMPARE(launcher.started, QStringList({"firefox.exe | https://example.com/beta"}));
+
+        // Text that is no address is refused, never started.
+        w->ListRows->setField(1, field::Url, QStringLiteral("--remote-debugging-port=1"));
+        select({1});
+        script->expectContaining(ScriptedPrompts::Error, QStringLiteral("--remote-debugging-port=1"));
+        w->POP_LOOK->trigger();
+        script->expectContaining(ScriptedPrompts::Error, QStringLiteral("--remote-debugging-port=1"));
+        w->POP_CHRO->trigger();
+        QCOMPARE(launcher.opened.size(), 2);
+        QCOMPARE(launcher.started.size(), 1);
+    }
+
+    void fontSizeIsSavedAtOnce()
+    {
+        start();
+        w->MN_FS14->trigger();
+        QCOMPARE(w->ListView1->font().pointSize(), 14);
+        QCOMPARE(w->checkedFontSizeItem(), w->MN_FS14);
+        QCOMPARE(IniFile(w->Ini_File).readString("OPT", "LIST_FS", ""), QStringLiteral("MN_FS14"));
+        w->MN_FS14->trigger();
+        QCOMPARE(w->checkedFontSizeItem(), w->MN_FS14);
+    }
+
+    void columnWidthsBackToTheirInitialValues()
+    {
+        start();
+        script->expect(ScriptedPrompts::Confirm, QStringLiteral("リストの列幅を初期値に戻しますか？"), false);
+        w->MN_DEF_COL->trigger();
+        QCOMPARE(w->columnWidth(0), 50);
+        script->expect(ScriptedPrompts::Confirm, QStringLiteral("リストの列幅を初期値に戻しますか？"), true);
+        w->MN_DEF_COL->trigger();
+        QVERIFY(w->close());
+        const IniFile ini(w->Ini_File);
+        const int expected[] = {165, 0, 153, 27, 125, 45, 92, 58, 45, 0};
+        for (int c = 0; c < 10; ++c)
+            QCOMPARE(ini.readInteger("COL", QString::number(c), -1), expected[c]);
+    }
+};
+
+QTEST_MAIN(BrowseTest)
+#include "browse_test.moc"
