@@ -90,7 +90,29 @@ public:
     QAction *POP_COL_CHG, *N9, *POP_TAIGAI, *N3, *POP_FOL_M, *POP_TL_CHG, *N8, *POP_DELETE;
 
     // ---- Fetch-all (src/fetch/) ----
+    // (The fetch types are named with "class" here: this header's includes
+    // belong to the window.)
     void bindFetchCommands();
+    void MN_ZENSYUClick();
+    // Asks both workers of the run to stop, pausing after each request.
+    void CMN_THREAD_STOP();
+    void MN_TAIGAI_ERRClick();
+    void MN_ALL_TAIGAIClick();
+    // The end message of a worker (its thread identifier).
+    void WMZenEnd(quint64 threadId);
+
+    std::shared_ptr<class ZenThreadHandle> ZenThread;   // first worker of the last run (rows 0, 2, 4, ...)
+    std::shared_ptr<class ZenThreadHandle> ZenThread2;  // second worker (rows 1, 3, 5, ...)
+    int Zenken = 0;                                     // rows with an empty Excluded at the run's start
+    // Number of the last run: late reports of an earlier one never touch the
+    // running flags, the dialog or the selection.
+    quint64 ZenRunNo = 0;
+    class TF_ZENDLG* F_ZENDLG = nullptr;  // the progress dialog while it is shown
+    int ZenStopPauseMs = 1000;            // CMN_THREAD_STOP's pause after each stop request
+    QString ZenCaFile;                    // certificates trusted instead of the system's (tests)
+    // The workers' main-thread side; destroying it at exit aborts the
+    // requests still waiting and waits for the threads.
+    std::shared_ptr<class ZenHost> ZenWorkers;
     // ---- end of fetch-all ----
 
     // ---- Browse: import, sorting, search, opening sites, view options ----

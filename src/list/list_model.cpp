@@ -82,3 +82,13 @@ void ListModel::reorder(const std::vector<int>& order)
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
+
+int ListModel::findRow(quint64 id, int hint) const
+{
+    if (hint >= 0 && hint < int(rows_.size()) && rows_[hint].id == id)
+        return hint;
+    for (int r = 0; r < int(rows_.size()); ++r)
+        if (rows_[r].id == id)
+            return r;
+    return -1;
+}

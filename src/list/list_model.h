@@ -23,6 +23,9 @@ public:
     const std::vector<ListRow>& rows() const { return rows_; }
     // Changes one field of one row and repaints it.
     void setField(int r, int f, const QString& text);
+    // Position of the row with this identity, or -1 when the list no longer
+    // holds it. hint: where the row is expected, looked at first.
+    int findRow(quint64 id, int hint = -1) const;
     // Puts row order[i] at position i; the selection follows its rows.
     void reorder(const std::vector<int>& order);
 

@@ -17,6 +17,13 @@ constexpr int kTabCount = 13;
 constexpr int kTabAll = 0;
 constexpr int kTabSpecial = 12;
 
+// Entries of tab `tab` (0 to 12) in store order. An empty weekday switches
+// the weekday filter off; otherwise only entries whose Weekday is exactly it.
+// A tab outside 0 to 12 keeps every entry.
+std::vector<int> keptEntries(const TSM& store, int tab, const QString& weekday);
+// A new row holding a copy of entry k.
+ListRow rowOf(const TSM& store, int k);
+
 // The rows of tab `tab` (0 to 12) in store order. An empty weekday switches
 // the weekday filter off; otherwise only entries whose Weekday is exactly it.
 // A tab outside 0 to 12 keeps every entry.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 
 int nextSortId(int current, int column)
 {
@@ -14,31 +15,43 @@ int nextSortId(int current, int column)
 
 int CompareRows(const ListRow& a, const ListRow& b, int sortId)
 {
-    if (sortId < 0 || sortId >= kSortIdCount)
-        sortId = 0;
-    const int column = sortId / 2;
+    const int column = sortColumn(sortId);
     const int order = platform::compareText(a.fields[column], b.fields[column]);
-    return sortId % 2 ? -order : order;
+    return sortDescending(sortId) ? -order : order;
+}
+
+std::vector<int> sortedOrder(const std::vector<const QString*>& texts, bool descending)
+{
+    // One collation key per text, compared as bytes: far cheaper than
+    // collating the texts at every comparison. Long lists make their keys
+    // on two threads.
+    std::vector<QByteArray> keys(texts.size());
+    const auto makeKeys = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            keys[i] = platform::collationKey(*texts[i]);
+    };
+    const size_t half = texts.size() / 2;
+    if (texts.size() >= 10'000) {
+        std::thread other(makeKeys, half, texts.size());
+        makeKeys(0, half);
+        other.join();
+    } else {
+        makeKeys(0, texts.size());
+    }
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return descending ? keys[b] < keys[a] : keys[a] < keys[b]; });
+    return order;
 }
 
 std::vector<int> sortedOrder(const std::vector<ListRow>& rows, int sortId)
 {
-    if (sortId < 0 || sortId >= kSortIdCount)
-        sortId = 0;
-    const int column = sortId / 2;
-    const bool descending = sortId % 2;
-    // One collation key per row, compared as bytes: far cheaper than
-    // collating the texts at every comparison.
-    std::vector<QByteArray> keys;
-    keys.reserve(rows.size());
+    std::vector<const QString*> texts;
+    texts.reserve(rows.size());
     for (const ListRow& row : rows)
-        keys.push_back(platform::collationKey(row.fields[column]));
-    std::vector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return descending ? keys[b] < keys[a] : keys[a] < keys[b];
-    });
-    return order;
+        texts.push_back(&row.fields[sortColumn(sortId)]);
+    return sortedOrder(texts, sortDescending(sortId));
 }
 
 void sortRows(std::vector<ListRow>& rows, int sortId)
@@ -49,4 +62,20 @@ void sortRows(std::vector<ListRow>& rows, int sortId)
     for (int i : order)
         sorted.push_back(std::move(rows[i]));
     rows = std::move(sorted);
+}
+
+std::vector<ListRow> buildSortedRows(const TSM& store, int tab, const QString& weekday, int sortId)
+{
+    // Sort the entries first and copy each into its row once, in its place.
+    const std::vector<int> kept = keptEntries(store, tab, weekday);
+    std::vector<const QString*> texts;
+    texts.reserve(kept.size());
+    for (int k : kept)
+        texts.push_back(&store.field(k, sortColumn(sortId)));
+    const std::vector<int> order = sortedOrder(texts, sortDescending(sortId));
+    std::vector<ListRow> rows;
+    rows.reserve(kept.size());
+    for (int i : order)
+        rows.push_back(rowOf(store, kept[i]));
+    return rows;
 }

@@ -1,0 +1,94 @@
+#include "fetch/zen_dialog.h"
+
+#include "app/guard.h"
+#include "app/prompts.h"
+#include "app/tf_main.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+TF_ZENDLG::TF_ZENDLG(TF_MAIN* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      owner_(owner)
+{
+    setObjectName(QStringLiteral("F_ZENDLG"));
+    setWindowTitle(QStringLiteral("実行中"));
+    setFixedSize(330, 222);
+
+    LBL_RUN = addLabel("LBL_RUN", QStringLiteral("全取得　を実行中です"), 16, 16);
+    Label2 = addLabel("Label2", QStringLiteral("*途中でやめる場合は [キャンセル] をクリックして下さい"), 16, 56);
+    Label3 = addLabel("Label3", QStringLiteral("*取得に時間のかかるサイトがあった場合には、一度"), 16, 80);
+    Label4 = addLabel("Label4",
+                      QStringLiteral("[キャンセル]してそのサイトを") + QLatin1Char('"') + QStringLiteral("対象外") +
+                          QLatin1Char('"') + QStringLiteral("にして下さい"),
+                      24, 104);
+
+    PB = new QProgressBar(this);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->setGeometry(16, 136, 289, 17);
+    PB->setTextVisible(false);
+
+    LBL_KENSU = addLabel("LBL_KENSU", QStringLiteral("全取得"), 16, 160);
+
+    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(127, 180, 75, 25);
+    CancelBtn->setDefault(true);  // Enter cancels too; Esc reaches reject()
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(800);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+
+    // Centred on the screen rather than over the main window.
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QLabel* TF_ZENDLG::addLabel(const char* name, const QString& text, int x, int y)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+void TF_ZENDLG::setKensu(int value)
+{
+    FKensu = value;
+    LBL_KENSU->setText(QString::asprintf("全取得： %d/%d", value, owner_->Zenken));
+    LBL_KENSU->adjustSize();
+    PB->setValue(PB->value() + 1);
+}
+
+void TF_ZENDLG::Timer1Timer()
+{
+    LBL_RUN->setVisible(!LBL_RUN->isVisible());
+}
+
+void TF_ZENDLG::CancelBtnClick()
+{
+    // One cancel per dialog, however many keys and clicks arrive.
+    if (cancelling_)
+        return;
+    cancelling_ = true;
+    guarded([this] {
+        owner_->CMN_THREAD_STOP();
+        prompts().information(QStringLiteral("強制終了しました"));
+    });
+    QDialog::reject();
+}
+
+void TF_ZENDLG::reject()
+{
+    CancelBtnClick();
+}

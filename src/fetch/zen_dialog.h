@@ -1,0 +1,43 @@
+#pragma once
+// The progress dialog of a fetch-all run.
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TF_MAIN;
+
+class TF_ZENDLG : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_ZENDLG(TF_MAIN* owner);
+
+    // Rows fetched so far by both workers; setting it shows the count and
+    // advances the bar by one step.
+    int Kensu() const { return FKensu; }
+    void setKensu(int value);
+
+    // Stops the workers, tells the user, and closes with the result Cancel.
+    void CancelBtnClick();
+    // Blinks LBL_RUN.
+    void Timer1Timer();
+    // Esc and the window's close control act like Cancel.
+    void reject() override;
+
+    QLabel* LBL_RUN = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QProgressBar* PB = nullptr;
+    QLabel* LBL_KENSU = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QTimer* Timer1 = nullptr;
+
+private:
+    QLabel* addLabel(const char* name, const QString& text, int x, int y);
+
+    TF_MAIN* owner_;
+    int FKensu = 0;
+    bool cancelling_ = false;
+};

@@ -1,0 +1,85 @@
+// What one request's outcome writes into Updated and Excluded. Local time is
+// JST (UTC+9, no daylight saving), set by the test program's main.
+#include "fetch/fetch_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+
+struct DateCase {
+    const char* name;
+    QDateTime lastModified;
+    const char* expected;  // "" for no usable date
+};
+
+class UpdatedText : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(UpdatedText, IsLocalTimeWithAnUnpaddedHour)
+{
+    EXPECT_EQ(updatedText(GetParam().lastModified), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, UpdatedText,
+    ::testing::Values(DateCase{"MorningHourUnpadded", utc(2013, 4, 5, 0, 7), "2013/04/05 9:07"},
+                      DateCase{"LocalMidnightOfNewYear", utc(2013, 12, 31, 15, 0), "2014/01/01 0:00"},
+                      DateCase{"LastMinuteOfTheDay", utc(2013, 12, 31, 14, 59, 59), "2013/12/31 23:59"},
+                      DateCase{"FirstUsableLocalDate", utc(1899, 12, 30, 15, 0), "1899/12/31 0:00"},
+                      DateCase{"JustBeforeFirstUsableDate", utc(1899, 12, 30, 14, 59), ""},
+                      DateCase{"Invalid", QDateTime(), ""}),
+    [](const ::testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
+
+HeadResult success(std::optional<QDateTime> lastModified)
+{
+    HeadResult r;
+    r.kind = HeadResult::Success;
+    r.lastModified = lastModified;
+    return r;
+}
+
+HeadResult statusFailure(const char* line)
+{
+    HeadResult r;
+    r.kind = HeadResult::StatusFailure;
+    r.statusLine = QString::fromUtf8(line);
+    return r;
+}
+
+struct OutcomeCase {
+    const char* name;
+    HeadResult result;
+    const char* updated;
+    bool failure;  // Excluded takes the error mark; a success empties it
+};
+
+class Outcome : public ::testing::TestWithParam<std::tuple<OutcomeCase, const char*>> {};
+
+TEST_P(Outcome, GivesUpdatedAndExcluded)
+{
+    const auto& [c, mark] = GetParam();
+    const FetchTexts texts = fetchTexts(c.result, QString::fromUtf8(mark));
+    EXPECT_EQ(texts.updated, QString::fromUtf8(c.updated));
+    EXPECT_EQ(texts.excluded, c.failure ? QString::fromUtf8(mark) : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Outcome,
+    ::testing::Combine(
+        ::testing::Values(
+            OutcomeCase{"SuccessWithDate", success(utc(2013, 4, 5, 0, 7)), "2013/04/05 9:07", false},
+            OutcomeCase{"SuccessWithoutDate", success(std::nullopt), "原因不明のｴﾗｰ", true},
+            OutcomeCase{"SuccessWithDateBefore1899", success(utc(1800, 1, 1, 0, 0)), "原因不明のｴﾗｰ", true},
+            OutcomeCase{"StatusFailure", statusFailure("HTTP/1.1 404 Not Found"), "HTTP/1.1 404 Not Found", true},
+            OutcomeCase{"OtherFailure", HeadResult{}, "原因不明のｴﾗｰ", true}),
+        ::testing::Values("*", "")),
+    [](const ::testing::TestParamInfo<std::tuple<OutcomeCase, const char*>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::string(std::get<1>(info.param)).empty() ? "_MarkEmpty" : "_MarkStar");
+    });
+
+}  // namespace
