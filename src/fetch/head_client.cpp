@@ -64,7 +64,6 @@ HeadClient::HeadClient()
     // The address is outside input: never file:, ftp: or any other scheme.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeadClient::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discardBody);
@@ -88,12 +87,21 @@ void HeadClient::setCaFile(const QString& path)
 
 size_t HeadClient::onHeader(char* data, size_t size, size_t count, void* self)
 {
-    // Every response's first line starts with "HTTP/"; the last one seen is
-    // the final status line.
+    // Every response starts with its status line, so the last one seen is
+    // the final response, and only its Last-Modified counts.
+    auto* client = static_cast<HeadClient*>(self);
     const size_t length = size * count;
     const QByteArray line(data, qsizetype(length));
-    if (line.startsWith("HTTP/"))
-        static_cast<HeadClient*>(self)->statusLine_ = line;
+    if (line.startsWith("HTTP/")) {
+        client->statusLine_ = line;
+        client->lastModified_.clear();
+        client->headerComplete_ = false;
+    } else if (line == "\r\n" || line == "\n") {
+        client->headerComplete_ = true;
+    } else if (client->lastModified_.isEmpty() && line.size() > 14 &&
+               qstrnicmp(line.constData(), "Last-Modified:", 14) == 0) {
+        client->lastModified_ = line.mid(14).trimmed();
+    }
     return length;
 }
 
@@ -130,7 +138,11 @@ HeadResult HeadClient::head(const QString& url)
     CURL* easy = easyOf(easy_);
     curl_easy_setopt(easy, CURLOPT_URL, address.constData());
     statusLine_.clear();
-    if (perform() != CURLE_OK)
+    lastModified_.clear();
+    headerComplete_ = false;
+    // A connection closed before the header's end is no answer, though
+    // libcurl lets it pass for a HEAD request.
+    if (perform() != CURLE_OK || !headerComplete_)
         return result;
 
     long status = 0;
@@ -141,8 +153,10 @@ HeadResult HeadClient::head(const QString& url)
         return result;
     }
     result.kind = HeadResult::Success;
-    curl_off_t modified = -1;
-    if (curl_easy_getinfo(easy, CURLINFO_FILETIME_T, &modified) == CURLE_OK && modified != -1)
-        result.lastModified = QDateTime::fromSecsSinceEpoch(modified, Qt::UTC);
+    if (!lastModified_.isEmpty()) {
+        const time_t modified = curl_getdate(lastModified_.constData(), nullptr);
+        if (modified != time_t(-1))
+            result.lastModified = QDateTime::fromSecsSinceEpoch(qint64(modified), Qt::UTC);
+    }
     return result;
 }

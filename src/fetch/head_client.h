@@ -44,8 +44,11 @@ private:
     void* easy_ = nullptr;   // CURL*
     void* multi_ = nullptr;  // CURLM*: lets a waiting request notice the abort flag
     const std::atomic<bool>* abort_ = nullptr;
-    QByteArray statusLine_;
     QByteArray caFile_;
+    // The last response's header, as the header callback sees it.
+    QByteArray statusLine_;
+    QByteArray lastModified_;     // the first Last-Modified value, if any
+    bool headerComplete_ = false;  // its closing empty line arrived
 };
 
 // True for an address whose scheme is http or https (in any letter case).

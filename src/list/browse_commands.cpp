@@ -43,6 +43,8 @@ void TF_MAIN::bindBrowseCommands()
             [this](int column) { guarded([&] { ListView1ColumnClick(column); }); });
     BTN_KEN->setEnabled(true);
     connect(BTN_KEN, &QPushButton::clicked, this, [this] { guarded([this] { BTN_KENClick(); }); });
+    // Keys reach the combo box or its edit field, depending on the platform.
+    CBO_SEEK->installEventFilter(this);
     CBO_SEEK->lineEdit()->installEventFilter(this);
 }
 

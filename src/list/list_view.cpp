@@ -47,7 +47,7 @@ bool TF_MAIN::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonDblClick)
             QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1DblClick(); }); }, Qt::QueuedConnection);
     }
-    if (watched == CBO_SEEK->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == CBO_SEEK || watched == CBO_SEEK->lineEdit()) && event->type() == QEvent::KeyPress) {
         // Enter searches once and goes no further.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,6 +1,7 @@
 // The HEAD client against real servers on 127.0.0.1: well-behaved, broken
 // and hostile answers, addresses that must never be requested, and TLS.
 #include "fetch/head_client.h"
+#include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
 
 #include <QDir>
@@ -26,6 +27,11 @@ struct AnswerCase {
     const char* statusLine;    // for a status failure
     const char* lastModified;  // UTC, ISO; "" for none
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 HttpReply answer(const std::string& statusLine, const std::vector<std::string>& headers = {})
 {
@@ -125,6 +131,11 @@ struct AddressCase {
     std::string (*address)(int livePort, int deadPort);
     bool mayConnect;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const AddressCase kAddresses[] = {
     {"ConnectionRefused", [](int, int dead) { return "http://127.0.0.1:" + std::to_string(dead) + "/"; }, true},

@@ -2,6 +2,8 @@
 // JST (UTC+9, no daylight saving), set by the test program's main.
 #include "fetch/fetch_texts.h"
 
+#include "support/gtest_qt_print.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +18,11 @@ struct DateCase {
     QDateTime lastModified;
     const char* expected;  // "" for no usable date
 };
+
+void PrintTo(const DateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UpdatedText : public ::testing::TestWithParam<DateCase> {};
 
@@ -56,6 +63,11 @@ struct OutcomeCase {
     const char* updated;
     bool failure;  // Excluded takes the error mark; a success empties it
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Outcome : public ::testing::TestWithParam<std::tuple<OutcomeCase, const char*>> {};
 

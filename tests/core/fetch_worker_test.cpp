@@ -1,6 +1,7 @@
 // The fetch-all workers against a server on 127.0.0.1, with a host that
 // records what reaches the main thread.
 #include "fetch/zen_syutoku.h"
+#include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,11 @@ struct CountCase {
     int itemCnt;
     std::set<std::string> requested;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ItemCount : public ::testing::TestWithParam<CountCase> {};
 

@@ -197,6 +197,11 @@ private slots:
 
         searchFor(QStringLiteral("NEWS"));  // same text in other case: no second item
         QCOMPARE(w->CBO_SEEK->count(), 1);
+        // Enter may reach the combo box itself rather than its edit field.
+        w->CBO_SEEK->setEditText(QStringLiteral("daily"));
+        QTest::keyClick(w->CBO_SEEK, Qt::Key_Return);
+        QCOMPARE(w->statusText(), QStringLiteral(" 1件見つかりました"));
+        QCOMPARE(w->CBO_SEEK->count(), 2);
         searchFor(QStringLiteral("zzz"));
         QCOMPARE(w->statusText(), QStringLiteral("タイトルに　zzz　が含まれる項目はありませんでした"));
         QVERIFY(w->selectedRows().empty());
