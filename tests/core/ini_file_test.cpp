@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <climits>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -149,7 +151,8 @@ TEST_P(IniEncodingTest, IsWrittenBackInTheEncodingItWasReadIn)
 
 INSTANTIATE_TEST_SUITE_P(Encodings, IniEncodingTest,
                          testing::Values(TextEncoding::Ansi, TextEncoding::Utf8Bom,
-                                         TextEncoding::Utf16LE, TextEncoding::Utf16BE));
+                                         TextEncoding::Utf16LE, TextEncoding::Utf16BE),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // --- integers and booleans ------------------------------------------------
 
@@ -181,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"1 2", kDefault}, IntegerCase{"1.5", kDefault},
                     IntegerCase{"0x", kDefault}, IntegerCase{"0xg", kDefault},
                     IntegerCase{"-0x10", kDefault}, IntegerCase{"-", kDefault},
-                    IntegerCase{"１２", kDefault}));
+                    IntegerCase{"１２", kDefault}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 struct BoolCase {
     const char* value;
@@ -204,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadBoolTest,
                                          BoolCase{"2", false, true}, BoolCase{"-1", false, true},
                                          BoolCase{"0x0", true, false},
                                          BoolCase{"yes", false, false},
-                                         BoolCase{"true", true, true}));
+                                         BoolCase{"true", true, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
@@ -29,6 +31,12 @@ struct AnsiCase {
     QString text;
     QByteArray ansi;
 };
+
+// gtest prints a parameter by its name, not as raw bytes.
+void PrintTo(const AnsiCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ToAnsiTest : public testing::TestWithParam<AnsiCase> {};
 
@@ -101,22 +109,20 @@ struct FoldCase {
     QString folded;
 };
 
-class FoldCaseTest : public testing::TestWithParam<FoldCase> {};
-
-TEST_P(FoldCaseTest, FoldsFully)
+TEST(FoldCaseTest, FoldsFully)
 {
-    EXPECT_EQ(platform::foldCase(GetParam().text), GetParam().folded);
+    const FoldCase cases[] = {
+        {u"/Home/User/A.URL"_qs, u"/home/user/a.url"_qs},
+        {u"Straße"_qs, u"strasse"_qs},
+        {u"ÀÉÎ"_qs, u"àéî"_qs},
+        {u"ＡＢＣ"_qs, u"ａｂｃ"_qs},
+        {u"ΣΑΣ"_qs, u"σασ"_qs},
+        {u"日本ﾆｭｰｽ"_qs, u"日本ﾆｭｰｽ"_qs},
+        {QString(), QString()},
+    };
+    for (const FoldCase& c : cases)
+        EXPECT_EQ(platform::foldCase(c.text), c.folded) << c.text.toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Unicode, FoldCaseTest,
-    testing::Values(FoldCase{u"/Home/User/A.URL"_qs, u"/home/user/a.url"_qs},
-                    FoldCase{u"Straße"_qs, u"strasse"_qs},
-                    FoldCase{u"ÀÉÎ"_qs, u"àéî"_qs},
-                    FoldCase{u"ＡＢＣ"_qs, u"ａｂｃ"_qs},
-                    FoldCase{u"ΣΑΣ"_qs, u"σασ"_qs},
-                    FoldCase{u"日本ﾆｭｰｽ"_qs, u"日本ﾆｭｰｽ"_qs},
-                    FoldCase{QString(), QString()}));
 
 // Kana, kanji and ASCII are folded without ICU; every other character must
 // come out as ICU's full folding says, whichever way it is handled.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -56,6 +58,12 @@ struct DecodeCase {
     QStringList lines;
     TextEncoding encoding;
 };
+
+// gtest prints a parameter by its name, not as raw bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DecodeTextTest : public testing::TestWithParam<DecodeCase> {};
 
@@ -110,6 +118,12 @@ struct EncodeCase {
     TextEncoding encoding;
     QByteArray bytes;
 };
+
+// gtest prints a parameter by its name, not as raw bytes.
+void PrintTo(const EncodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EncodeTextTest : public testing::TestWithParam<EncodeCase> {};
 

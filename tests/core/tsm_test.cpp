@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <functional>
 #include <random>
 
@@ -183,7 +187,8 @@ TEST_P(AssignLinesTest, PadsTheLastEntryWithEmptyLines)
 
 INSTANTIATE_TEST_SUITE_P(Counts, AssignLinesTest,
                          testing::Values(PadCase{0, 0}, PadCase{1, 10}, PadCase{10, 10},
-                                         PadCase{13, 20}, PadCase{29, 30}));
+                                         PadCase{13, 20}, PadCase{29, 30}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(StoreTest, EntryAndFieldViewsMatchTheLines)
 {
@@ -215,6 +220,12 @@ struct BadText {
     const char* name;
     QString text;
 };
+
+// gtest prints a parameter by its name, not as raw bytes.
+void PrintTo(const BadText& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusedTextTest : public testing::TestWithParam<BadText> {
 protected:
