@@ -60,9 +60,14 @@ void BM_SortRows(benchmark::State& state)
     const TSM store = makeStore(100'000);
     const std::vector<ListRow> rows = buildRows(store, 0, {});
     for (auto _ : state) {
+        state.PauseTiming();
         std::vector<ListRow> copy = rows;
+        state.ResumeTiming();
         sortRows(copy, int(state.range(0)));
         benchmark::DoNotOptimize(copy.data());
+        state.PauseTiming();
+        copy.clear();
+        state.ResumeTiming();
     }
 }
 

@@ -68,11 +68,12 @@ private:
 QString zensyuQuestion()
 {
     const QChar quote = QLatin1Char('"');
-    return QStringLiteral("リストに表示されているサイトの更新日時を取得しますか？\r\n\r\n"
-                          "これにより、リンク切れの有無を確認することができます。\r\n\r\n\r\n"
-                          "* エラーとなってもサイトは存在する場合があります\r\n\r\n"
-                          "* 対象外(*印)となったサイトは取得を行いません\r\n\r\n"
-                          "* サイト数が多い場合は時間がかかる場合があります。時間の短縮をする場合は、例えば") +
+    return QStringLiteral(
+               "リストに表示されているサイトの更新日時を取得しますか？\r\n\r\n"
+               "これにより、リンク切れの有無を確認することができます。\r\n\r\n\r\n"
+               "* エラーとなってもサイトは存在する場合があります\r\n\r\n"
+               "* 対象外(*印)となったサイトは取得を行いません\r\n\r\n"
+               "* サイト数が多い場合は時間がかかる場合があります。時間の短縮をする場合は、例えば") +
            quote + QStringLiteral("あ行") + quote + QStringLiteral("のみを表示して取得して下さい");
 }
 
@@ -154,7 +155,8 @@ void TF_MAIN::WMZenEnd(quint64 threadId)
 
 void TF_MAIN::MN_ALL_TAIGAIClick()
 {
-    if (!prompts().confirm(QStringLiteral("対象外欄の * を外してリストのすべてのサイトを\r\n\r\n全取得の対象にしますか？")))
+    if (!prompts().confirm(
+            QStringLiteral("対象外欄の * を外してリストのすべてのサイトを\r\n\r\n全取得の対象にしますか？")))
         return;
     WaitCursor wait;
     // The rows shown only; a row whose entry is gone keeps its mark.

@@ -12,16 +12,16 @@ QString updatedText(const QDateTime& lastModifiedUtc)
 FetchTexts fetchTexts(const HeadResult& result, const QString& errorMark)
 {
     switch (result.kind) {
-    case HeadResult::Success: {
-        const QString date = result.lastModified ? updatedText(*result.lastModified) : QString();
-        if (date.isEmpty())
-            return {kUnknownFetchError, errorMark};
-        return {date, QString()};
-    }
-    case HeadResult::StatusFailure:
-        return {result.statusLine, errorMark};
-    case HeadResult::OtherFailure:
-        break;
+        case HeadResult::Success: {
+            const QString date = result.lastModified ? updatedText(*result.lastModified) : QString();
+            if (date.isEmpty())
+                return {kUnknownFetchError, errorMark};
+            return {date, QString()};
+        }
+        case HeadResult::StatusFailure:
+            return {result.statusLine, errorMark};
+        case HeadResult::OtherFailure:
+            break;
     }
     return {kUnknownFetchError, errorMark};
 }

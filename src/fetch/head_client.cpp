@@ -81,8 +81,11 @@ HeadClient::~HeadClient()
 
 void HeadClient::setCaFile(const QString& path)
 {
+    // Empty keeps libcurl's default, the system's certificate bundle.
+    if (path.isEmpty())
+        return;
     caFile_ = path.toLocal8Bit();
-    curl_easy_setopt(easyOf(easy_), CURLOPT_CAINFO, caFile_.isEmpty() ? nullptr : caFile_.constData());
+    curl_easy_setopt(easyOf(easy_), CURLOPT_CAINFO, caFile_.constData());
 }
 
 size_t HeadClient::onHeader(char* data, size_t size, size_t count, void* self)

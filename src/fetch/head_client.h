@@ -27,7 +27,8 @@ public:
     HeadClient(const HeadClient&) = delete;
     HeadClient& operator=(const HeadClient&) = delete;
 
-    // Certificate authorities to trust instead of the system's (a test CA).
+    // Certificate authorities to trust instead of the system's (a test CA);
+    // an empty path keeps the system's.
     void setCaFile(const QString& path);
     // While *flag is true, a request in progress ends at once as a failure;
     // the program sets it at exit so that no worker keeps it waiting.
@@ -47,7 +48,7 @@ private:
     QByteArray caFile_;
     // The last response's header, as the header callback sees it.
     QByteArray statusLine_;
-    QByteArray lastModified_;     // the first Last-Modified value, if any
+    QByteArray lastModified_;      // the first Last-Modified value, if any
     bool headerComplete_ = false;  // its closing empty line arrived
 };
 

@@ -12,13 +12,16 @@
 #include <QTimer>
 
 TF_ZENDLG::TF_ZENDLG(TF_MAIN* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
       owner_(owner)
 {
     setObjectName(QStringLiteral("F_ZENDLG"));
     setWindowTitle(QStringLiteral("実行中"));
     setFixedSize(330, 222);
+    // A window does not inherit its owner's font; the layout is made for it.
+    if (owner)
+        setFont(owner->font());
 
     LBL_RUN = addLabel("LBL_RUN", QStringLiteral("全取得　を実行中です"), 16, 16);
     Label2 = addLabel("Label2", QStringLiteral("*途中でやめる場合は [キャンセル] をクリックして下さい"), 16, 56);

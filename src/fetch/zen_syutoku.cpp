@@ -105,7 +105,8 @@ TZenSyutoku::~TZenSyutoku()
         return;
     ZenHost* host = run_.host;
     const quint64 id = handle_->ThreadID;
-    QMetaObject::invokeMethod(host, [host, id] { host->endMessage(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        host, [host, id] { host->endMessage(id); }, Qt::QueuedConnection);
 }
 
 void TZenSyutoku::Execute()

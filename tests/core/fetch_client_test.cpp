@@ -63,8 +63,11 @@ const AnswerCase kAnswers[] = {
      "HTTP/1.1 500 Internal Server Error", ""},
     {"Http10StatusLineAsReceived", answer("HTTP/1.0 503 Service Unavailable"), HeadResult::StatusFailure,
      "HTTP/1.0 503 Service Unavailable", ""},
-    {"InformationalThenFinal", {"HTTP/1.1 100 Continue\r\n\r\n" + httpAnswer("HTTP/1.1 404 Not Found")},
-     HeadResult::StatusFailure, "HTTP/1.1 404 Not Found", ""},
+    {"InformationalThenFinal",
+     {"HTTP/1.1 100 Continue\r\n\r\n" + httpAnswer("HTTP/1.1 404 Not Found")},
+     HeadResult::StatusFailure,
+     "HTTP/1.1 404 Not Found",
+     ""},
     {"Utf8ReasonPhrase", answer("HTTP/1.1 404 見つかりません"), HeadResult::StatusFailure,
      "HTTP/1.1 404 見つかりません", ""},
     {"Latin1ReasonPhrase", answer("HTTP/1.1 404 Not Found\xE9"), HeadResult::StatusFailure,
@@ -73,7 +76,9 @@ const AnswerCase kAnswers[] = {
     {"ClosedWithoutAnswer", closing(""), HeadResult::OtherFailure, "", ""},
     {"OneMegabyteHeaderLine",
      {"HTTP/1.1 200 OK\r\n" + std::string(kDate) + "\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\n\r\n"},
-     HeadResult::OtherFailure, "", ""},
+     HeadResult::OtherFailure,
+     "",
+     ""},
     {"GarbageStatusLine", answer("SSH-2.0-OpenSSH_9.2"), HeadResult::OtherFailure, "", ""},
     {"GarbageStatusCode", answer("HTTP/1.1 abc Nonsense"), HeadResult::OtherFailure, "", ""},
     {"BinaryStatusLine", closing(std::string("\x00\x01\x02\xff\r\n\r\n", 8)), HeadResult::OtherFailure, "", ""},
@@ -129,7 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Server, Answers, ::testing::ValuesIn(kAnswers),
 struct AddressCase {
     const char* name;
     std::string (*address)(int livePort, int deadPort);
-    bool mayConnect;
 };
 
 void PrintTo(const AddressCase& c, std::ostream* os)
@@ -138,17 +142,17 @@ void PrintTo(const AddressCase& c, std::ostream* os)
 }
 
 const AddressCase kAddresses[] = {
-    {"ConnectionRefused", [](int, int dead) { return "http://127.0.0.1:" + std::to_string(dead) + "/"; }, true},
-    {"PortOutOfRange", [](int, int) { return std::string("http://127.0.0.1:99999/"); }, false},
-    {"UnclosedBracket", [](int, int) { return std::string("http://[127.0.0.1/"); }, false},
-    {"NoHost", [](int, int) { return std::string("http://"); }, false},
-    {"SpaceInHost", [](int live, int) { return "http://127.0.0.1 :" + std::to_string(live) + "/"; }, false},
-    {"FileScheme", [](int, int) { return std::string("file:///etc/hostname"); }, false},
-    {"FtpScheme", [](int live, int) { return "ftp://127.0.0.1:" + std::to_string(live) + "/"; }, false},
-    {"DictScheme", [](int live, int) { return "dict://127.0.0.1:" + std::to_string(live) + "/d:x"; }, false},
-    {"GopherScheme", [](int live, int) { return "gopher://127.0.0.1:" + std::to_string(live) + "/"; }, false},
-    {"NoSchemeIsNotGuessed", [](int live, int) { return "127.0.0.1:" + std::to_string(live) + "/"; }, false},
-    {"Empty", [](int, int) { return std::string(); }, false},
+    {"ConnectionRefused", [](int, int dead) { return "http://127.0.0.1:" + std::to_string(dead) + "/"; }},
+    {"PortOutOfRange", [](int, int) { return std::string("http://127.0.0.1:99999/"); }},
+    {"UnclosedBracket", [](int, int) { return std::string("http://[127.0.0.1/"); }},
+    {"NoHost", [](int, int) { return std::string("http://"); }},
+    {"SpaceInHost", [](int live, int) { return "http://127.0.0.1 :" + std::to_string(live) + "/"; }},
+    {"FileScheme", [](int, int) { return std::string("file:///etc/hostname"); }},
+    {"FtpScheme", [](int live, int) { return "ftp://127.0.0.1:" + std::to_string(live) + "/"; }},
+    {"DictScheme", [](int live, int) { return "dict://127.0.0.1:" + std::to_string(live) + "/d:x"; }},
+    {"GopherScheme", [](int live, int) { return "gopher://127.0.0.1:" + std::to_string(live) + "/"; }},
+    {"NoSchemeIsNotGuessed", [](int live, int) { return "127.0.0.1:" + std::to_string(live) + "/"; }},
+    {"Empty", [](int, int) { return std::string(); }},
 };
 
 class Addresses : public ::testing::TestWithParam<AddressCase> {};
@@ -164,7 +168,9 @@ TEST_P(Addresses, FailWithoutARequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, Addresses, ::testing::ValuesIn(kAddresses),
-                         [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AddressCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(HeadClientTest, SchemeInCapitalsIsStillHttp)
 {
@@ -202,7 +208,8 @@ TEST(HeadClientTest, AbortEndsAWaitingRequestAtOnce)
     HeadClient client;
     client.setAbortFlag(&abort);
     std::thread aborter([&] {
-        while (server.requests().empty())
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server.requests().empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         abort = true;
     });
@@ -210,6 +217,7 @@ TEST(HeadClientTest, AbortEndsAWaitingRequestAtOnce)
     const HeadResult result = client.head(qs(server.url("/slow")));
     const auto waited = std::chrono::steady_clock::now() - started;
     aborter.join();
+    EXPECT_EQ(server.requestsFor("/slow"), 1);
     EXPECT_EQ(result.kind, HeadResult::OtherFailure);
     EXPECT_LT(waited, std::chrono::seconds(2));
 

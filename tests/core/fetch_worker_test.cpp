@@ -20,8 +20,8 @@ struct Call {
     quint64 rowId = 0;  // Apply
     QString updated{};
     QString excluded{};
-    int startNo = -1;       // Finished
-    quint64 threadId = 0;   // End
+    int startNo = -1;      // Finished
+    quint64 threadId = 0;  // End
 };
 
 class RecordingHost : public ZenHost {
@@ -93,12 +93,8 @@ TEST(ZenWorkers, SplitTheRowsAndSkipOnlyStarredOnes)
 {
     HttpTestServer server(&byPath);
     RecordingHost host;
-    const FetchRows rows = rowsOf(server, {{"/r0", ""},
-                                           {"/r1", "*"},
-                                           {"/r2", "x"},
-                                           {"/missing", ""},
-                                           {"/r4", "*"},
-                                           {"/r5", " "}});
+    const FetchRows rows =
+        rowsOf(server, {{"/r0", ""}, {"/r1", "*"}, {"/r2", "x"}, {"/missing", ""}, {"/r4", "*"}, {"/r5", " "}});
     const ZenRun run{&host, 7, rows, {}};
     const auto first = TZenSyutoku::CreateOri(run, 0, 6, QStringLiteral("*"));
     const auto second = TZenSyutoku::CreateOri(run, 1, 6, QStringLiteral("*"));
@@ -233,8 +229,11 @@ TEST(ZenWorkers, ExitWhileAWorkerWaitsForTheMainThread)
     TZenSyutoku::CreateOri(run, 1, 2, {});
     // The answers come at once; both workers then wait for this thread,
     // which handles no events before the host goes.
-    while (server.requests().size() < 2)
+    QElapsedTimer answered;
+    answered.start();
+    while (server.requests().size() < 2 && answered.elapsed() < 5000)
         QThread::msleep(5);
+    ASSERT_EQ(server.requests().size(), 2u);
     QThread::msleep(200);
 
     QElapsedTimer timer;

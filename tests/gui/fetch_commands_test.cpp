@@ -1,0 +1,144 @@
+// The fetch-all menu commands that need no server: the warning for an empty
+// list, declining the run, the error option and clearing excluded marks.
+#include "app/tf_main.h"
+#include "support/fetch_window.h"
+#include "support/http_test_server.h"
+#include "support/scripted_prompts.h"
+#include "widgets/radio_group.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kClearQuestion =
+    QStringLiteral("対象外欄の * を外してリストのすべてのサイトを\r\n\r\n全取得の対象にしますか？");
+
+}  // namespace
+
+class FetchCommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir* dir = nullptr;
+    ScriptedPrompts* script = nullptr;
+    std::unique_ptr<TF_MAIN> w;
+
+    void openWindow(const QList<Entry>& entries)
+    {
+        writeStore(dir->path(), entries);
+        w = std::make_unique<TF_MAIN>(dir->path());
+        QVERIFY(w->FormCreate());
+        w->show();
+    }
+    QStringList excludedColumn() const
+    {
+        QStringList marks;
+        for (const ListRow& row : w->ListRows->rows())
+            marks << row.fields[field::FilePath] + QLatin1Char('=') + row.fields[field::Excluded];
+        return marks;
+    }
+    QStringList excludedEntries() const
+    {
+        QStringList marks;
+        for (int k = 0; k < w->TSM->entryCount(); ++k)
+            marks << w->TSM->field(k, field::FilePath) + QLatin1Char('=') + w->TSM->field(k, field::Excluded);
+        return marks;
+    }
+
+private slots:
+    void init()
+    {
+        dir = new QTemporaryDir;
+        script = new ScriptedPrompts;
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        const QStringList problems = script->problems();
+        delete script;
+        delete dir;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void emptyListWarnsAndStartsNothing()
+    {
+        // Rows exist in the store, but the weekday filter shows none.
+        openWindow({siteEntry(QStringLiteral("/f/a.url"), "http://127.0.0.1:9/", {}, QStringLiteral("月"))});
+        w->RDO_YOUBI->setItemIndex(1);  // 日
+        w->PageControl1Change();
+        QCOMPARE(w->ListRows->rowCount(), 0);
+        script->expect(ScriptedPrompts::Warning, QStringLiteral("取得できる項目がありません"));
+        w->MN_ZENSYU->trigger();
+        QCOMPARE(w->ZenRunNo, quint64(0));
+        QVERIFY(!w->ZenThread && !w->ZenThread2);
+    }
+
+    void decliningTheQuestionStartsNothing()
+    {
+        HttpTestServer server([](const HttpRequest&) { return HttpReply{httpAnswer("HTTP/1.1 200 OK")}; });
+        openWindow({siteEntry(QStringLiteral("/f/a.url"), server.url("/a")),
+                    siteEntry(QStringLiteral("/f/b.url"), server.url("/b"))});
+        w->ListView1->selectionModel()->select(w->ListRows->index(1, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        script->expect(ScriptedPrompts::Confirm, kZensyuQuestion, false);
+        w->MN_ZENSYU->trigger();
+        QTest::qWait(100);
+        QCOMPARE(w->ZenRunNo, quint64(0));
+        QCOMPARE(server.connections(), 0);
+        QCOMPARE(selectedRows(*w), QList<int>({1}));
+        QVERIFY(!w->ZenThreadActive && !w->ZenThreadActive2);
+    }
+
+    void errorOptionIsACheckItem()
+    {
+        openWindow({});
+        QVERIFY(!w->MN_TAIGAI_ERR->isChecked());
+        w->MN_TAIGAI_ERRClick();
+        QVERIFY(w->MN_TAIGAI_ERR->isChecked());
+        w->MN_TAIGAI_ERR->trigger();  // as a click in the menu
+        QVERIFY(!w->MN_TAIGAI_ERR->isChecked());
+    }
+
+    void clearingMarksActsOnTheRowsShown_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void clearingMarksActsOnTheRowsShown()
+    {
+        QFETCH(bool, answer);
+        const QString sun = QStringLiteral("日");
+        openWindow({siteEntry(QStringLiteral("/f/star.url"), "", QStringLiteral("*"), sun),
+                    siteEntry(QStringLiteral("/f/other.url"), "", QStringLiteral("x"), sun),
+                    siteEntry(QStringLiteral("/f/hidden.url"), "", QStringLiteral("*"), QStringLiteral("月")),
+                    siteEntry(QStringLiteral("/f/orphan.url"), "", QStringLiteral("*"), sun),
+                    siteEntry(QStringLiteral("/f/clear.url"), "", {}, sun)});
+        w->RDO_YOUBI->setItemIndex(1);  // 日: the 月 entry is not shown
+        w->PageControl1Change();
+        // The fourth row's entry is renamed under it: its row keeps its mark.
+        w->TSM->setField(3, field::FilePath, QStringLiteral("/f/renamed.url"));
+        const QStringList rowsBefore = excludedColumn();
+        const QStringList entriesBefore = excludedEntries();
+
+        script->expect(ScriptedPrompts::Confirm, kClearQuestion, answer);
+        w->MN_ALL_TAIGAI->trigger();
+
+        if (!answer) {
+            QCOMPARE(excludedColumn(), rowsBefore);
+            QCOMPARE(excludedEntries(), entriesBefore);
+            return;
+        }
+        QStringList rows = excludedColumn();
+        rows.sort();
+        QCOMPARE(rows, QStringList({"/f/clear.url=", "/f/orphan.url=*", "/f/other.url=", "/f/star.url="}));
+        QCOMPARE(excludedEntries(), QStringList({"/f/star.url=", "/f/other.url=", "/f/hidden.url=*", "/f/renamed.url=*",
+                                                 "/f/clear.url="}));
+    }
+};
+
+QTEST_MAIN(FetchCommandsTest)
+#include "fetch_commands_test.moc"

@@ -9,9 +9,11 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -63,6 +65,8 @@ inline RunSeen runFetch(TF_MAIN& w, const std::function<void(TF_ZENDLG*)>& durin
         QTimer::singleShot(timeoutMs, dialog, [dialog] { dialog->reject(); });
         if (during)
             during(dialog);
+        if (QTest::currentTestFailed())
+            dialog->reject();  // end the run now rather than at the time limit
     });
     w.MN_ZENSYU->trigger();
     return *seen;
@@ -86,10 +90,10 @@ inline int rowOf(const TF_MAIN& w, const QString& filePath)
     return -1;
 }
 
-inline const QString kZensyuQuestion =
-    QStringLiteral("リストに表示されているサイトの更新日時を取得しますか？\r\n\r\n"
-                   "これにより、リンク切れの有無を確認することができます。\r\n\r\n\r\n"
-                   "* エラーとなってもサイトは存在する場合があります\r\n\r\n"
-                   "* 対象外(*印)となったサイトは取得を行いません\r\n\r\n"
-                   "* サイト数が多い場合は時間がかかる場合があります。時間の短縮をする場合は、例えば"
-                   "\"あ行\"のみを表示して取得して下さい");
+inline const QString kZensyuQuestion = QStringLiteral(
+    "リストに表示されているサイトの更新日時を取得しますか？\r\n\r\n"
+    "これにより、リンク切れの有無を確認することができます。\r\n\r\n\r\n"
+    "* エラーとなってもサイトは存在する場合があります\r\n\r\n"
+    "* 対象外(*印)となったサイトは取得を行いません\r\n\r\n"
+    "* サイト数が多い場合は時間がかかる場合があります。時間の短縮をする場合は、例えば"
+    "\"あ行\"のみを表示して取得して下さい");

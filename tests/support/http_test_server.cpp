@@ -46,8 +46,8 @@ SSL_CTX* serverContext(const TlsIdentity& identity)
     BIO* keyBio = BIO_new_mem_buf(identity.privateKeyPem.data(), int(identity.privateKeyPem.size()));
     X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
     EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
-    const bool ok = cert && key && SSL_CTX_use_certificate(context, cert) == 1 &&
-                    SSL_CTX_use_PrivateKey(context, key) == 1;
+    const bool ok =
+        cert && key && SSL_CTX_use_certificate(context, cert) == 1 && SSL_CTX_use_PrivateKey(context, key) == 1;
     X509_free(cert);
     EVP_PKEY_free(key);
     BIO_free(certBio);

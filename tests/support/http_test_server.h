@@ -34,10 +34,10 @@ private:
 };
 
 struct HttpReply {
-    std::string bytes{};         // sent exactly as given
-    int delayMs = 0;             // pause before answering
+    std::string bytes{};           // sent exactly as given
+    int delayMs = 0;               // pause before answering
     std::shared_ptr<Gate> gate{};  // when set, answers only once it is open
-    bool close = false;          // closes the connection after the bytes
+    bool close = false;            // closes the connection after the bytes
 };
 
 class HttpTestServer {
