@@ -5,18 +5,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/gtest_qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include <climits>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{' << l.join(u"|").toStdString() << '}';
-}
-static void PrintTo(const QByteArray& b, std::ostream* os) { *os << b.toHex(' ').toStdString(); }
 
 namespace {
 

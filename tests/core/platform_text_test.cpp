@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "support/gtest_qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,18 +13,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QByteArray& b, std::ostream* os) { *os << b.toHex(' ').toStdString(); }
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 // --- code page 932 --------------------------------------------------------
 

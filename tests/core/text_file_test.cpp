@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/gtest_qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,22 +15,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{' << l.join(u"|").toStdString() << '}';
-}
-static void PrintTo(const QByteArray& b, std::ostream* os) { *os << b.toHex(' ').toStdString(); }
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 QByteArray utf16le(const QString& text)
 {

@@ -9,6 +9,8 @@
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "support/window_fixture.h"
+
 #include <QtTest>
 
 #include <map>
@@ -59,15 +61,12 @@ private:
 
 }  // namespace
 
-class FetchCancelTest : public QObject {
+class FetchCancelTest : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir* dir = nullptr;
-    ScriptedPrompts* script = nullptr;
     std::shared_ptr<HeldAnswers> answers;
     std::unique_ptr<HttpTestServer> server;
-    std::unique_ptr<TF_MAIN> w;
 
     // A window whose rows are /f/<path>.url for these server paths.
     void openWindow(const QStringList& paths)
@@ -75,11 +74,8 @@ private:
         QList<Entry> entries;
         for (const QString& path : paths)
             entries << siteEntry(QStringLiteral("/f/%1.url").arg(path), server->url("/" + path.toStdString()));
-        writeStore(dir->path(), entries);
-        w = std::make_unique<TF_MAIN>(dir->path());
-        QVERIFY(w->FormCreate());
+        WindowFixture::openWindow(entries);
         w->ZenStopPauseMs = 20;
-        w->show();
     }
     const ListRow& row(const char* path) const { return w->ListRows->row(rowOf(*w, QString::fromUtf8(path))); }
     const QString& entryUpdated(const char* path) const
@@ -93,8 +89,7 @@ private slots:
 
     void init()
     {
-        dir = new QTemporaryDir;
-        script = new ScriptedPrompts;
+        openFolder();
         answers = std::make_shared<HeldAnswers>();
         server = std::make_unique<HttpTestServer>([a = answers](const HttpRequest& r) { return (*a)(r); });
     }
@@ -103,10 +98,8 @@ private slots:
     {
         w.reset();
         server.reset();
-        const QStringList problems = script->problems();
-        delete script;
-        delete dir;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        const QStringList problems = closeFolder();
+        VERIFY_NO_PROMPT_PROBLEMS(problems);
     }
 
     void dialogShowsTheRunAndItsProgress()

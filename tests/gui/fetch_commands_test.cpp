@@ -7,6 +7,8 @@
 #include "widgets/radio_group.h"
 
 #include <QTemporaryDir>
+#include "support/window_fixture.h"
+
 #include <QtTest>
 
 namespace {
@@ -16,21 +18,11 @@ const QString kClearQuestion =
 
 }  // namespace
 
-class FetchCommandsTest : public QObject {
+class FetchCommandsTest : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir* dir = nullptr;
-    ScriptedPrompts* script = nullptr;
-    std::unique_ptr<TF_MAIN> w;
 
-    void openWindow(const QList<Entry>& entries)
-    {
-        writeStore(dir->path(), entries);
-        w = std::make_unique<TF_MAIN>(dir->path());
-        QVERIFY(w->FormCreate());
-        w->show();
-    }
     QStringList excludedColumn() const
     {
         QStringList marks;
@@ -49,17 +41,13 @@ private:
 private slots:
     void init()
     {
-        dir = new QTemporaryDir;
-        script = new ScriptedPrompts;
+        openFolder();
     }
 
     void cleanup()
     {
-        w.reset();
-        const QStringList problems = script->problems();
-        delete script;
-        delete dir;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        const QStringList problems = closeFolder();
+        VERIFY_NO_PROMPT_PROBLEMS(problems);
     }
 
     void emptyListWarnsAndStartsNothing()

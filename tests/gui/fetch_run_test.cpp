@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QTemporaryDir>
+#include "support/window_fixture.h"
+
 #include <QtTest>
 
 namespace {
@@ -46,22 +48,12 @@ HttpReply byPath(const HttpRequest& request)
 
 }  // namespace
 
-class FetchRunTest : public QObject {
+class FetchRunTest : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir* dir = nullptr;
-    ScriptedPrompts* script = nullptr;
     std::unique_ptr<HttpTestServer> server;
-    std::unique_ptr<TF_MAIN> w;
 
-    void openWindow(const QList<Entry>& entries)
-    {
-        writeStore(dir->path(), entries);
-        w = std::make_unique<TF_MAIN>(dir->path());
-        QVERIFY(w->FormCreate());
-        w->show();
-    }
     std::string at(const char* path) const { return server->url(path); }
     const QString& entryField(const QString& filePath, int f) const
     {
@@ -73,8 +65,7 @@ private slots:
 
     void init()
     {
-        dir = new QTemporaryDir;
-        script = new ScriptedPrompts;
+        openFolder();
         server = std::make_unique<HttpTestServer>(&byPath);
     }
 
@@ -82,10 +73,8 @@ private slots:
     {
         w.reset();
         server.reset();
-        const QStringList problems = script->problems();
-        delete script;
-        delete dir;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        const QStringList problems = closeFolder();
+        VERIFY_NO_PROMPT_PROBLEMS(problems);
     }
 
     void outcomeOfEveryKindOfAnswer_data()
