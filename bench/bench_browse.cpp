@@ -59,16 +59,9 @@ void BM_SortRows(benchmark::State& state)
 {
     const TSM store = makeStore(100'000);
     const std::vector<ListRow> rows = buildRows(store, 0, {});
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<ListRow> copy = rows;
-        state.ResumeTiming();
-        sortRows(copy, int(state.range(0)));
-        benchmark::DoNotOptimize(copy.data());
-        state.PauseTiming();
-        copy.clear();
-        state.ResumeTiming();
-    }
+    // The order a header click applies to the model's rows.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sortedOrder(rows, int(state.range(0))));
 }
 
 void BM_SearchTitles(benchmark::State& state)

@@ -73,13 +73,3 @@ void BM_Rebuild(benchmark::State& state)
 BENCHMARK(BM_StartupLoadAndFirstList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
 // Tab "全て" and tab "か".
 BENCHMARK(BM_Rebuild)->Args({10'000, 0})->Args({100'000, 0})->Args({10'000, 2})->Args({100'000, 2})->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly();
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <algorithm>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -45,7 +44,6 @@ QString sortKey(int tab)
 TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("F_MAIN"));
-    setWindowTitle(QString::fromUtf8(kTitle));
     UserDir = userDir.isEmpty() ? platform::executableDir() : userDir;
     if (!UserDir.endsWith(QLatin1Char('/')))
         UserDir += QLatin1Char('/');
@@ -281,7 +279,7 @@ bool TF_MAIN::FormCreate()
         readSettings();
 
         const QString dataFile = UserDir + QStringLiteral("mizuoidata.txt");
-        if (!QFileInfo::exists(dataFile)) {
+        if (!platform::fileExists(dataFile)) {
             prompts().warning(QStringLiteral("mizuoidata.txt が見つからないので終了します"));
             return false;
         }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 namespace {
@@ -38,10 +39,7 @@ void TF_MAIN::MN_IEClick()
         PB->setRange(0, 0);
         PB->setValue(0);
         PB->show();
-        struct HideBar {
-            QProgressBar* bar;
-            ~HideBar() { bar->hide(); }
-        } hideBar{PB};
+        const auto hideBar = qScopeGuard([this] { PB->hide(); });
 
         // The loop does not return to the event loop; the bar and the text
         // are repainted now and then so the user sees them move.

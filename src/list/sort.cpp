@@ -54,16 +54,6 @@ std::vector<int> sortedOrder(const std::vector<ListRow>& rows, int sortId)
     return sortedOrder(texts, sortDescending(sortId));
 }
 
-void sortRows(std::vector<ListRow>& rows, int sortId)
-{
-    const std::vector<int> order = sortedOrder(rows, sortId);
-    std::vector<ListRow> sorted;
-    sorted.reserve(rows.size());
-    for (int i : order)
-        sorted.push_back(std::move(rows[i]));
-    rows = std::move(sorted);
-}
-
 std::vector<ListRow> buildSortedRows(const TSM& store, int tab, const QString& weekday, int sortId)
 {
     // Sort the entries first and copy each into its row once, in its place.

@@ -25,8 +25,6 @@ int CompareRows(const ListRow& a, const ListRow& b, int sortId);
 std::vector<int> sortedOrder(const std::vector<const QString*>& texts, bool descending);
 // The order of rows under sortId as indices into rows.
 std::vector<int> sortedOrder(const std::vector<ListRow>& rows, int sortId);
-// Puts rows in the order of sortId.
-void sortRows(std::vector<ListRow>& rows, int sortId);
 
 // The rows of a tab and weekday (see buildRows), sorted by sortId.
 std::vector<ListRow> buildSortedRows(const TSM& store, int tab, const QString& weekday, int sortId);

@@ -15,6 +15,15 @@ ListRow row(const char* title, const char* url = "", const char* updated = "")
     return r;
 }
 
+// Puts rows in the order that sortedOrder gives.
+void sortRows(std::vector<ListRow>& rows, int sortId)
+{
+    std::vector<ListRow> sorted;
+    for (int i : sortedOrder(rows, sortId))
+        sorted.push_back(rows[i]);
+    rows = std::move(sorted);
+}
+
 QStringList column(const std::vector<ListRow>& rows, int f)
 {
     QStringList out;
