@@ -154,7 +154,7 @@ void TF_MAIN::buildControls()
     PB->hide();
 
     connect(PageControl1, &TabStrip::currentChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
-    connect(RDO_YOUBI, &RadioGroup::clicked, this, [this] { guarded([this] { PageControl1Change(); }); });
+    connect(RDO_YOUBI, &RadioGroup::itemIndexChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
     ListView1->viewport()->installEventFilter(this);

@@ -17,13 +17,23 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int col
         group_.addButton(button, i);
         layout->addWidget(button, i / columns, i % columns);
     }
-    connect(&group_, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
+    // Toggled rather than clicked, so that arrow keys and accessible actions
+    // count and a click on the chosen item does not.
+    connect(&group_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (!checked || index == current_)
+            return;
+        current_ = index;
+        if (!quiet_)
+            emit itemIndexChanged(index);
+    });
 }
 
 void RadioGroup::setItemIndex(int index)
 {
+    quiet_ = true;
     if (QAbstractButton* button = group_.button(index))
         button->setChecked(true);
+    quiet_ = false;
 }
 
 QString RadioGroup::itemText(int index) const

@@ -10,16 +10,20 @@ class RadioGroup : public QGroupBox {
 public:
     RadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent = nullptr);
 
-    int itemIndex() const { return group_.checkedId(); }
+    int itemIndex() const { return current_; }
+    // Selects a choice without announcing a change.
     void setItemIndex(int index);
     QString itemText(int index) const;
     int count() const { return int(items_.size()); }
 
 signals:
-    // The user clicked a choice.
-    void clicked(int index);
+    // The user chose another item: by mouse, keyboard or an assistive
+    // technology's action. Never sent when the chosen item stays the same.
+    void itemIndexChanged(int index);
 
 private:
     QStringList items_;
     QButtonGroup group_;
+    int current_ = -1;
+    bool quiet_ = false;  // set while the program itself selects
 };

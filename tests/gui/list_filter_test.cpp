@@ -10,7 +10,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QComboBox>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -33,8 +35,9 @@ private:
     void clickTab(int index) { QTest::mouseClick(w->PageControl1->tab(index), Qt::LeftButton); }
     void clickWeekday(int index)
     {
-        QTest::mouseClick(w->RDO_YOUBI->findChildren<QRadioButton*>()[index], Qt::LeftButton);
+        QTest::mouseClick(weekdayButton(index), Qt::LeftButton);
     }
+    QRadioButton* weekdayButton(int index) const { return w->RDO_YOUBI->findChildren<QRadioButton*>()[index]; }
     QPoint rowCentre(int row) const
     {
         return w->ListView1->visualRect(w->ListRows->index(row, 0)).center();
@@ -88,6 +91,71 @@ private slots:
         QCOMPARE(w->PageControl1->currentIndex(), 5);
     }
 
+    void clickOnTheChosenTabOrWeekdayKeepsTheSearchResult()
+    {
+        w->CBO_SEEK->setEditText(QStringLiteral("あさ"));
+        w->BTN_KENClick();
+        const QStringList searched = shownTitles();
+        QCOMPARE(searched.first(), QStringLiteral("あさひ"));
+        QSignalSpy rebuilds(w->ListRows, &QAbstractItemModel::modelReset);
+
+        clickTab(0);
+        clickWeekday(0);
+
+        QCOMPARE(rebuilds.count(), 0);
+        QCOMPARE(shownTitles(), searched);
+        QCOMPARE(w->ListView1->selectionModel()->selectedRows().size(), 1);
+    }
+
+    // However the tab or the weekday changes, the list follows it at once,
+    // and once.
+    void everyWayOfChangingRebuildsOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("weekday");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("right arrow on a tab") << "tabKey" << 1 << 0 << QStringList({"あさひ"});
+        QTest::newRow("end key on a tab") << "tabEnd" << 12 << 0 << QStringList({"Google", "あさひ"});
+        QTest::newRow("right arrow on a weekday") << "weekdayKey" << 0 << 1 << QStringList({"あさひ", "ニュース"});
+        QTest::newRow("accessible press on a tab") << "tabAction" << 11 << 0 << QStringList({"", "Google"});
+        QTest::newRow("accessible toggle on a weekday") << "weekdayAction" << 0 << 2 << QStringList({""});
+    }
+
+    void everyWayOfChangingRebuildsOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, tab);
+        QFETCH(int, weekday);
+        QFETCH(QStringList, titles);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QSignalSpy rebuilds(w->ListRows, &QAbstractItemModel::modelReset);
+
+        if (how == "tabKey" || how == "tabEnd") {
+            w->PageControl1->tab(0)->setFocus();
+            QTest::keyClick(w->PageControl1->tab(0), how == "tabKey" ? Qt::Key_Right : Qt::Key_End);
+        } else if (how == "weekdayKey") {
+            weekdayButton(0)->setFocus();
+            QTest::keyClick(weekdayButton(0), Qt::Key_Right);
+        } else {
+            QWidget* target = how == "tabAction" ? static_cast<QWidget*>(w->PageControl1->tab(tab)) : weekdayButton(weekday);
+            QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(target)->actionInterface();
+            QVERIFY(actions);
+            const QString action = how == "tabAction" ? QAccessibleActionInterface::pressAction()
+                                                      : QAccessibleActionInterface::toggleAction();
+            QVERIFY(actions->actionNames().contains(action));
+            actions->doAction(action);
+        }
+
+        QTRY_COMPARE(rebuilds.count(), 1);
+        QCOMPARE(w->PageControl1->currentIndex(), tab);
+        QCOMPARE(w->RDO_YOUBI->itemIndex(), weekday);
+        QCOMPARE(shownTitles(), titles);
+        QTest::qWait(20);  // nothing queued rebuilds a second time
+        QCOMPARE(rebuilds.count(), 1);
+    }
+
     void rebuildClearsTheSelectionAndCountsAllDigits()
     {
         for (int i = 0; i < 120; ++i)
@@ -129,8 +197,16 @@ private slots:
         QVERIFY(list->tableInterface()->cellAt(0, 0));
         QCOMPARE(list->tableInterface()->cellAt(4, 0)->text(QAccessible::Name), QStringLiteral("ニュース"));
 
+        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(w->PageControl1);
+        QCOMPARE(strip->role(), QAccessible::PageTabList);
+        QCOMPARE(strip->childCount(), 13);
         QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(w->PageControl1->tab(11));
         QCOMPARE(tab->text(QAccessible::Name), QStringLiteral("英数記号"));
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->parent()->role(), QAccessible::PageTabList);
+        QVERIFY(!tab->state().checkable);
+        QVERIFY(tab->state().selectable && !tab->state().selected);
+        QVERIFY(QAccessible::queryAccessibleInterface(w->PageControl1->tab(0))->state().selected);
         QAccessibleInterface* status = QAccessible::queryAccessibleInterface(w->StatusBar1);
         QCOMPARE(status->text(QAccessible::Name), QStringLiteral(" 5件"));
     }
