@@ -4,7 +4,6 @@
 #include "store/text_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -41,6 +40,11 @@ void ScanFolder(const QString& folder, ScanLists& lists)
                 continue;  // a link back into the tree, or a dangling one
             lists.seen.insert(canonical);
             lists.folders.append(path);
+        } else if (!item.isFile()) {
+            // A FIFO, a socket or a device (a link to one alike) cannot be a
+            // shortcut, and opening a FIFO to read it would wait for a
+            // writer; a dangling link leads nowhere.
+            continue;
         } else if (item.fileName().startsWith(QLatin1Char('.'))) {
             continue;  // hidden
         } else if (holdsLineBreak(path)) {
@@ -74,10 +78,12 @@ QString titleOfPath(const QString& path)
 
 QString readShortcutUrl(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never opened with a call that can wait: the file may have become a
+    // FIFO or a device since the scan listed it.
+    QByteArray head;
+    if (!platform::readFileHead(path, kShortcutHeadBytes, head))
         return {};
-    const QStringList lines = decodeText(file.read(kShortcutHeadBytes)).lines;
+    const QStringList lines = decodeText(head).lines;
     bool inSection = false;
     bool sectionSeen = false;
     for (const QString& raw : lines) {

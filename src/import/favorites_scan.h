@@ -15,8 +15,10 @@ struct ScanLists {
     QSet<QString> seen;   // canonical paths of folders already listed, so links cannot loop
 };
 
-// Lists one folder: subfolders (hidden ones too) go to folders, files that
-// are not hidden to files. A folder that cannot be read adds nothing.
+// Lists one folder: subfolders (hidden ones too) go to folders, regular
+// files that are not hidden to files (a symbolic link to a regular file
+// counts as one). FIFOs, sockets, devices and dangling links are left out.
+// A folder that cannot be read adds nothing.
 void ScanFolder(const QString& folder, ScanLists& lists);
 // The whole tree below root, breadth-first.
 ScanLists scanFavorites(const QString& root);
@@ -25,7 +27,8 @@ ScanLists scanFavorites(const QString& root);
 // stand at least two characters after the last separator.
 QString titleOfPath(const QString& path);
 // Value of key "URL" in section "InternetShortcut", read from a bounded head
-// of the file; empty when there is none or the file cannot be read.
+// of the file; empty when there is none or the file cannot be read (only
+// regular files are read).
 QString readShortcutUrl(const QString& path);
 // "yyyy/MM/dd HH:mm" of the file's last write, or of now when it has none.
 QString updatedTextOf(const QString& path, const QDateTime& now);

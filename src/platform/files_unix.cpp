@@ -5,8 +5,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -57,6 +65,45 @@ QString GetSpPath(int csidl)
 bool fileExists(const QString& path)
 {
     return QFileInfo::exists(path);
+}
+
+// O_NONBLOCK makes opening a FIFO return at once instead of waiting for a
+// writer (it changes nothing for a regular file), O_NOCTTY keeps a terminal
+// from becoming the controlling one. Only after fstat has said "regular
+// file" is anything read.
+bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    bytes.clear();
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return false;
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+
+    QByteArray head(qMax<qint64>(0, maxBytes), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    head.truncate(got);
+    bytes = std::move(head);
+    return true;
 }
 
 QString executableDir()

@@ -39,6 +39,12 @@ int compareText(const QString& a, const QString& b);
 QString upperText(const QString& text);
 
 bool fileExists(const QString& path);
+// At most maxBytes from the start of a regular file (a symbolic link to one
+// counts as that file) into bytes. False, with bytes empty, for anything
+// else: a folder, a FIFO, a socket, a device, a missing path. The path is
+// opened without blocking and then checked, so a file swapped for a FIFO
+// after a folder scan still cannot hang the reader.
+bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes);
 // Folder of the running executable, ending in the separator.
 QString executableDir();
 

@@ -1,11 +1,75 @@
 #include "import/favorites_scan.h"
+#include "platform/platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <thread>
+#include <type_traits>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
+
+using namespace std::chrono_literals;
+
+// Runs work on a thread of its own and waits at most `limit` for its result.
+// When the time runs out, `unblock` is called again and again for a moment
+// to free the thread (it may be stuck more than once); a thread still stuck
+// after that is left detached, so a read that blocks fails the test instead
+// of hanging the test program. The work must own everything it touches.
+template <class Work>
+std::optional<std::invoke_result_t<Work>> finishesWithin(std::chrono::seconds limit, Work work,
+                                                         const std::function<void()>& unblock = {})
+{
+    std::packaged_task<std::invoke_result_t<Work>()> task(std::move(work));
+    std::future<std::invoke_result_t<Work>> result = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (result.wait_for(limit) == std::future_status::ready)
+        return result.get();
+    for (int attempt = 0; unblock && attempt < 40; ++attempt) {
+        unblock();
+        if (result.wait_for(50ms) == std::future_status::ready)
+            break;
+    }
+    return std::nullopt;
+}
+
+// Lets a reader stuck opening the FIFO go on: a writer that comes and goes
+// wakes it, and it then reads an empty pipe.
+void releaseFifoReaders(const QString& fifo)
+{
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A listening-less UNIX socket bound at path; -1 when it cannot be made.
+int bindUnixSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return -1;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 class FavoritesTree : public ::testing::Test {
 protected:
@@ -114,6 +178,137 @@ TEST_F(FavoritesTree, EmptyOrMissingFolder)
     EXPECT_EQ(empty.imported + empty.files + empty.folders, 0);
     const ImportCounts missing = importFavorites(store, root + QStringLiteral("/none"), QStringLiteral("clWindow"));
     EXPECT_EQ(missing.files, 0);
+}
+
+// What the folder may hold besides shortcut files: none of it can be read as
+// one, and opening a FIFO for reading would wait for a writer forever.
+class SpecialFiles : public FavoritesTree {
+protected:
+    void SetUp() override
+    {
+        FavoritesTree::SetUp();
+        fifo = root + QStringLiteral("/pipe.url");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        socketPath = root + QStringLiteral("/socket.url");
+        socketFd = bindUnixSocket(socketPath);
+        ASSERT_GE(socketFd, 0) << "cannot bind a UNIX socket at " << socketPath.toStdString();
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root + QStringLiteral("/zero.url")));
+        ASSERT_TRUE(QFile::link(fifo, root + QStringLiteral("/pipe-link.url")));
+        ASSERT_TRUE(QFile::link(root + QStringLiteral("/gone.url"), root + QStringLiteral("/dangling.url")));
+    }
+    void TearDown() override
+    {
+        if (socketFd >= 0)
+            ::close(socketFd);
+    }
+
+    QStringList specialPaths() const
+    {
+        return {fifo, socketPath, root + QStringLiteral("/zero.url"), root + QStringLiteral("/pipe-link.url"),
+                root + QStringLiteral("/dangling.url")};
+    }
+
+    QString fifo;
+    QString socketPath;
+    int socketFd = -1;
+};
+
+TEST_F(SpecialFiles, AreLeftOutOfTheImportWithoutBlockingIt)
+{
+    const QString plain = put(QStringLiteral("a.url"), "[InternetShortcut]\nURL=http://a/\n");
+    const QString nested = put(QStringLiteral("Sub/b.url"), "[InternetShortcut]\nURL=http://b/\n");
+    const QString linked = root + QStringLiteral("/linked.url");
+    ASSERT_TRUE(QFile::link(plain, linked));  // a link to a shortcut file is that file
+
+    struct Outcome {
+        ImportCounts counts;
+        TSM store;
+    };
+    const std::optional<Outcome> outcome = finishesWithin(
+        5s,
+        [root = root] {
+            Outcome o;
+            o.counts = importFavorites(o.store, root, QStringLiteral("clWindow"));
+            return o;
+        },
+        [this] { releaseFifoReaders(fifo); });
+    ASSERT_TRUE(outcome) << "the import did not finish: it blocked on a special file";
+
+    EXPECT_EQ(outcome->counts.files, 3);
+    EXPECT_EQ(outcome->counts.imported, 3);
+    EXPECT_EQ(outcome->counts.folders, 1);
+    EXPECT_EQ(outcome->store.entryCount(), 3);
+    const std::pair<QString, const char*> imported[] = {
+        {plain, "http://a/"}, {linked, "http://a/"}, {nested, "http://b/"}};
+    for (const auto& [path, url] : imported) {
+        const int k = outcome->store.findEntry(path);
+        ASSERT_GE(k, 0) << path.toStdString();
+        EXPECT_EQ(outcome->store.field(k, field::Url), QString::fromUtf8(url)) << path.toStdString();
+    }
+    for (const QString& path : specialPaths())
+        EXPECT_LT(outcome->store.findEntry(path), 0) << path.toStdString();
+
+    ScanLists lists;
+    ScanFolder(root, lists);
+    for (const QString& path : specialPaths())
+        EXPECT_FALSE(lists.files.contains(path)) << path.toStdString();
+}
+
+TEST_F(SpecialFiles, OnlyRegularFilesAreReadAndNothingWaits)
+{
+    const QString plain = put(QStringLiteral("a.url"), "abcdef");
+    ASSERT_TRUE(QFile::link(plain, root + QStringLiteral("/linked.url")));
+    struct Case {
+        QString path;
+        qint64 maxBytes;
+        std::optional<QByteArray> bytes;  // none: refused
+    };
+    std::vector<Case> cases = {
+        {plain, 100, "abcdef"},
+        {plain, 3, "abc"},
+        {plain, 0, ""},
+        {root + QStringLiteral("/linked.url"), 100, "abcdef"},
+        {root, 100, std::nullopt},
+        {root + QStringLiteral("/missing.url"), 100, std::nullopt},
+    };
+    for (const QString& path : specialPaths())
+        cases.push_back({path, 100, std::nullopt});
+
+    const auto results = finishesWithin(
+        5s,
+        [cases] {
+            std::vector<std::optional<QByteArray>> out;
+            for (const Case& c : cases) {
+                QByteArray bytes = "stale";
+                const bool read = platform::readFileHead(c.path, c.maxBytes, bytes);
+                out.push_back(read ? std::optional(bytes) : std::nullopt);
+                if (!read && !bytes.isEmpty())
+                    out.back() = "refused, yet bytes were left: " + bytes;
+            }
+            return out;
+        },
+        [this] { releaseFifoReaders(fifo); });
+    ASSERT_TRUE(results) << "reading blocked on a special file";
+    ASSERT_EQ(results->size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ((*results)[i], cases[i].bytes) << cases[i].path.toStdString() << " max " << cases[i].maxBytes;
+}
+
+// The scan leaves them out, yet a shortcut file may be replaced by one
+// between the scan and the read: the reader itself must not wait either.
+TEST_F(SpecialFiles, ShortcutReaderGivesNoUrlAndDoesNotWait)
+{
+    const auto urls = finishesWithin(
+        5s,
+        [paths = specialPaths()] {
+            QStringList out;
+            for (const QString& path : paths)
+                out << readShortcutUrl(path);
+            return out;
+        },
+        [this] { releaseFifoReaders(fifo); });
+    ASSERT_TRUE(urls) << "reading a shortcut blocked on a special file";
+    EXPECT_EQ(*urls, QStringList(specialPaths().size(), QString()));
 }
 
 TEST(TitleOfPath, DotRules)
