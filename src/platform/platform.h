@@ -34,6 +34,8 @@ QString foldCase(QStringView text);
 bool filePathEquals(QStringView a, QStringView b);
 
 // Locale-aware comparison for the user's locale; letter case counts.
+// Hyphens and apostrophes only break ties ("co-op" sorts beside "coop"),
+// other punctuation keeps its full weight.
 int compareText(const QString& a, const QString& b);
 // Locale-aware upper-casing.
 QString upperText(const QString& text);
@@ -48,8 +50,8 @@ bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes);
 // Folder of the running executable, ending in the separator.
 QString executableDir();
 
-// A key whose byte order is the locale-aware order of the texts (letter case
-// counting), for sorting many texts at once.
+// A key whose byte order is the order compareText gives, for sorting many
+// texts at once.
 QByteArray collationKey(const QString& text);
 
 // The file's last write in local time at the two-second grain of DOS times;

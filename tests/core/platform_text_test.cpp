@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <unicode/uchar.h>
@@ -148,6 +149,79 @@ TEST(CompareTextTest, OrdersAndCountsCase)
     EXPECT_GT(platform::compareText(u"banana"_qs, u"apple"_qs), 0);
     EXPECT_EQ(platform::compareText(u"日本"_qs, u"日本"_qs), 0);
     EXPECT_NE(platform::compareText(u"a"_qs, u"A"_qs), 0);
+}
+
+// Sorted with compareText, and with collationKey: the two must agree.
+QStringList sortedByCompare(QStringList texts)
+{
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const QString& a, const QString& b) { return platform::compareText(a, b) < 0; });
+    return texts;
+}
+
+QStringList sortedByKey(QStringList texts)
+{
+    std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+        return platform::collationKey(a) < platform::collationKey(b);
+    });
+    return texts;
+}
+
+// Word sort: hyphens and apostrophes only break ties between texts that are
+// otherwise equal, so a hyphenated word sits beside the word without it.
+TEST(CompareTextTest, HyphensAndApostrophesOnlyBreakTies)
+{
+    const QStringList expected = {u"abc"_qs, u"-abc"_qs, u"abd"_qs, u"coop"_qs,
+                                  u"co-op"_qs, u"cop"_qs, u"its"_qs, u"it's"_qs};
+    QStringList shuffled = expected;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + 3, shuffled.end());
+    EXPECT_EQ(sortedByCompare(shuffled), expected);
+    EXPECT_EQ(sortedByKey(shuffled), expected);
+
+    // The typographic hyphens and apostrophe weigh as little; every light
+    // text falls between the neighbours of its plain twin, yet differs from it.
+    struct Light {
+        QString before, plain, light, after;
+    };
+    const Light cases[] = {
+        {u"abb"_qs, u"abc"_qs, u"-abc"_qs, u"abd"_qs},
+        {u"abb"_qs, u"abc"_qs, u"--abc"_qs, u"abd"_qs},
+        {u"abb"_qs, u"abc"_qs, u"abc-"_qs, u"abd"_qs},
+        {u"coo"_qs, u"coop"_qs, u"co-op"_qs, u"cop"_qs},
+        {u"coo"_qs, u"coop"_qs, u"co\u2010op"_qs, u"cop"_qs},
+        {u"coo"_qs, u"coop"_qs, u"co\u2011op"_qs, u"cop"_qs},
+        {u"itr"_qs, u"its"_qs, u"it's"_qs, u"itt"_qs},
+        {u"itr"_qs, u"its"_qs, u"it\u2019s"_qs, u"itt"_qs},
+        {u"abb"_qs, u"Abc"_qs, u"-Abc"_qs, u"abd"_qs},
+    };
+    for (const Light& c : cases) {
+        const QStringList order = {c.before, c.light, c.after};
+        EXPECT_EQ(sortedByCompare({c.after, c.light, c.before}), order);
+        EXPECT_EQ(sortedByKey({c.after, c.light, c.before}), order);
+        EXPECT_NE(platform::compareText(c.plain, c.light), 0) << c.light.toStdString();
+        EXPECT_NE(platform::collationKey(c.plain), platform::collationKey(c.light)) << c.light.toStdString();
+    }
+}
+
+// Other punctuation keeps its full weight and sorts before digits and
+// letters; letter case still orders texts rather than making them equal.
+TEST(CompareTextTest, OtherPunctuationAndCaseKeepTheirWeight)
+{
+    for (const QString& mark : {u"_"_qs, u"!"_qs, u"("_qs, u"."_qs, u"/"_qs, u"~"_qs}) {
+        const QString text = mark + u"abc"_qs;
+        EXPECT_LT(platform::compareText(text, u"0"_qs), 0) << text.toStdString();
+        EXPECT_LT(platform::collationKey(text), platform::collationKey(u"0"_qs)) << text.toStdString();
+    }
+    const QStringList cased = {u"abc"_qs, u"Abc"_qs, u"ABC"_qs, u"co-op"_qs, u"Co-op"_qs};
+    for (const QString& a : cased)
+        for (const QString& b : cased) {
+            const int order = platform::compareText(a, b);
+            EXPECT_EQ(order == 0, a == b) << a.toStdString() << " / " << b.toStdString();
+            EXPECT_EQ(order, -platform::compareText(b, a)) << a.toStdString() << " / " << b.toStdString();
+            EXPECT_EQ(order < 0, platform::collationKey(a) < platform::collationKey(b))
+                << a.toStdString() << " / " << b.toStdString();
+        }
 }
 
 TEST(UpperTextTest, UpperCasesLettersOnly)
