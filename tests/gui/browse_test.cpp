@@ -207,7 +207,9 @@ private slots:
         QVERIFY(w->selectedRows().empty());
         QCOMPARE(w->CBO_SEEK->itemText(0), QStringLiteral("zzz"));
 
-        QTest::mouseClick(w->PageControl1->tab(0), Qt::LeftButton);  // a rebuild restores the sort
+        // A rebuild restores the sort; the active tab's own button rebuilds nothing.
+        QTest::mouseClick(w->PageControl1->tab(11), Qt::LeftButton);
+        QTest::mouseClick(w->PageControl1->tab(0), Qt::LeftButton);
         QCOMPARE(shown().first(), QStringLiteral("Alpha news"));
         QCOMPARE(shown().at(1), QStringLiteral("beta"));
     }
