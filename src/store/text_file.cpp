@@ -216,12 +216,27 @@ TextContent readTextFile(const QString& path)
 
 void writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding)
 {
-    const QByteArray bytes = encodeText(lines, encoding);
+    writeFileBytes(path, encodeText(lines, encoding));
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("ファイル \"%1\" を読めません。%2").arg(path, file.errorString()));
+    return bytes;
+}
+
+void writeFileBytes(const QString& path, QByteArrayView bytes)
+{
     QSaveFile file(path);
     // commit() misses a failed flush of the last buffered bytes (a full disk
     // would pass as success), so flush and check first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size()
+        || !file.flush() || !file.commit())
         throw AppError(
             QStringLiteral("ファイル \"%1\" を書き込めません。%2").arg(path, file.errorString()));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The one reader and writer of text files: data file, search history,
-// settings file and HTML page.
+// settings file and HTML page; and of whole files of bytes (the colour file).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,3 +25,8 @@ TextContent readTextFile(const QString& path);
 // stays as it was and AppError is thrown.
 void writeTextFile(const QString& path, const QStringList& lines,
                    TextEncoding encoding = TextEncoding::Ansi);
+
+// The whole file's bytes; throws AppError with the system's reason.
+QByteArray readFileBytes(const QString& path);
+// Replaces the file whole with the bytes, as writeTextFile does.
+void writeFileBytes(const QString& path, QByteArrayView bytes);
