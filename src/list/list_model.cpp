@@ -1,5 +1,7 @@
 #include "list/list_model.h"
 
+#include <algorithm>
+
 const char* const ListModel::kCaptions[field::Count] = {
     "タイトル", "ファイルパス", "URL", "色", "更新日時", "曜日", "フォルダ", "対象外", "特別", "予備",
 };
@@ -91,4 +93,52 @@ int ListModel::findRow(quint64 id, int hint) const
         if (rows_[r].id == id)
             return r;
     return -1;
+}
+
+void ListModel::removeRowsAt(std::vector<int> positions)
+{
+    // Above this many runs a reset is cheaper than one removal per run:
+    // each removal shifts every row below it.
+    constexpr size_t kMaxSeparateRuns = 32;
+
+    const int count = int(rows_.size());
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    positions.erase(std::remove_if(positions.begin(), positions.end(), [count](int r) { return r < 0 || r >= count; }),
+                    positions.end());
+    if (positions.empty())
+        return;
+
+    std::vector<std::pair<int, int>> runs;  // first and last row of each run, top to bottom
+    for (int r : positions) {
+        if (!runs.empty() && runs.back().second + 1 == r)
+            runs.back().second = r;
+        else
+            runs.emplace_back(r, r);
+    }
+
+    if (runs.size() <= kMaxSeparateRuns) {
+        // Bottom-up, so that the runs still to go keep their positions.
+        for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+            beginRemoveRows({}, run->first, run->second);
+            rows_.erase(rows_.begin() + run->first, rows_.begin() + run->second + 1);
+            endRemoveRows();
+        }
+        return;
+    }
+
+    beginResetModel();
+    size_t next = 0;  // the next position to drop
+    int kept = 0;
+    for (int r = 0; r < count; ++r) {
+        if (next < positions.size() && positions[next] == r) {
+            ++next;
+            continue;
+        }
+        if (kept != r)
+            rows_[size_t(kept)] = std::move(rows_[size_t(r)]);
+        ++kept;
+    }
+    rows_.resize(size_t(kept));
+    endResetModel();
 }

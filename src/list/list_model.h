@@ -28,6 +28,12 @@ public:
     int findRow(quint64 id, int hint = -1) const;
     // Puts row order[i] at position i; the selection follows its rows.
     void reorder(const std::vector<int>& order);
+    // Removes the rows at these positions (any order, duplicates and
+    // positions out of range ignored); the other rows keep their order and
+    // identities. A few runs of neighbouring rows go as separate removals,
+    // so the view keeps its place and selection; many scattered rows go in
+    // one reset, so that the cost does not grow with rows times runs.
+    void removeRowsAt(std::vector<int> positions);
 
 private:
     std::vector<ListRow> rows_;

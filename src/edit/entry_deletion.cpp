@@ -1,0 +1,119 @@
+#include "edit/entry_deletion.h"
+
+#include "edit/file_rules.h"
+#include "list/list_model.h"
+#include "platform/file_ops.h"
+#include "platform/platform.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace edit {
+namespace {
+
+constexpr int kTitleChars = 40;
+
+// The first `count` characters, a surrogate pair counting as one.
+QString firstCharacters(const QString& text, int count)
+{
+    qsizetype end = 0;
+    for (int taken = 0; taken < count && end < text.size(); ++taken)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(end);
+}
+
+}  // namespace
+
+QString deletionTitleText(int selectedCount, const QString& title)
+{
+    if (selectedCount > 1)
+        return QStringLiteral("選択しているすべての項目");
+    return QStringLiteral("「") + firstCharacters(title, kTitleChars) + QStringLiteral("」");
+}
+
+std::vector<int> deletionOrder(std::vector<int> selectedRows)
+{
+    std::sort(selectedRows.begin(), selectedRows.end(), std::greater<>());
+    selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());
+    return selectedRows;
+}
+
+std::vector<int> entriesForRows(const TSM& store, const QStringList& filePaths)
+{
+    // Rows are grouped by the folded path: a path that only one row holds
+    // is answered by the store's index; several rows with one path (twins
+    // in letter case) take the matching entries in store order, one each,
+    // found in a single walk over the store.
+    QHash<QString, std::vector<qsizetype>> rowsOfKey;
+    rowsOfKey.reserve(filePaths.size());
+    for (qsizetype i = 0; i < filePaths.size(); ++i)
+        rowsOfKey[platform::foldCase(filePaths[i])].push_back(i);
+
+    std::vector<int> entries(size_t(filePaths.size()), -1);
+    QHash<QString, std::vector<qsizetype>> shared;
+    for (auto it = rowsOfKey.cbegin(); it != rowsOfKey.cend(); ++it) {
+        if (it->size() == 1)
+            entries[size_t(it->front())] = store.findEntry(filePaths[it->front()]);
+        else
+            shared.insert(it.key(), it.value());
+    }
+    if (shared.isEmpty())
+        return entries;
+
+    QHash<QString, size_t> taken;
+    for (int k = 0; k < store.entryCount(); ++k) {
+        const QString key = platform::foldCase(store.field(k, field::FilePath));
+        const auto rows = shared.constFind(key);
+        if (rows == shared.cend())
+            continue;
+        size_t& next = taken[key];
+        if (next < rows->size())
+            entries[size_t((*rows)[next++])] = k;
+    }
+    return entries;
+}
+
+EntryDeletionOutcome deleteEntries(TSM& store, ListModel& rows, const std::vector<int>& selectedRows,
+                                   const QString& dataFile, const FileDeletion& files)
+{
+    std::vector<int> order = deletionOrder(selectedRows);
+    order.erase(std::remove_if(order.begin(), order.end(), [&](int r) { return r < 0 || r >= rows.rowCount(); }),
+                order.end());
+
+    QStringList paths;
+    paths.reserve(qsizetype(order.size()));
+    for (int r : order)
+        paths.append(rows.row(r).fields[field::FilePath]);
+    const std::vector<int> entries = entriesForRows(store, paths);
+
+    EntryDeletionOutcome outcome;
+    std::vector<int> removed;
+    removed.reserve(order.size());
+    bool reportsOff = false;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (entries[i] < 0)
+            continue;
+        removed.push_back(entries[i]);
+        if (!files.deleteFiles)
+            continue;
+        if (deleteFavoriteFile(paths[qsizetype(i)], files.favorites)) {
+            ++outcome.filesDeleted;
+            continue;
+        }
+        ++outcome.filesFailed;
+        if (!reportsOff && files.reportFailure)
+            reportsOff = files.reportFailure(rows.row(order[i]).fields[field::Title]);
+    }
+
+    store.removeEntries(removed);
+    outcome.entriesRemoved = int(removed.size());
+    rows.removeRowsAt(order);
+    outcome.rowsRemoved = int(order.size());
+    saveDataFile(store, dataFile);
+    if (outcome.filesDeleted > 0)
+        platform::notifyFolderChanged(files.favorites);
+    return outcome;
+}
+
+}  // namespace edit

@@ -1,0 +1,60 @@
+#include "edit/entry_edits.h"
+
+#include "edit/edit_texts.h"
+#include "edit/file_rules.h"
+#include "list/list_model.h"
+#include "platform/file_ops.h"
+
+namespace edit {
+namespace {
+
+bool isFieldText(const QString& text)
+{
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
+}
+
+}  // namespace
+
+bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, const QString& dataFile)
+{
+    const int entry = store.findEntry(rows.row(row).fields[field::FilePath]);
+    if (entry < 0)
+        return false;
+    store.setField(entry, field::Title, title);
+    saveDataFile(store, dataFile);
+    rows.setField(row, field::Title, title);
+    return true;
+}
+
+QString currentFolderNote(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    return QStringLiteral(" 現在は ") + folder + QStringLiteral(" です");
+}
+
+QString moveBrowserText(const QString& folder)
+{
+    return QString::fromUtf8(kMoveBrowserText) + currentFolderNote(folder);
+}
+
+bool moveEntryFile(TSM& store, ListModel& rows, int row, int entry, const QString& chosenFolder,
+                   const QString& favorites, const QString& dataFile)
+{
+    const QString oldPath = store.field(entry, field::FilePath);
+    const QString newPath = movedFilePath(oldPath, chosenFolder);
+    const QString newFolder = movedFolderName(chosenFolder, favorites);
+    // A folder whose name holds a line break could not be written to the
+    // data file: the file must not move when its entry cannot follow.
+    if (!isFieldText(newPath) || !moveFavoriteFile(oldPath, chosenFolder, favorites))
+        return false;
+    store.setField(entry, field::FilePath, newPath);
+    store.setField(entry, field::Folder, newFolder);
+    saveDataFile(store, dataFile);
+    platform::notifyFolderChanged(favorites);
+    rows.setField(row, field::FilePath, newPath);
+    rows.setField(row, field::Folder, newFolder);
+    return true;
+}
+
+}  // namespace edit

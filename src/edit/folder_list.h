@@ -1,0 +1,66 @@
+#pragma once
+// The folders below the Favorites folder with the number of files in each,
+// and sending the ticked ones to the trash.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace edit {
+
+// Folders directly in folder, hidden ones and links to folders included.
+int CountSubFolders(const QString& folder);
+
+// Appends the folders directly in folder (hidden ones and links to folders
+// too) to queue, and gives the number of files directly in it that are not
+// hidden (a name starting with a dot). Only regular files count, a link to
+// one alike: FIFOs, sockets and devices are neither opened nor counted.
+// A folder reached through a link is never read: it gives 0 and adds
+// nothing, so the walk cannot leave the tree or loop.
+int CountFolFiles(const QString& folder, QStringList& queue);
+
+enum class FolderFilter { All = 0, NoFavorites = 1 };  // "全て", "お気に入りがゼロ"
+
+struct FolderList {
+    QStringList lines;  // what the check list shows
+    QStringList paths;  // the full path of each line, at the same index
+};
+
+// One line: the path below the Favorites folder (at most 512 characters),
+// a full-width space and the file count.
+QString folderLine(const QString& path, const QString& favFolPath, int count);
+
+// Every folder below favFolPath, breadth-first (all first-level folders,
+// then all second-level ones, each level in the order the system lists
+// them). NoFavorites keeps only folders whose count is 0.
+FolderList MakeFolList(const QString& favFolPath, FolderFilter filter);
+
+// A folder (or a link to one) is at the path.
+bool folderExistsAt(const QString& path);
+
+// Result codes of RecycleFolder.
+constexpr int kRecycled = 0;
+constexpr int kRecycleRefused = 1;  // not a folder below the Favorites folder
+constexpr int kRecycleFailed = 2;   // no trash could take it; it stays in place
+
+// Sends one folder with all it holds to the trash; a link to a folder goes
+// as a link. Only folders lying below favFolPath (their parent resolved)
+// are taken. reason gets the system's words on failure.
+int RecycleFolder(const QString& path, const QString& favFolPath, QString* reason = nullptr);
+
+// "フォルダ " + path + " は存在しません"
+QString missingFolderText(const QString& path);
+
+struct FolderDeletionHooks {
+    std::function<void(const QString& path)> missing;                        // no folder at the path any more
+    std::function<void(const QString& path, const QString& reason)> failed;  // the trash refused it
+    std::function<void()> recycled;                                          // one more in the trash
+};
+
+// Goes through the ticked lines from the last to the first, so that with a
+// breadth-first list a subfolder always goes before its parent.
+void deleteTickedFolders(const QStringList& paths, const std::vector<bool>& ticked, const QString& favFolPath,
+                         const FolderDeletionHooks& hooks);
+
+}  // namespace edit

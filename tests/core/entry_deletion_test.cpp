@@ -1,0 +1,378 @@
+// Deleting entries of selected rows, removing many rows at once, title
+// change and moving a shortcut: store, rows and data file together.
+#include "edit/entry_deletion.h"
+#include "edit/entry_edits.h"
+#include "list/list_model.h"
+#include "platform/file_ops.h"
+#include "support/gtest_qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+Entry entryOf(const QString& title, const QString& path, const QString& folder = {})
+{
+    Entry e;
+    e[field::Title] = title;
+    e[field::FilePath] = path;
+    e[field::Url] = QStringLiteral("https://example.com/") + title;
+    e[field::Color] = QStringLiteral("clWindow");
+    e[field::Folder] = folder;
+    return e;
+}
+
+QStringList titlesOf(const TSM& store)
+{
+    QStringList titles;
+    for (int k = 0; k < store.entryCount(); ++k)
+        titles << store.field(k, field::Title);
+    return titles;
+}
+
+QStringList titlesOf(const ListModel& rows)
+{
+    QStringList titles;
+    for (const ListRow& row : rows.rows())
+        titles << row.fields[field::Title];
+    return titles;
+}
+
+// Rows for every entry, with identities 100, 101, ...
+void showAll(const TSM& store, ListModel& rows)
+{
+    std::vector<ListRow> list;
+    for (int k = 0; k < store.entryCount(); ++k)
+        list.push_back(ListRow{store.entry(k), quint64(100 + k)});
+    rows.setRows(std::move(list));
+}
+
+QStringList dataFileLines(const QString& path)
+{
+    TSM saved;
+    loadDataFile(saved, path);
+    return saved.lines();
+}
+
+TEST(DeletionTitle, QuotesTheFirstFortyCharactersOrNamesAllRows)
+{
+    const QString forty = QString(40, QChar(0x3042));            // あ
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    struct Case {
+        int selected;
+        QString title;
+        QString text;
+    } cases[] = {
+        {1, QStringLiteral("News"), QStringLiteral("「News」")},
+        {1, QString(), QStringLiteral("「」")},
+        {1, forty, QStringLiteral("「") + forty + QStringLiteral("」")},
+        {1, forty + QStringLiteral("い"), QStringLiteral("「") + forty + QStringLiteral("」")},
+        {1, QString(39, u'x') + face + QStringLiteral("yz"),
+         QStringLiteral("「") + QString(39, u'x') + face + QStringLiteral("」")},
+        {1, QString(40, u'x') + face, QStringLiteral("「") + QString(40, u'x') + QStringLiteral("」")},
+        {2, QStringLiteral("News"), QStringLiteral("選択しているすべての項目")},
+        {10, QString(), QStringLiteral("選択しているすべての項目")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(edit::deletionTitleText(c.selected, c.title), c.text) << c.title.toStdString();
+}
+
+TEST(DeletionOrder, BottomMostSelectedRowFirst)
+{
+    EXPECT_EQ(edit::deletionOrder({2, 5, 7}), (std::vector<int>{7, 5, 2}));
+    EXPECT_EQ(edit::deletionOrder({9, 0, 4, 4}), (std::vector<int>{9, 4, 0}));
+    EXPECT_EQ(edit::deletionOrder({3}), (std::vector<int>{3}));
+    EXPECT_TRUE(edit::deletionOrder({}).empty());
+}
+
+TEST(EntriesForRows, EachRowTakesTheNextMatchInStoreOrder)
+{
+    TSM store;
+    store.appendEntry(entryOf(QStringLiteral("upper"), QStringLiteral("/F/A.url")));
+    store.appendEntry(entryOf(QStringLiteral("b"), QStringLiteral("/F/b.url")));
+    store.appendEntry(entryOf(QStringLiteral("lower"), QStringLiteral("/f/a.url")));
+    struct Case {
+        QStringList paths;
+        std::vector<int> entries;
+    } cases[] = {
+        {{QStringLiteral("/f/a.URL")}, {0}},
+        {{QStringLiteral("/f/a.url"), QStringLiteral("/F/A.url")}, {0, 2}},
+        {{QStringLiteral("/F/B.URL"), QStringLiteral("/f/a.url"), QStringLiteral("/x")}, {1, 0, -1}},
+        {{QStringLiteral("/f/a.url"), QStringLiteral("/F/A.url"), QStringLiteral("/F/a.url")}, {0, 2, -1}},
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(edit::entriesForRows(store, c.paths), c.entries) << c.paths.join(u',').toStdString();
+}
+
+class EntryDeletion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dataFile = dir.filePath(QStringLiteral("mizuoidata.txt"));
+        root = dir.filePath(QStringLiteral("Favorites"));
+        ASSERT_TRUE(QDir().mkpath(root));
+    }
+    QString put(const QString& relative, const QByteArray& bytes = "x")
+    {
+        const QString path = dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QString dataFile;
+    QString root;
+    TSM store;
+    ListModel rows;
+};
+
+TEST_F(EntryDeletion, RemovesExactlyTheSelectedRowsAndTheirEntriesAndSaves)
+{
+    for (int k = 0; k < 10; ++k)
+        store.appendEntry(entryOf(QStringLiteral("t%1").arg(k), root + QStringLiteral("/%1.url").arg(k)));
+    showAll(store, rows);
+
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {2, 5, 7}, dataFile);
+    EXPECT_EQ(outcome.rowsRemoved, 3);
+    EXPECT_EQ(outcome.entriesRemoved, 3);
+    EXPECT_EQ(outcome.filesDeleted + outcome.filesFailed, 0);
+    const QStringList left = {"t0", "t1", "t3", "t4", "t6", "t8", "t9"};
+    EXPECT_EQ(titlesOf(rows), left);
+    EXPECT_EQ(titlesOf(store), left);
+    EXPECT_EQ(rows.row(6).id, 109u);  // rows keep their identities
+    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+}
+
+TEST_F(EntryDeletion, RowsWithoutEntriesGoFromTheListAndTheFileIsStillSaved)
+{
+    store.appendEntry(entryOf(QStringLiteral("kept"), root + QStringLiteral("/kept.url")));
+    ListModel shown;
+    shown.setRows({ListRow{entryOf(QStringLiteral("ghost"), root + QStringLiteral("/ghost.url")), 1},
+                   ListRow{store.entry(0), 2}});
+    ASSERT_FALSE(QFileInfo::exists(dataFile));
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, shown, {0}, dataFile);
+    EXPECT_EQ(outcome.rowsRemoved, 1);
+    EXPECT_EQ(outcome.entriesRemoved, 0);
+    EXPECT_EQ(titlesOf(shown), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+}
+
+TEST_F(EntryDeletion, DifferentCaseTwinsTheRowOfEitherRemovesTheFirst)
+{
+    store.appendEntry(entryOf(QStringLiteral("first"), root + QStringLiteral("/News.url")));
+    store.appendEntry(entryOf(QStringLiteral("second"), root + QStringLiteral("/NEWS.URL")));
+    showAll(store, rows);
+    edit::deleteEntries(store, rows, {1}, dataFile);
+    EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("second")});
+    EXPECT_EQ(titlesOf(rows), QStringList{QStringLiteral("first")});
+
+    // Both rows selected: both entries go, as one row after the other would.
+    store.clear();
+    store.appendEntry(entryOf(QStringLiteral("first"), root + QStringLiteral("/News.url")));
+    store.appendEntry(entryOf(QStringLiteral("second"), root + QStringLiteral("/NEWS.URL")));
+    store.appendEntry(entryOf(QStringLiteral("other"), root + QStringLiteral("/other.url")));
+    showAll(store, rows);
+    edit::deleteEntries(store, rows, {0, 1}, dataFile);
+    EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("other")});
+}
+
+TEST_F(EntryDeletion, DeletesFilesReportingFailuresUntilSwitchedOff)
+{
+    const QString outside = put(QStringLiteral("Outside/c.url"), "outside");
+    const QString a = put(QStringLiteral("Favorites/Sub/a.url"));
+    store.appendEntry(entryOf(QStringLiteral("A"), a));
+    store.appendEntry(entryOf(QStringLiteral("B"), root + QStringLiteral("/gone-b.url")));
+    store.appendEntry(entryOf(QStringLiteral("C"), outside));
+    store.appendEntry(entryOf(QStringLiteral("D"), root + QStringLiteral("/gone-d.url")));
+    store.appendEntry(entryOf(QStringLiteral("E"), root + QStringLiteral("/gone-e.url")));
+    showAll(store, rows);
+
+    QStringList reports;
+    edit::FileDeletion files;
+    files.deleteFiles = true;
+    files.favorites = root;
+    files.reportFailure = [&](const QString& title) {
+        reports << title;
+        return title == QStringLiteral("C");  // "これ以降、この画面を表示しない" ticked at C
+    };
+    // Visited bottom-up: D, C (outside: refused), B; E is not selected.
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {0, 1, 2, 3}, dataFile, files);
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("D"), QStringLiteral("C")}));
+    EXPECT_EQ(outcome.filesDeleted, 1);
+    EXPECT_EQ(outcome.filesFailed, 3);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(platform::itemKind(outside), platform::ItemKind::RegularFile);
+    // The entries go all the same.
+    EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("E")});
+    EXPECT_EQ(titlesOf(rows), QStringList{QStringLiteral("E")});
+    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+}
+
+TEST_F(EntryDeletion, WithoutTheFileOptionNoFileIsTouched)
+{
+    const QString a = put(QStringLiteral("Favorites/a.url"));
+    store.appendEntry(entryOf(QStringLiteral("A"), a));
+    showAll(store, rows);
+    edit::FileDeletion files;
+    files.favorites = root;
+    files.reportFailure = [](const QString&) {
+        ADD_FAILURE() << "a report without the file option";
+        return false;
+    };
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {0}, dataFile, files);
+    EXPECT_EQ(outcome.filesDeleted, 0);
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_EQ(store.entryCount(), 0);
+}
+
+// Few runs of neighbouring rows go as separate removals, so kept rows keep
+// their persistent indexes (selection, current row); many go in one reset.
+TEST(ListModelRemoval, RemovesRowsKeepingOrderAndIdentities)
+{
+    struct Case {
+        const char* what;
+        int count;
+        std::vector<int> positions;
+        bool reset;
+    };
+    std::vector<int> scattered;
+    for (int r = 0; r < 200; r += 2)
+        scattered.push_back(r);
+    const Case cases[] = {
+        {"three single rows", 10, {7, 2, 5}, false},
+        {"one run at the end", 10, {8, 9, 7}, false},
+        {"all rows", 4, {0, 1, 2, 3}, false},
+        {"duplicates and strays", 10, {3, 3, -1, 10, 4}, false},
+        {"nothing", 5, {}, false},
+        {"a hundred scattered rows", 200, scattered, true},
+    };
+    for (const Case& c : cases) {
+        ListModel rows;
+        std::vector<ListRow> list;
+        for (int r = 0; r < c.count; ++r) {
+            Entry e;
+            e[field::Title] = QString::number(r);
+            list.push_back(ListRow{e, quint64(1000 + r)});
+        }
+        rows.setRows(std::move(list));
+        const int keptProbe = c.count - 1;  // the last row, unless it goes
+        const QPersistentModelIndex probe(rows.index(keptProbe, 0));
+        QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+
+        rows.removeRowsAt(c.positions);
+
+        std::vector<quint64> expected;
+        for (int r = 0; r < c.count; ++r)
+            if (std::find(c.positions.begin(), c.positions.end(), r) == c.positions.end())
+                expected.push_back(quint64(1000 + r));
+        std::vector<quint64> ids;
+        for (const ListRow& row : rows.rows())
+            ids.push_back(row.id);
+        EXPECT_EQ(ids, expected) << c.what;
+        EXPECT_EQ(rows.rowCount(), int(expected.size())) << c.what;
+        EXPECT_EQ(reset.count(), c.reset ? 1 : 0) << c.what;
+        if (!c.reset) {
+            const bool probeKept = !expected.empty() && expected.back() == quint64(1000 + keptProbe);
+            EXPECT_EQ(probe.isValid(), probeKept) << c.what;
+            if (probeKept) {
+                EXPECT_EQ(probe.row(), int(expected.size()) - 1) << c.what;
+            }
+            for (const QList<QVariant>& signal : removed)
+                EXPECT_LE(signal.at(1).toInt(), signal.at(2).toInt()) << c.what;
+        }
+    }
+}
+
+class EntryEdits : public EntryDeletion {};
+
+TEST_F(EntryEdits, TitleChangeWritesEntryRowAndFileOrNothing)
+{
+    store.appendEntry(entryOf(QStringLiteral("old"), root + QStringLiteral("/a.url")));
+    store.appendEntry(entryOf(QStringLiteral("other"), root + QStringLiteral("/b.url")));
+    showAll(store, rows);
+
+    for (const QString& title : {QStringLiteral("新しい名前"), QStringLiteral("新しい名前"), QString()}) {
+        QFile::remove(dataFile);
+        ASSERT_TRUE(edit::changeEntryTitle(store, rows, 0, title, dataFile));
+        EXPECT_EQ(store.field(0, field::Title), title);
+        EXPECT_EQ(rows.row(0).fields[field::Title], title);
+        EXPECT_EQ(rows.row(0).id, 100u);
+        EXPECT_EQ(dataFileLines(dataFile), store.lines());  // written, unchanged text too
+    }
+    EXPECT_EQ(store.field(1, field::Title), QStringLiteral("other"));
+
+    ListModel ghost;
+    ghost.setRows({ListRow{entryOf(QStringLiteral("ghost"), root + QStringLiteral("/ghost.url")), 7}});
+    QFile::remove(dataFile);
+    EXPECT_FALSE(edit::changeEntryTitle(store, ghost, 0, QStringLiteral("x"), dataFile));
+    EXPECT_EQ(ghost.row(0).fields[field::Title], QStringLiteral("ghost"));
+    EXPECT_FALSE(QFileInfo::exists(dataFile));
+}
+
+TEST(MoveBrowserText, NotesTheCurrentFolder)
+{
+    EXPECT_EQ(edit::moveBrowserText(QString()), QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。"));
+    EXPECT_EQ(edit::moveBrowserText(QStringLiteral("Links")),
+              QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。 現在は Links です"));
+}
+
+TEST_F(EntryEdits, MoveIntoTheRootAndTwoLevelsDownUpdatesEntryRowAndFile)
+{
+    const QString start = put(QStringLiteral("Favorites/Links/n.url"), "n");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Tools/Deep")));
+    store.appendEntry(entryOf(QStringLiteral("before"), root + QStringLiteral("/x.url")));
+    store.appendEntry(entryOf(QStringLiteral("n"), start, QStringLiteral("Links")));
+    showAll(store, rows);
+
+    ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, root, root, dataFile));
+    EXPECT_EQ(store.field(1, field::FilePath), root + QStringLiteral("/n.url"));
+    EXPECT_EQ(store.field(1, field::Folder), QString());
+    EXPECT_EQ(rows.row(1).fields[field::FilePath], root + QStringLiteral("/n.url"));
+    EXPECT_EQ(rows.row(1).fields[field::Folder], QString());
+    EXPECT_EQ(store.findEntry(root + QStringLiteral("/n.url")), 1);
+    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+
+    const QString deep = root + QStringLiteral("/Tools/Deep");
+    ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, deep, root, dataFile));
+    EXPECT_EQ(store.field(1, field::FilePath), deep + QStringLiteral("/n.url"));
+    EXPECT_EQ(store.field(1, field::Folder), QStringLiteral("Deep"));
+    EXPECT_EQ(rows.row(1).fields[field::Folder], QStringLiteral("Deep"));
+    EXPECT_TRUE(QFileInfo::exists(deep + QStringLiteral("/n.url")));
+    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+    EXPECT_EQ(titlesOf(rows), (QStringList{QStringLiteral("before"), QStringLiteral("n")}));  // in place
+}
+
+TEST_F(EntryEdits, RefusedMovesChangeNothing)
+{
+    const QString mine = put(QStringLiteral("Favorites/n.url"), "mine");
+    const QString theirs = put(QStringLiteral("Favorites/Links/n.url"), "theirs");
+    store.appendEntry(entryOf(QStringLiteral("n"), mine));
+    store.appendEntry(entryOf(QStringLiteral("gone"), root + QStringLiteral("/gone.url"), QStringLiteral("Old")));
+    showAll(store, rows);
+    const QStringList lines = store.lines();
+
+    EXPECT_FALSE(edit::moveEntryFile(store, rows, 0, 0, root + QStringLiteral("/Links"), root, dataFile));
+    EXPECT_FALSE(edit::moveEntryFile(store, rows, 1, 1, root + QStringLiteral("/Links"), root, dataFile));
+    EXPECT_EQ(store.lines(), lines);
+    EXPECT_EQ(rows.row(0).fields[field::FilePath], mine);
+    EXPECT_EQ(rows.row(1).fields[field::Folder], QStringLiteral("Old"));
+    EXPECT_FALSE(QFileInfo::exists(dataFile));
+    QFile a(mine), b(theirs);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "mine");
+    EXPECT_EQ(b.readAll(), "theirs");
+}
+
+}  // namespace

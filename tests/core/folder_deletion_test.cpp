@@ -1,0 +1,332 @@
+// The folder list of the folder deletion, the trash, and the order in which
+// ticked folders go.
+#include "edit/folder_list.h"
+#include "platform/file_ops.h"
+#include "support/gtest_qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using platform::ItemKind;
+
+const QString kSpace = QString(QChar(0x3000));
+
+// A Favorites folder beside an "Outside" one, with HOME and XDG_DATA_HOME
+// moved into the temporary folder so that the trash used is its own.
+class FavoritesFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        top = dir.path();
+        root = top + QStringLiteral("/Favorites");
+        trash = top + QStringLiteral("/data/Trash");
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/home")));
+        savedHome = qgetenv("HOME");
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(top + QStringLiteral("/home")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(top + QStringLiteral("/data")));
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", savedHome);
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+
+    QString put(const QString& relative, const QByteArray& bytes = "x")
+    {
+        const QString path = top + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+        return path;
+    }
+    QString folder(const QString& relative)
+    {
+        const QString path = top + QLatin1Char('/') + relative;
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+    QString link(const QString& target, const QString& relative)
+    {
+        const QString path = top + QLatin1Char('/') + relative;
+        EXPECT_TRUE(QFile::link(target, path)) << path.toStdString();
+        return path;
+    }
+    QStringList trashed() const
+    {
+        return QDir(trash + QStringLiteral("/files"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // The tree the list tests read:
+    //   Links: a.url, b.url, a link to a.url, .hidden.url, a FIFO, a link to
+    //          /dev/null, a dangling link; Links/Tools: t.url
+    //   Empty; OnlySubs/Inner: x.url; HiddenOnly: .h.url; .secret: s.url
+    //   Away: a link to Outside (files and a subfolder of its own)
+    //   and r.url in the Favorites folder itself.
+    void makeTree()
+    {
+        put(QStringLiteral("Favorites/r.url"));
+        const QString a = put(QStringLiteral("Favorites/Links/a.url"));
+        put(QStringLiteral("Favorites/Links/b.url"));
+        link(a, QStringLiteral("Favorites/Links/alias.url"));
+        put(QStringLiteral("Favorites/Links/.hidden.url"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/Links/pipe.url")).constData(), 0600), 0);
+        link(QStringLiteral("/dev/null"), QStringLiteral("Favorites/Links/null.url"));
+        link(root + QStringLiteral("/gone.url"), QStringLiteral("Favorites/Links/dangling.url"));
+        put(QStringLiteral("Favorites/Links/Tools/t.url"));
+        folder(QStringLiteral("Favorites/Empty"));
+        put(QStringLiteral("Favorites/OnlySubs/Inner/x.url"));
+        put(QStringLiteral("Favorites/HiddenOnly/.h.url"));
+        put(QStringLiteral("Favorites/.secret/s.url"));
+        put(QStringLiteral("Outside/o1.url"));
+        put(QStringLiteral("Outside/o2.url"));
+        put(QStringLiteral("Outside/Far/f.url"));
+        link(top + QStringLiteral("/Outside"), QStringLiteral("Favorites/Away"));
+    }
+
+    QTemporaryDir dir;
+    QString top;
+    QString root;
+    QString trash;
+    QByteArray savedHome;
+    QByteArray savedDataHome;
+    bool hadDataHome = false;
+};
+
+TEST_F(FavoritesFolders, CountsFoldersDirectlyInside)
+{
+    makeTree();
+    // Links, Empty, OnlySubs, HiddenOnly, .secret and the link Away.
+    EXPECT_EQ(edit::CountSubFolders(root), 6);
+    EXPECT_EQ(edit::CountSubFolders(root + QLatin1Char('/')), 6);
+    EXPECT_EQ(edit::CountSubFolders(root + QStringLiteral("/Empty")), 0);
+    folder(QStringLiteral("OnlyHidden/.x"));
+    EXPECT_EQ(edit::CountSubFolders(top + QStringLiteral("/OnlyHidden")), 1);
+    EXPECT_EQ(edit::CountSubFolders(top + QStringLiteral("/none")), 0);
+}
+
+TEST_F(FavoritesFolders, CountFolFilesQueuesSubfoldersAndCountsVisibleRegularFiles)
+{
+    makeTree();
+    QStringList queue{QStringLiteral("earlier")};
+    // a.url, b.url and the link to a.url; not the hidden file, the FIFO,
+    // the link to a device or the dangling link.
+    EXPECT_EQ(edit::CountFolFiles(root + QStringLiteral("/Links/"), queue), 3);
+    EXPECT_EQ(queue, (QStringList{QStringLiteral("earlier"), root + QStringLiteral("/Links/Tools")}));
+
+    QStringList linkQueue;
+    EXPECT_EQ(edit::CountFolFiles(root + QStringLiteral("/Away"), linkQueue), 0);
+    EXPECT_TRUE(linkQueue.isEmpty()) << "a linked folder was walked";
+}
+
+TEST_F(FavoritesFolders, ListsBreadthFirstWithPathBelowFavoritesAndCount)
+{
+    makeTree();
+    const edit::FolderList list = edit::MakeFolList(root, edit::FolderFilter::All);
+    const QStringList firstLevel = {
+        QStringLiteral("Links") + kSpace + QStringLiteral("3"),
+        QStringLiteral("Empty") + kSpace + QStringLiteral("0"),
+        QStringLiteral("OnlySubs") + kSpace + QStringLiteral("0"),
+        QStringLiteral("HiddenOnly") + kSpace + QStringLiteral("0"),
+        QStringLiteral(".secret") + kSpace + QStringLiteral("1"),
+        QStringLiteral("Away") + kSpace + QStringLiteral("0"),
+    };
+    const QStringList secondLevel = {
+        QStringLiteral("Links/Tools") + kSpace + QStringLiteral("1"),
+        QStringLiteral("OnlySubs/Inner") + kSpace + QStringLiteral("1"),
+    };
+    ASSERT_EQ(list.lines.size(), firstLevel.size() + secondLevel.size()) << list.lines.join(u'|').toStdString();
+    // Each level in the order the system lists it, every first-level
+    // folder before any second-level one.
+    for (qsizetype i = 0; i < list.lines.size(); ++i) {
+        const QStringList& level = i < firstLevel.size() ? firstLevel : secondLevel;
+        EXPECT_TRUE(level.contains(list.lines[i])) << i << ": " << list.lines[i].toStdString();
+    }
+    ASSERT_EQ(list.paths.size(), list.lines.size());
+    for (qsizetype i = 0; i < list.lines.size(); ++i)
+        EXPECT_EQ(root + QLatin1Char('/') + list.lines[i].section(kSpace, 0, 0), list.paths[i]);
+}
+
+TEST_F(FavoritesFolders, NoFavoritesFilterKeepsFoldersWithoutCountedFiles)
+{
+    makeTree();
+    const edit::FolderList list = edit::MakeFolList(root, edit::FolderFilter::NoFavorites);
+    QStringList lines = list.lines;
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("Away") + kSpace + QStringLiteral("0"),
+                         QStringLiteral("Empty") + kSpace + QStringLiteral("0"),
+                         QStringLiteral("HiddenOnly") + kSpace + QStringLiteral("0"),
+                         QStringLiteral("OnlySubs") + kSpace + QStringLiteral("0"),
+                     }));
+    EXPECT_EQ(list.paths.size(), list.lines.size());
+}
+
+TEST(FolderLine, LongPathsAreCutAt512Characters)
+{
+    const QString favorites = QStringLiteral("/h/Favorites");
+    EXPECT_EQ(edit::folderLine(QStringLiteral("/h/Favorites/Links/Tools"), favorites, 12),
+              QStringLiteral("Links/Tools") + kSpace + QStringLiteral("12"));
+    EXPECT_EQ(edit::folderLine(QStringLiteral("/h/Favorites/A"), favorites + QLatin1Char('/'), 0),
+              QStringLiteral("A") + kSpace + QStringLiteral("0"));
+    const QString below = QString(300, u'a') + QLatin1Char('/') + QString(300, u'b');
+    EXPECT_EQ(edit::folderLine(favorites + QLatin1Char('/') + below, favorites, 7),
+              below.left(512) + kSpace + QStringLiteral("7"));
+}
+
+TEST_F(FavoritesFolders, FolderAndSubfolderBothTickedGoSeparatelySubfolderFirst)
+{
+    makeTree();
+    const edit::FolderList list = edit::MakeFolList(root, edit::FolderFilter::All);
+    std::vector<bool> ticks(size_t(list.paths.size()), false);
+    ticks[size_t(list.paths.indexOf(root + QStringLiteral("/Links")))] = true;
+    ticks[size_t(list.paths.indexOf(root + QStringLiteral("/Links/Tools")))] = true;
+
+    QStringList events;
+    edit::FolderDeletionHooks hooks;
+    hooks.missing = [&](const QString& path) { events << QStringLiteral("missing ") + path; };
+    hooks.failed = [&](const QString& path, const QString&) { events << QStringLiteral("failed ") + path; };
+    hooks.recycled = [&] { events << QStringLiteral("recycled"); };
+    edit::deleteTickedFolders(list.paths, ticks, root, hooks);
+
+    EXPECT_EQ(events, (QStringList{QStringLiteral("recycled"), QStringLiteral("recycled")}));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Links")));
+    // Tools went first, on its own; Links followed without it.
+    EXPECT_EQ(trashed(), (QStringList{QStringLiteral("Links"), QStringLiteral("Tools")}));
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/Tools/t.url")));
+    EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/Links/Tools")));
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/Links/a.url")));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Empty")));
+}
+
+TEST_F(FavoritesFolders, AFolderRemovedBehindTheListsBackIsReportedAndTheRestGoesOn)
+{
+    makeTree();
+    const edit::FolderList list = edit::MakeFolList(root, edit::FolderFilter::All);
+    const QString empty = root + QStringLiteral("/Empty");
+    const QString hiddenOnly = root + QStringLiteral("/HiddenOnly");
+    std::vector<bool> ticks(size_t(list.paths.size()), false);
+    ticks[size_t(list.paths.indexOf(empty))] = true;
+    ticks[size_t(list.paths.indexOf(hiddenOnly))] = true;
+    ASSERT_TRUE(QDir().rmdir(empty));
+
+    QStringList missing;
+    int recycled = 0;
+    edit::FolderDeletionHooks hooks;
+    hooks.missing = [&](const QString& path) { missing << path; };
+    hooks.recycled = [&] { ++recycled; };
+    edit::deleteTickedFolders(list.paths, ticks, root, hooks);
+    EXPECT_EQ(missing, QStringList{empty});
+    EXPECT_EQ(recycled, 1);
+    EXPECT_FALSE(QFileInfo::exists(hiddenOnly));
+    EXPECT_EQ(edit::missingFolderText(empty), QStringLiteral("フォルダ ") + empty + QStringLiteral(" は存在しません"));
+}
+
+TEST_F(FavoritesFolders, TrashKeepsFoldersWholeAndNeverReplaces)
+{
+    put(QStringLiteral("Favorites/Same/one.url"), "one");
+    ASSERT_TRUE(platform::moveToTrash(root + QStringLiteral("/Same")));
+    put(QStringLiteral("Favorites/Same/two.url"), "two");
+    ASSERT_TRUE(platform::moveToTrash(root + QStringLiteral("/Same/")));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Same")));
+    EXPECT_EQ(trashed(), (QStringList{QStringLiteral("Same"), QStringLiteral("Same.1")}));
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/Same/one.url")));
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/Same.1/two.url")));
+
+    QFile info(trash + QStringLiteral("/info/Same.trashinfo"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QByteArray text = info.readAll();
+    EXPECT_TRUE(text.startsWith("[Trash Info]\nPath=" + QFile::encodeName(root).toPercentEncoding("/") + "/Same\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nDeletionDate=")) << text.toStdString();
+}
+
+TEST_F(FavoritesFolders, ALinkedFolderGoesToTheTrashAsALink)
+{
+    makeTree();
+    ASSERT_EQ(edit::RecycleFolder(root + QStringLiteral("/Away"), root), edit::kRecycled);
+    EXPECT_EQ(platform::itemKind(root + QStringLiteral("/Away")), ItemKind::Missing);
+    EXPECT_EQ(platform::itemKind(trash + QStringLiteral("/files/Away")), ItemKind::SymLink);
+    EXPECT_TRUE(QFileInfo::exists(top + QStringLiteral("/Outside/o1.url")));
+    EXPECT_TRUE(QFileInfo::exists(top + QStringLiteral("/Outside/Far/f.url")));
+}
+
+TEST_F(FavoritesFolders, RecycleTakesOnlyFoldersBelowFavorites)
+{
+    makeTree();
+    folder(QStringLiteral("Favorites2/F"));
+    const QString refused[] = {
+        root,
+        root + QLatin1Char('/'),
+        top + QStringLiteral("/Outside/Far"),
+        root + QStringLiteral("/Away/Far"),  // through a link that leads outside
+        root + QStringLiteral("/../Outside"),
+        top + QStringLiteral("/Favorites2/F"),
+        root + QStringLiteral("/r.url"),  // a file, not a folder
+        root + QStringLiteral("/Links/.."),
+    };
+    for (const QString& path : refused) {
+        QString reason;
+        EXPECT_EQ(edit::RecycleFolder(path, root, &reason), edit::kRecycleRefused) << path.toStdString();
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(top + QStringLiteral("/Outside/Far/f.url")));
+    EXPECT_TRUE(QFileInfo::exists(top + QStringLiteral("/Favorites2/F")));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/r.url")));
+}
+
+TEST_F(FavoritesFolders, WithoutATrashTheFolderStaysWhereItIs)
+{
+    put(QStringLiteral("Favorites/Keep/k.url"), "k");
+    // The trash's own folder is taken by a file: nothing can go there.
+    put(QStringLiteral("data/Trash"), "not a folder");
+    QString reason;
+    EXPECT_EQ(edit::RecycleFolder(root + QStringLiteral("/Keep"), root, &reason), edit::kRecycleFailed);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Keep/k.url")));
+
+    QStringList failed;
+    edit::FolderDeletionHooks hooks;
+    hooks.failed = [&](const QString& path, const QString&) { failed << path; };
+    hooks.recycled = [] { ADD_FAILURE() << "reported as recycled"; };
+    edit::deleteTickedFolders({root + QStringLiteral("/Keep")}, {true}, root, hooks);
+    EXPECT_EQ(failed, QStringList{root + QStringLiteral("/Keep")});
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Keep/k.url")));
+}
+
+TEST_F(FavoritesFolders, ANameTooLongForTheTrashLeavesNothingBehind)
+{
+    // The information file's name (the name + ".trashinfo") cannot be made.
+    const QString name = QString(250, u'n');
+    put(QStringLiteral("Favorites/") + name + QStringLiteral("/k.url"), "k");
+    EXPECT_EQ(edit::RecycleFolder(root + QLatin1Char('/') + name, root), edit::kRecycleFailed);
+    EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + name + QStringLiteral("/k.url")));
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty());
+}
+
+TEST_F(FavoritesFolders, NothingToTrashAtAMissingPath)
+{
+    QString reason;
+    EXPECT_FALSE(platform::moveToTrash(root + QStringLiteral("/none"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(platform::moveToTrash(QString()));
+}
+
+}  // namespace
