@@ -1,0 +1,68 @@
+#include "edit/edit_dialogs.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+namespace edit {
+namespace {
+
+WarningOkCancelAnswer& installedAnswer()
+{
+    static WarningOkCancelAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
+QFont dialogFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPA Pゴシック")});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void setCaption(QWidget* control, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+    control->setAccessibleName(text);
+}
+
+void centreOnScreen(QWidget* dialog, const QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+}
+
+bool warningOkCancel(QWidget* parent, const QString& text)
+{
+    if (const WarningOkCancelAnswer& answer = installedAnswer())
+        return answer(text);
+    const QString caption = QStringLiteral("警告");
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.setAccessibleName(caption);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+void setWarningOkCancel(WarningOkCancelAnswer answer)
+{
+    installedAnswer() = std::move(answer);
+}
+
+}  // namespace edit

@@ -1,0 +1,75 @@
+#include "edit/title_input.h"
+
+#include "edit/edit_dialogs.h"
+#include "edit/edit_texts.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxTitleChars = 255;
+
+}  // namespace
+
+TitleInputBox::TitleInputBox(const QString& caption, const QString& title, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("TitleInputBox"));
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    setFont(edit::dialogFont(12));
+
+    auto* layout = new QVBoxLayout(this);
+    LBL_PROMPT = new QLabel(this);
+    LBL_PROMPT->setObjectName(QStringLiteral("LBL_PROMPT"));
+    LBL_PROMPT->setWordWrap(true);
+    // A label breaks lines at "\n"; the prompt's "\r\n" would leave a stray "\r".
+    edit::setCaption(
+        LBL_PROMPT,
+        QString::fromUtf8(edit::kTitleChangePromptText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    layout->addWidget(LBL_PROMPT);
+
+    EDT_TITLE = new QLineEdit(this);
+    EDT_TITLE->setObjectName(QStringLiteral("EDT_TITLE"));
+    EDT_TITLE->setMaxLength(kMaxTitleChars);
+    EDT_TITLE->setText(title);
+    EDT_TITLE->selectAll();
+    EDT_TITLE->setAccessibleName(LBL_PROMPT->text());
+    LBL_PROMPT->setBuddy(EDT_TITLE);
+    layout->addWidget(EDT_TITLE);
+
+    auto* buttons = new QDialogButtonBox(this);
+    OKBtn = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setAccessibleName(OKBtn->text());
+    OKBtn->setDefault(true);
+    CancelBtn = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAccessibleName(CancelBtn->text());
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    EDT_TITLE->setFocus();
+    resize(360, sizeHint().height());
+    edit::centreOnScreen(this, owner);
+}
+
+QString TitleInputBox::text() const
+{
+    return EDT_TITLE->text();
+}
+
+bool TitleInputBox::ask(QWidget* owner, const QString& caption, const QString& current, QString& title)
+{
+    TitleInputBox box(caption, current, owner);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    title = box.text();
+    return true;
+}

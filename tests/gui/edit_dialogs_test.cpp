@@ -1,0 +1,573 @@
+// The dialogs of entry deletion, folder move and folder deletion, headless.
+#include "edit/edit_dialogs.h"
+#include "edit/folder_browser.h"
+#include "edit/tf_fol.h"
+#include "edit/tf_ie_err.h"
+#include "edit/tf_kaku.h"
+#include "edit/title_input.h"
+#include "support/scripted_prompts.h"
+#include "widgets/radio_group.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kSpace = QString(QChar(0x3000));
+const QString kFolderQuestion = QStringLiteral(
+    "選択したフォルダおよびフォルダ内のお気に入りを\r\n\r\n　すべて削除しますか？\r\n\r\n\r\n"
+    "注意！！　ごみ箱へ移動されます\r\n注意！！　そのフォルダ内のすべてのファイル・サブフォルダも削除されます");
+const QString kIeWarning = QStringLiteral(
+    "ご注意！インターネットエクスプローラ(IE)側のお気に入りでも削除されます。\r\n\r\n"
+    "ＩＥ側で削除しない場合は、キャンセルしチェック(レ点)をはずして下さい");
+
+// Answers the OK/Cancel warning from a queue and records what it asked.
+class WarningScript {
+public:
+    WarningScript()
+    {
+        edit::setWarningOkCancel([this](const QString& text) {
+            asked << text;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        });
+    }
+    ~WarningScript() { edit::setWarningOkCancel({}); }
+    QList<bool> answers;
+    QStringList asked;
+};
+
+// Runs action once the next modal dialog has started its event loop.
+void whenModal(std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(0, [action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        action(modal);
+    });
+}
+
+void writeFile(const QString& path, const QByteArray& bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A radio button reacts to clicks on its circle and its text only.
+QPoint onIndicator(const QWidget* radio)
+{
+    return QPoint(6, radio->height() / 2);
+}
+
+QStringList linesOf(const TF_FOL& dialog)
+{
+    QStringList lines;
+    for (int i = 0; i < dialog.lineCount(); ++i)
+        lines << dialog.lineText(i);
+    return lines;
+}
+
+}  // namespace
+
+class EditDialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString root;
+    QByteArray savedHome;
+    QByteArray savedDataHome;
+    bool hadDataHome = false;
+
+    // Favorites: Links (2 files, a hidden one), Links/Tools (1), Empty,
+    // .secret (1), and a file of its own.
+    void makeTree()
+    {
+        QDir(root).removeRecursively();
+        writeFile(root + QStringLiteral("/r.url"));
+        writeFile(root + QStringLiteral("/Links/a.url"));
+        writeFile(root + QStringLiteral("/Links/b.url"));
+        writeFile(root + QStringLiteral("/Links/.hidden.url"));
+        writeFile(root + QStringLiteral("/Links/Tools/t.url"));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Empty")));
+        writeFile(root + QStringLiteral("/.secret/s.url"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        root = dir.filePath(QStringLiteral("Favorites"));
+        // The folder deletion's trash lies in the temporary folder.
+        savedHome = qgetenv("HOME");
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("home"))));
+        qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    }
+    void cleanupTestCase()
+    {
+        qputenv("HOME", savedHome);
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+
+    void kakuTextsAndCaptions_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        const QString fortyTwo = QString(20, QChar(0x30A2)) + QString(22, u'b');  // ア… then b…
+        QTest::newRow("one row") << 1 << QStringLiteral("ニュース") << QStringLiteral("「ニュース」");
+        QTest::newRow("long title cut at 40")
+            << 1 << fortyTwo << QStringLiteral("「") + fortyTwo.left(40) + QStringLiteral("」");
+        QTest::newRow("several rows") << 3 << QStringLiteral("ニュース") << QStringLiteral("選択しているすべての項目");
+    }
+    void kakuTextsAndCaptions()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        TF_KAKU kaku;
+        QCOMPARE(kaku.windowTitle(), QStringLiteral("確認画面"));
+        kaku.setDeletionTexts(selected, title);
+        QCOMPARE(kaku.windowTitle(), QStringLiteral("削除の確認画面"));
+        QCOMPARE(kaku.size(), QSize(322, 193));
+        const std::pair<QWidget*, QString> captions[] = {
+            {kaku.LBL_TITLE, shown},
+            {kaku.LBL_TITLE2, QStringLiteral("を　削除　しますか？")},
+            {kaku.CHK_IE, QStringLiteral("インターネットエクスプローラ(TM)側の")},
+            {kaku.Label3, QStringLiteral("”お気に入り”も同時に")},
+            {kaku.LBL_NAI, QStringLiteral("削除する")},
+            {kaku.LBL_NAI2, QString()},
+            {kaku.OKBtn, QStringLiteral("OK")},
+            {kaku.CancelBtn, QStringLiteral("キャンセル")},
+        };
+        for (const auto& [control, text] : captions) {
+            const QString shownText = qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
+                                                                     : qobject_cast<QAbstractButton*>(control)->text();
+            QCOMPARE(shownText, text);
+            QCOMPARE(control->accessibleName(), text);
+        }
+        QVERIFY(!kaku.CHK_IE->isChecked());
+        QVERIFY(!kaku.deleteFiles());
+        QCOMPARE(kaku.CHK_IE->accessibleDescription(), QStringLiteral("”お気に入り”も同時に削除する"));
+        QCOMPARE(kaku.accessibleDescription(), shown + QStringLiteral("を　削除　しますか？"));
+        // LBL_NAI follows Label3 on its line without covering it.
+        QCOMPARE(kaku.LBL_NAI->y(), kaku.Label3->y());
+        QVERIFY(kaku.LBL_NAI->x() > kaku.Label3->geometry().right());
+    }
+
+    void kakuFocusTabOrderAndKeys()
+    {
+        TF_KAKU kaku;
+        kaku.setDeletionTexts(1, QStringLiteral("t"));
+        kaku.show();
+        QVERIFY(QTest::qWaitForWindowActive(&kaku));
+        QCOMPARE(QApplication::focusWidget(), kaku.OKBtn);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), kaku.CancelBtn);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), kaku.CHK_IE);
+        // Enter on the check box presses no button.
+        QTest::keyClick(kaku.CHK_IE, Qt::Key_Return);
+        QVERIFY(kaku.isVisible());
+        QTest::keyClick(kaku.CHK_IE, Qt::Key_Escape);
+        QVERIFY(!kaku.isVisible());
+        QCOMPARE(kaku.result(), int(QDialog::Rejected));
+    }
+
+    void kakuWarningCancelKeepsTheDialogOpen()
+    {
+        WarningScript warnings;
+        TF_KAKU kaku;
+        kaku.setDeletionTexts(1, QStringLiteral("t"));
+        kaku.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&kaku));
+
+        kaku.CHK_IE->setChecked(true);
+        warnings.answers = {false};
+        QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
+        QCOMPARE(warnings.asked, QStringList{kIeWarning});
+        QVERIFY(kaku.isVisible());
+        QVERIFY(kaku.CHK_IE->isChecked());
+
+        // Untick and OK: closes without a question; files are not deleted.
+        kaku.CHK_IE->setChecked(false);
+        QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
+        QCOMPARE(warnings.asked.size(), 1);
+        QVERIFY(!kaku.isVisible());
+        QCOMPARE(kaku.result(), int(QDialog::Accepted));
+        QVERIFY(!kaku.deleteFiles());
+    }
+
+    void kakuWarningOkClosesWithTheFileOption()
+    {
+        WarningScript warnings;
+        TF_KAKU kaku;
+        kaku.open();
+        kaku.CHK_IE->setChecked(true);
+        warnings.answers = {true};
+        QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
+        QCOMPARE(warnings.asked.size(), 1);
+        QCOMPARE(kaku.result(), int(QDialog::Accepted));
+        QVERIFY(kaku.deleteFiles());
+
+        // Cancel never asks, ticked or not.
+        TF_KAKU second;
+        second.open();
+        second.CHK_IE->setChecked(true);
+        QTest::mouseClick(second.CancelBtn, Qt::LeftButton);
+        QCOMPARE(warnings.asked.size(), 1);
+        QCOMPARE(second.result(), int(QDialog::Rejected));
+        QVERIFY(!second.isVisible());
+    }
+
+    void ieErrShowsTheWholeTitleAndTheSwitch()
+    {
+        const QString title = QString(60, QChar(0x30A4));
+        TF_IE_ERR report;
+        report.setTitle(title);
+        QCOMPARE(report.windowTitle(), QStringLiteral("報告"));
+        QCOMPARE(report.size(), QSize(325, 192));
+        QCOMPARE(report.LBL_TITLE->text(), title);
+        QCOMPARE(report.LBL_TITLE->accessibleName(), title);
+        QCOMPARE(report.Label3->text(), QStringLiteral("タイトル"));
+        QCOMPARE(report.Label1->text(), QStringLiteral("はインターネットエクスプローラ側でそのお気に入りが"));
+        QCOMPARE(report.Label2->text(), QStringLiteral("見つからないなどの理由で削除できませんでした"));
+        QCOMPARE(report.CHK_OFF->text(), QStringLiteral("これ以降、この画面を表示しない"));
+        QCOMPARE(report.CHK_OFF->accessibleName(), report.CHK_OFF->text());
+        QVERIFY(!report.CHK_OFF->isChecked());
+        QVERIFY(report.OKBtn->isDefault());
+        QCOMPARE(report.OKBtn->accessibleName(), QStringLiteral("OK"));
+    }
+
+    void ieErrReportGivesTheSwitch()
+    {
+        whenModal([](QWidget* modal) {
+            auto* report = qobject_cast<TF_IE_ERR*>(modal);
+            QVERIFY(report);
+            QCOMPARE(report->LBL_TITLE->text(), QStringLiteral("一つ目"));
+            QTest::keyClick(report, Qt::Key_Return);  // OK is the default
+        });
+        QVERIFY(!TF_IE_ERR::report(nullptr, QStringLiteral("一つ目")));
+        whenModal([](QWidget* modal) {
+            auto* report = qobject_cast<TF_IE_ERR*>(modal);
+            QVERIFY(report);
+            report->CHK_OFF->setChecked(true);
+            QTest::mouseClick(report->OKBtn, Qt::LeftButton);
+        });
+        QVERIFY(TF_IE_ERR::report(nullptr, QStringLiteral("二つ目")));
+    }
+
+    void folLayoutCaptionsAndTabOrder()
+    {
+        makeTree();
+        TF_FOL fol(root);
+        QCOMPARE(fol.windowTitle(), QStringLiteral("フォルダの削除"));
+        QCOMPARE(fol.size(), QSize(436, 310));
+        QCOMPARE(fol.RDO_FOL->title(), QStringLiteral("フォルダの表示"));
+        QCOMPARE(fol.RDO_FOL->itemIndex(), 0);
+        QCOMPARE(fol.RDO_FOL->itemText(0), QStringLiteral("全て"));
+        QCOMPARE(fol.RDO_FOL->itemText(1), QStringLiteral("お気に入りがゼロ"));
+        QCOMPARE(fol.Label1->text(), QStringLiteral("フォルダ名　フォルダ内のお気に入りの数"));
+        QCOMPARE(fol.CK_LBOX->accessibleName(), fol.Label1->text());
+        const std::pair<QPushButton*, QString> buttons[] = {
+            {fol.CancelBtn, QStringLiteral("キャンセル")},
+            {fol.BTN_ALL_SEL, QStringLiteral("全選択")},
+            {fol.OKBtn, QStringLiteral("削除")},
+        };
+        for (const auto& [button, text] : buttons) {
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->accessibleName(), text);
+        }
+        QVERIFY(fol.CancelBtn->isDefault());
+        QVERIFY(!fol.OKBtn->isDefault());
+        QCOMPARE(fol.ProgressBar1->geometry(), QRect(0, 291, 436, 19));
+        QCOMPARE(fol.ProgressBar1->value(), 0);
+
+        fol.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fol));
+        QCOMPARE(QApplication::focusWidget(), fol.CancelBtn);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(qobject_cast<QRadioButton*>(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget()->parentWidget(), fol.RDO_FOL);
+        while (qobject_cast<QRadioButton*>(QApplication::focusWidget()))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fol.CK_LBOX);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fol.BTN_ALL_SEL);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fol.OKBtn);
+
+        // Enter on another button presses that one; elsewhere it closes.
+        fol.BTN_ALL_SEL->setFocus();
+        QTest::keyClick(fol.BTN_ALL_SEL, Qt::Key_Return);
+        QVERIFY(fol.isVisible());
+        QVERIFY(fol.isTicked(0));
+        fol.CK_LBOX->setFocus();
+        QTest::keyClick(fol.CK_LBOX, Qt::Key_Return);
+        QVERIFY(!fol.isVisible());
+        QCOMPARE(fol.result(), int(QDialog::Rejected));
+    }
+
+    void folFilterAndSelectAll()
+    {
+        makeTree();
+        TF_FOL fol(root);
+        QStringList all = linesOf(fol);
+        QCOMPARE(all.size(), 4);
+        QCOMPARE(all.last(), QStringLiteral("Links/Tools") + kSpace + QStringLiteral("1"));
+        QStringList expected = {QStringLiteral(".secret") + kSpace + QStringLiteral("1"),
+                                QStringLiteral("Empty") + kSpace + QStringLiteral("0"),
+                                QStringLiteral("Links") + kSpace + QStringLiteral("2"),
+                                QStringLiteral("Links/Tools") + kSpace + QStringLiteral("1")};
+        all.sort();
+        expected.sort();
+        QCOMPARE(all, expected);
+        for (int i = 0; i < fol.lineCount(); ++i) {
+            QCOMPARE(fol.TSM2[i], root + QLatin1Char('/') + fol.lineText(i).section(kSpace, 0, 0));
+            QVERIFY(!fol.isTicked(i));
+        }
+
+        fol.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fol));
+        fol.setTicked(0, true);
+        auto radios = fol.RDO_FOL->findChildren<QRadioButton*>();
+        QCOMPARE(radios.size(), 2);
+        QTest::mouseClick(radios[1], Qt::LeftButton, {}, onIndicator(radios[1]));
+        QCOMPARE(fol.RDO_FOL->itemIndex(), 1);
+        QCOMPARE(linesOf(fol), QStringList{QStringLiteral("Empty") + kSpace + QStringLiteral("0")});
+        QCOMPARE(fol.TSM2, QStringList{root + QStringLiteral("/Empty")});
+        QVERIFY(!fol.isTicked(0));  // a rebuilt list has no ticks
+
+        QTest::mouseClick(radios[0], Qt::LeftButton, {}, onIndicator(radios[0]));
+        QCOMPARE(fol.lineCount(), 4);
+        QTest::mouseClick(fol.BTN_ALL_SEL, Qt::LeftButton);
+        for (int i = 0; i < fol.lineCount(); ++i)
+            QVERIFY(fol.isTicked(i));
+    }
+
+    void folDeleteAsksAndKeepsTicksOnNo()
+    {
+        makeTree();
+        ScriptedPrompts script;
+        TF_FOL fol(root);
+        fol.show();
+        script.expect(ScriptedPrompts::Warning, QStringLiteral("削除する項目にチェック(レ点)を入れて下さい"));
+        QTest::mouseClick(fol.OKBtn, Qt::LeftButton);  // nothing ticked
+        QCOMPARE(fol.ProgressBar1->maximum(), 10);
+
+        fol.setTicked(0, true);
+        fol.setTicked(1, true);
+        script.expect(ScriptedPrompts::Confirm, kFolderQuestion, false);
+        QTest::mouseClick(fol.OKBtn, Qt::LeftButton);
+        QVERIFY(script.lastFocusOnNo());
+        QCOMPARE(fol.ProgressBar1->maximum(), 2);
+        QVERIFY(fol.isTicked(0) && fol.isTicked(1));
+        QCOMPARE(fol.lineCount(), 4);
+        for (const QString& path : fol.TSM2)
+            QVERIFY(QFileInfo(path).isDir());
+        const QStringList problems = script.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void folDeletesTickedFoldersAndStaysOpen()
+    {
+        makeTree();
+        ScriptedPrompts script;
+        TF_FOL fol(root);
+        fol.show();
+        const int links = int(fol.TSM2.indexOf(root + QStringLiteral("/Links")));
+        const int tools = int(fol.TSM2.indexOf(root + QStringLiteral("/Links/Tools")));
+        const int empty = int(fol.TSM2.indexOf(root + QStringLiteral("/Empty")));
+        QVERIFY(links >= 0 && tools >= 0 && empty >= 0);
+        fol.setTicked(links, true);
+        fol.setTicked(tools, true);
+        fol.setTicked(empty, true);
+        QVERIFY(QDir().rmdir(root + QStringLiteral("/Empty")));  // gone behind the dialog's back
+
+        int highest = 0;
+        connect(fol.ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) { highest = std::max(highest, v); });
+        script.expect(ScriptedPrompts::Confirm, kFolderQuestion, true);
+        script.expect(ScriptedPrompts::Warning, QStringLiteral("フォルダ ") + root + QStringLiteral("/Empty") +
+                                                    QStringLiteral(" は存在しません"));
+        QTest::mouseClick(fol.OKBtn, Qt::LeftButton);
+
+        const QStringList problems = script.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY(fol.isVisible());
+        QCOMPARE(highest, 2);  // Links and Tools, each on its own
+        QCOMPARE(fol.ProgressBar1->value(), 0);
+        QCOMPARE(linesOf(fol), QStringList{QStringLiteral(".secret") + kSpace + QStringLiteral("1")});
+        QVERIFY(!fol.isTicked(0));
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/Links")));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("data/Trash/files/Tools/t.url"))));
+    }
+
+    void openFolderDeletionChecksFirst()
+    {
+        ScriptedPrompts script;
+        script.expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
+        edit::openFolderDeletion(nullptr, QString());
+
+        QDir(root).removeRecursively();
+        writeFile(root + QStringLiteral("/only-a-file.url"));
+        script.expect(ScriptedPrompts::Warning, QStringLiteral("削除できるフォルダがひとつもありません"));
+        edit::openFolderDeletion(nullptr, root);
+
+        // A hidden folder is a folder: the dialog opens and lists it.
+        writeFile(root + QStringLiteral("/.only/x.url"));
+        QStringList listed;
+        whenModal([&listed](QWidget* modal) {
+            auto* fol = qobject_cast<TF_FOL*>(modal);
+            QVERIFY(fol);
+            listed = linesOf(*fol);
+            fol->reject();
+        });
+        edit::openFolderDeletion(nullptr, root);
+        QCOMPARE(listed, QStringList{QStringLiteral(".only") + kSpace + QStringLiteral("1")});
+        const QStringList problems = script.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void browserShowsOnlyFoldersBelowItsRoot()
+    {
+        QDir(root).removeRecursively();
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Zeta/Inner")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Alpha")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/.hidden")));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Outside/Far"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("Outside")), root + QStringLiteral("/Away")));
+        writeFile(root + QStringLiteral("/file.url"));
+
+        const QString text = QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。 現在は Links です");
+        FolderBrowser browser(root, text);
+        QCOMPARE(browser.LBL_TEXT->text(), text);
+        QCOMPARE(browser.Tree->accessibleName(), text);
+        // OK and キャンセル, and no way to make a folder.
+        const auto buttons = browser.findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(browser.OKBtn->text(), QStringLiteral("OK"));
+        QCOMPARE(browser.CancelBtn->text(), QStringLiteral("キャンセル"));
+
+        FolderTreeModel* model = browser.Folders;
+        QCOMPARE(model->rowCount(), 1);
+        const QModelIndex top = model->rootFolder();
+        QCOMPARE(model->pathOf(top), root);
+        QVERIFY(!model->parent(top).isValid());
+        QVERIFY(model->hasChildren(top));
+        if (model->canFetchMore(top))
+            model->fetchMore(top);  // as the view does when it opens a branch
+        QStringList names;
+        for (int r = 0; r < model->rowCount(top); ++r)
+            names << model->index(r, 0, top).data().toString();
+        QCOMPARE(names, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta")}));
+    }
+
+    void browserIsWalkedByKeyboardAndCannotLeaveItsRoot()
+    {
+        QDir(root).removeRecursively();
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Alpha")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Zeta/Inner")));
+
+        FolderBrowser browser(root + QLatin1Char('/'), QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。"));
+        browser.open();
+        QVERIFY(QTest::qWaitForWindowActive(&browser));
+        QCOMPARE(QApplication::focusWidget(), browser.Tree);
+        QCOMPARE(browser.selectedPath(), root);
+        // Nothing above or before the root.
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Home, Qt::Key_PageUp, Qt::Key_Left, Qt::Key_Left}) {
+            QTest::keyClick(browser.Tree, key);
+            QCOMPARE(browser.selectedPath(), root);
+        }
+        QTest::keyClick(browser.Tree, Qt::Key_Right);  // open the root again
+        QTest::keyClick(browser.Tree, Qt::Key_Down);
+        QCOMPARE(browser.selectedPath(), root + QStringLiteral("/Alpha"));
+        QTest::keyClick(browser.Tree, Qt::Key_Down);
+        QCOMPARE(browser.selectedPath(), root + QStringLiteral("/Zeta"));
+        QTest::keyClick(browser.Tree, Qt::Key_Right);  // open Zeta
+        QTest::keyClick(browser.Tree, Qt::Key_Right);  // into it
+        QCOMPARE(browser.selectedPath(), root + QStringLiteral("/Zeta/Inner"));
+        QTest::keyClick(browser.Tree, Qt::Key_Return);
+        QCOMPARE(browser.result(), int(QDialog::Accepted));
+        QCOMPARE(browser.selectedPath(), root + QStringLiteral("/Zeta/Inner"));
+    }
+
+    void titleInputPresetSelectedAndLimited()
+    {
+        TitleInputBox box(QStringLiteral("タイトルの変更"), QStringLiteral("いまのタイトル"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("タイトルの変更"));
+        QCOMPARE(box.LBL_PROMPT->text(),
+                 QStringLiteral("新しいタイトルを入力して下さい。\n*なお、IE側ではタイトルは変更されません"));
+        QVERIFY(box.LBL_PROMPT->wordWrap());
+        QCOMPARE(box.EDT_TITLE->accessibleName(), box.LBL_PROMPT->text());
+        QCOMPARE(box.EDT_TITLE->text(), QStringLiteral("いまのタイトル"));
+        QCOMPARE(box.EDT_TITLE->selectedText(), QStringLiteral("いまのタイトル"));
+        QVERIFY(box.OKBtn->isDefault());
+        box.EDT_TITLE->selectAll();
+        QTest::keyClicks(box.EDT_TITLE, QString(300, u'x'));
+        QCOMPARE(box.text().size(), 255);
+    }
+
+    void titleInputAnswers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("new text") << QStringLiteral("新しい") << true;
+        QTest::newRow("empty text") << QString() << true;
+        QTest::newRow("cancelled") << QStringLiteral("捨てる") << false;
+    }
+    void titleInputAnswers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accept);
+        whenModal([typed, accept](QWidget* modal) {
+            auto* box = qobject_cast<TitleInputBox*>(modal);
+            QVERIFY(box);
+            // Typing replaces the selected preset.
+            QTest::keyClick(box->EDT_TITLE, Qt::Key_Delete);
+            QInputMethodEvent input;  // Japanese arrives from the input method
+            input.setCommitString(typed);
+            QCoreApplication::sendEvent(box->EDT_TITLE, &input);
+            QTest::keyClick(box->EDT_TITLE, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QString title = QStringLiteral("unchanged");
+        QCOMPARE(TitleInputBox::ask(nullptr, QStringLiteral("タイトルの変更"), QStringLiteral("前"), title), accept);
+        QCOMPARE(title, accept ? typed : QStringLiteral("unchanged"));
+    }
+
+    void browseGivesNothingOnCancel()
+    {
+        QDir(root).removeRecursively();
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Alpha")));
+        whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        QCOMPARE(FolderBrowser::browse(nullptr, root, QStringLiteral("x")), QString());
+        whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        QCOMPARE(FolderBrowser::browse(nullptr, root, QStringLiteral("x")), root);
+    }
+};
+
+QTEST_MAIN(EditDialogsTest)
+#include "edit_dialogs_test.moc"
