@@ -9,6 +9,7 @@ PACKAGES=(
   libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth
+  openbox wmctrl libxcb-cursor0
 )
 
 missing=()

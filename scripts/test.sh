@@ -1,5 +1,6 @@
 #!/bin/bash
-# Installs what is missing, builds, and runs every test headless; then once
+# Installs what is missing, builds, and runs every test headless; then the
+# window-manager checks under Xvfb with openbox; then the headless tests once
 # more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,9 +8,10 @@ scripts/install_deps.sh
 export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh build
-ctest --test-dir build --output-on-failure -j 2
+ctest --test-dir build --output-on-failure -j 2 -LE wm
+scripts/test_wm.sh build
 
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
 scripts/build.sh build-asan -DVUVURE_SANITIZE=ON -DVUVURE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ctest --test-dir build-asan --output-on-failure -j 2
+ctest --test-dir build-asan --output-on-failure -j 2 -LE wm

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -186,10 +187,83 @@ void TF_MAIN::setColumnWidth(int column, int width)
 
 void TF_MAIN::setOuterBounds(const QRect& bounds)
 {
-    // The stored bounds are the outer ones, frame included.
-    create();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setGeometry(bounds.marginsRemoved(frame));
+    // The stored bounds are the outer ones, frame included. Under X11 the
+    // window manager adds the frame only after the window is shown, so before
+    // that its size reads as zero. A window moved before it exists is placed
+    // by its frame's top-left corner, so the position is right from the
+    // start; the inner size is taken as the outer one until fitOuterBounds()
+    // can take the frame off it. Platforms that know the frame at creation
+    // get the exact geometry at once.
+    pendingOuterBounds_ = bounds;
+    outerBoundsFits_ = 0;
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        move(bounds.topLeft());
+        resize(bounds.size());
+        create();
+    } else {
+        setGeometry(bounds);
+    }
+    // Each geometry the window system reports (never the echo of one set
+    // here) may come with a frame of a new size.
+    if (QWindow* window = windowHandle(); window && !outerBoundsWatched_) {
+        outerBoundsWatched_ = true;
+        const auto fit = [this] { fitOuterBounds(); };
+        connect(window, &QWindow::xChanged, this, fit);
+        connect(window, &QWindow::yChanged, this, fit);
+        connect(window, &QWindow::widthChanged, this, fit);
+        connect(window, &QWindow::heightChanged, this, fit);
+    }
+    fitOuterBounds();
+}
+
+void TF_MAIN::fitOuterBounds(bool settled)
+{
+    // Corrections the window manager may refuse before the bounds are left
+    // as it has them, and how long the geometry must stay quiet before the
+    // bounds count as applied.
+    constexpr int kMaxFits = 8;
+    constexpr int kSettleMs = 500;
+
+    if (!pendingOuterBounds_ || !windowHandle())
+        return;
+    // A maximised or minimised window keeps the correction for its return to
+    // normal state, when the window manager restores the geometry set before.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    // The frame's size can lag behind a change of state (the window manager
+    // publishes it after the new geometry), so this runs again on each
+    // geometry the window manager reports until the bounds have settled.
+    const QRect inner = pendingOuterBounds_->marginsRemoved(frame);
+    if (geometry() == inner && settled) {
+        pendingOuterBounds_.reset();
+        return;
+    }
+    if (geometry() != inner) {
+        if (++outerBoundsFits_ > kMaxFits) {
+            pendingOuterBounds_.reset();
+            return;
+        }
+        setGeometry(inner);
+    }
+    if (!isVisible())
+        return;
+    if (!outerBoundsSettle_) {
+        outerBoundsSettle_ = new QTimer(this);
+        outerBoundsSettle_->setSingleShot(true);
+        connect(outerBoundsSettle_, &QTimer::timeout, this, [this] { fitOuterBounds(true); });
+    }
+    outerBoundsSettle_->start(kSettleMs);
+}
+
+bool TF_MAIN::event(QEvent* event)
+{
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
+        fitOuterBounds();
+    return result;
 }
 
 void TF_MAIN::applyListFont(QAction* fontSizeItem)

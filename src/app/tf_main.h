@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -16,6 +17,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeView;
 class RadioGroup;
 class TabStrip;
@@ -141,6 +143,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -158,6 +161,11 @@ private:
     void bindHandler(QAction* item, Handler handler);
     void readSettings();
     void setOuterBounds(const QRect& bounds);
+    // Sets the inner geometry so that the outer bounds come out as read at
+    // start-up, once the frame is known and the window is in normal state.
+    // settled: the geometry has been quiet for a while; if it is right now,
+    // the bounds count as applied and are left alone from then on.
+    void fitOuterBounds(bool settled = false);
     void applyListFont(QAction* fontSizeItem);
     QList<QAction*> fontSizeItems() const;
 
@@ -165,4 +173,10 @@ private:
     bool loaded_ = false;  // the store was loaded, so closing may write it
     int startState_ = 0;     // window state read at start-up
     QRect startBounds_;      // window bounds read at start-up
+    // Outer bounds not yet applied exactly because the frame was not known
+    // or the window manager has not confirmed them.
+    std::optional<QRect> pendingOuterBounds_;
+    int outerBoundsFits_ = 0;              // corrections made for them
+    bool outerBoundsWatched_ = false;      // the window's geometry reports are connected
+    QTimer* outerBoundsSettle_ = nullptr;  // quiet time before they count as applied
 };

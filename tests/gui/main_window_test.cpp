@@ -117,6 +117,39 @@ private slots:
         QCOMPARE(w.frameGeometry(), QRect(30, 40, 500, 400));
     }
 
+    void boundsSurviveShowingAndClosing_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QRect>("bounds");
+        QTest::newRow("defaults") << QByteArray() << QRect(24, 24, 750, 474);
+        QTest::newRow("stored") << QByteArray("[Form]\nLEFT=100\nTOP=80\nWIDTH=760\nHEIGHT=520\n")
+                                << QRect(100, 80, 760, 520);
+        QTest::newRow("at the origin") << QByteArray("[Form]\nLEFT=0\nTOP=0\nWIDTH=320\nHEIGHT=240\n")
+                                       << QRect(0, 0, 320, 240);
+    }
+
+    // Read at start-up, shown, closed unmoved: the same outer bounds are
+    // written back, however the platform's frame becomes known.
+    void boundsSurviveShowingAndClosing()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QRect, bounds);
+        if (!ini.isEmpty())
+            writeIni(ini);
+        {
+            TF_MAIN w(dir->path());
+            QVERIFY(w.FormCreate());
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.frameGeometry(), bounds);
+            QVERIFY(w.close());
+        }
+        const IniFile written(path("vuvure.ini"));
+        const QRect stored(written.readInteger("Form", "LEFT", -1), written.readInteger("Form", "TOP", -1),
+                           written.readInteger("Form", "WIDTH", -1), written.readInteger("Form", "HEIGHT", -1));
+        QCOMPARE(stored, bounds);
+    }
+
     void closingWritesEverythingAndKeepsUnknownKeys()
     {
         writeIni("; comment\n[Mine]\nKeep=yes\n[Form]\nLEFT=30\nTOP=40\nWIDTH=500\nHEIGHT=400\n");
