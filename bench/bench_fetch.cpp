@@ -5,6 +5,7 @@
 // connections the server saw (one per worker when connections are reused).
 #include "app/prompts.h"
 #include "app/tf_main.h"
+#include "fetch/fetch_commands.h"
 #include "support/http_test_server.h"
 #include "support/test_files.h"
 
@@ -56,14 +57,14 @@ void BM_FetchAll(benchmark::State& state)
 
         QElapsedTimer timer;
         timer.start();
-        window.MN_ZENSYUClick();
+        window.fetchCommands().MN_ZENSYUClick();
         const double seconds = timer.elapsed() / 1000.0;
 
         state.PauseTiming();
         int dated = 0;
-        for (int k = 0; k < window.TSM->entryCount(); ++k)
-            dated += window.TSM->field(k, field::Updated) != QLatin1String("原因不明のｴﾗｰ") &&
-                     !window.TSM->field(k, field::Updated).isEmpty();
+        for (int k = 0; k < window.store().entryCount(); ++k)
+            dated += window.store().field(k, field::Updated) != QLatin1String("原因不明のｴﾗｰ") &&
+                     !window.store().field(k, field::Updated).isEmpty();
         if (dated != kRows)
             state.SkipWithError("not every row got its date");
         state.counters["wall_s"] = seconds;

@@ -62,10 +62,10 @@ void BM_Rebuild(benchmark::State& state)
     TF_MAIN window(dataDir(int(state.range(0))));
     if (!window.FormCreate())
         state.SkipWithError("start-up failed");
-    window.PageControl1->setCurrentIndex(int(state.range(1)));
+    window.tabStrip().setCurrentIndex(int(state.range(1)));
     for (auto _ : state)
         window.PageControl1Change();
-    state.counters["rows"] = double(window.ListRows->rowCount());
+    state.counters["rows"] = double(window.rows().rowCount());
 }
 
 }  // namespace

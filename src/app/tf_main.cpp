@@ -3,7 +3,12 @@
 #include "app/app_error.h"
 #include "app/guard.h"
 #include "app/ini_file.h"
+#include "app/outer_bounds.h"
 #include "app/prompts.h"
+#include "fetch/fetch_commands.h"
+#include "import/import_command.h"
+#include "list/browse_commands.h"
+#include "list/view_options.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
 #include "widgets/radio_group.h"
@@ -13,12 +18,12 @@
 #include <algorithm>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -50,12 +55,21 @@ TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent) : QMainWindow(parent)
         UserDir += QLatin1Char('/');
     Ini_File = UserDir + QStringLiteral("vuvure.ini");
 
+    outerBounds_ = new OuterBounds(*this);
     buildControls();
     buildMainMenu();
     buildPopupMenu();
-    bindBrowseCommands();
-    bindFetchCommands();
+    createCommands();
     copyPopupToEditMenu();
+}
+
+// Each subsystem binds its own menu items; the Edit menu copies the bound
+// pop-up items afterwards.
+void TF_MAIN::createCommands()
+{
+    browse_ = std::make_unique<BrowseCommands>(*this);
+    import_ = std::make_unique<ImportCommand>(*this);
+    fetch_ = std::make_unique<FetchCommands>(*this);
 }
 
 TF_MAIN::~TF_MAIN() = default;
@@ -139,7 +153,7 @@ void TF_MAIN::buildControls()
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     ListView1->setPalette(palette);
     for (int c = 0; c < field::Count; ++c)
-        setColumnWidth(c, kDefaultColumnWidth);
+        setColumnWidth(*ListView1, c, kDefaultColumnWidth);
     column->addWidget(ListView1, 1);
     setCentralWidget(central);
 
@@ -173,106 +187,28 @@ void TF_MAIN::setStatusText(const QString& text)
 
 int TF_MAIN::columnWidth(int column) const
 {
-    return ListView1->header()->isSectionHidden(column) ? 0 : ListView1->header()->sectionSize(column);
+    return ::columnWidth(*ListView1, column);
 }
 
-void TF_MAIN::setColumnWidth(int column, int width)
+std::vector<int> TF_MAIN::selectedRows() const
 {
-    // Width 0 hides a column.
-    QHeaderView* header = ListView1->header();
-    header->setSectionHidden(column, width <= 0);
-    if (width > 0)
-        header->resizeSection(column, width);
+    std::vector<int> rows;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
-void TF_MAIN::setOuterBounds(const QRect& bounds)
+int TF_MAIN::activeTab() const
 {
-    // The stored bounds are the outer ones, frame included. Under X11 the
-    // window manager adds the frame only after the window is shown, so before
-    // that its size reads as zero. A window moved before it exists is placed
-    // by its frame's top-left corner, so the position is right from the
-    // start; the inner size is taken as the outer one until fitOuterBounds()
-    // can take the frame off it. Platforms that know the frame at creation
-    // get the exact geometry at once.
-    pendingOuterBounds_ = bounds;
-    outerBoundsFits_ = 0;
-    if (!testAttribute(Qt::WA_WState_Created)) {
-        move(bounds.topLeft());
-        resize(bounds.size());
-        create();
-    } else {
-        setGeometry(bounds);
-    }
-    // Each geometry the window system reports (never the echo of one set
-    // here) may come with a frame of a new size.
-    if (QWindow* window = windowHandle(); window && !outerBoundsWatched_) {
-        outerBoundsWatched_ = true;
-        const auto fit = [this] { fitOuterBounds(); };
-        connect(window, &QWindow::xChanged, this, fit);
-        connect(window, &QWindow::yChanged, this, fit);
-        connect(window, &QWindow::widthChanged, this, fit);
-        connect(window, &QWindow::heightChanged, this, fit);
-    }
-    fitOuterBounds();
+    return PageControl1->currentIndex();
 }
 
-void TF_MAIN::fitOuterBounds(bool settled)
+QString TF_MAIN::browserProgram(QAction* item) const
 {
-    // Corrections the window manager may refuse before the bounds are left
-    // as it has them, and how long the geometry must stay quiet before the
-    // bounds count as applied.
-    constexpr int kMaxFits = 8;
-    constexpr int kSettleMs = 500;
-
-    if (!pendingOuterBounds_ || !windowHandle())
-        return;
-    // A maximised or minimised window keeps the correction for its return to
-    // normal state, when the window manager restores the geometry set before.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull())
-        return;
-    // The frame's size can lag behind a change of state (the window manager
-    // publishes it after the new geometry), so this runs again on each
-    // geometry the window manager reports until the bounds have settled.
-    const QRect inner = pendingOuterBounds_->marginsRemoved(frame);
-    if (geometry() == inner && settled) {
-        pendingOuterBounds_.reset();
-        return;
-    }
-    if (geometry() != inner) {
-        if (++outerBoundsFits_ > kMaxFits) {
-            pendingOuterBounds_.reset();
-            return;
-        }
-        setGeometry(inner);
-    }
-    if (!isVisible())
-        return;
-    if (!outerBoundsSettle_) {
-        outerBoundsSettle_ = new QTimer(this);
-        outerBoundsSettle_->setSingleShot(true);
-        connect(outerBoundsSettle_, &QTimer::timeout, this, [this] { fitOuterBounds(true); });
-    }
-    outerBoundsSettle_->start(kSettleMs);
+    return item == POP_CHRO ? ChroDir : item == POP_IEXP ? IexpDir : item == POP_MFOX ? MfoxDir : QString();
 }
 
-bool TF_MAIN::event(QEvent* event)
-{
-    const bool result = QMainWindow::event(event);
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
-        fitOuterBounds();
-    return result;
-}
-
-void TF_MAIN::applyListFont(QAction* fontSizeItem)
-{
-    fontSizeItem->setChecked(true);
-    QFont font = ListView1->font();
-    font.setPointSize(fontSizeItem->text().toInt());
-    ListView1->setFont(font);
-}
 
 void TF_MAIN::readSettings()
 {
@@ -294,7 +230,7 @@ void TF_MAIN::readSettings()
 
     for (int c = 0; c < field::Count; ++c) {
         const int width = ini.readInteger(QStringLiteral("COL"), QString::number(c), kDefaultColumnWidth);
-        setColumnWidth(c, width < 0 ? kDefaultColumnWidth : width);
+        setColumnWidth(*ListView1, c, width < 0 ? kDefaultColumnWidth : width);
     }
     for (int t = 0; t < kTabCount; ++t) {
         const int id = ini.readInteger(QStringLiteral("SORT_ID"), sortKey(t), 0);
@@ -340,15 +276,13 @@ void TF_MAIN::readSettings()
     const QList<QAction*> copies = MN_EDIT->actions();
     for (int i = 1; i <= 3; ++i)
         copies[i]->setVisible(false);
-    applyListFont(fontItem);
+    applyListFont(*ListView1, fontItem);
 }
 
 bool TF_MAIN::FormCreate()
 {
     platform::setApplicationId(QString::fromLatin1(kAppId));
     setWindowTitle(QString::fromUtf8(kTitle));
-    ZenThreadActive = false;
-    ZenThreadActive2 = false;
     try {
         readSettings();
 
@@ -371,7 +305,7 @@ bool TF_MAIN::FormCreate()
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });
 
-    setOuterBounds(startBounds_);
+    outerBounds_->apply(startBounds_);
     if (startState_ == 2)
         setWindowState(Qt::WindowMaximized);
     else if (startState_ == 1)

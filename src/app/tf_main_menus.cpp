@@ -24,16 +24,16 @@ QAction* TF_MAIN::addSeparator(QMenu* menu, const char* name)
     return item;
 }
 
-QMenu* TF_MAIN::addSubMenu(QMenu* menu, QMenu*& member, const char* name, const QString& caption)
+QMenu* TF_MAIN::addSubMenu(QMenu* menu, const char* name, const QString& caption)
 {
-    member = new QMenu(caption, this);
+    auto* member = new QMenu(caption, this);
     member->setObjectName(QString::fromLatin1(name));
     member->menuAction()->setObjectName(QString::fromLatin1(name));
     menu->addMenu(member);
     return member;
 }
 
-void TF_MAIN::bindHandler(QAction* item, Handler handler)
+void TF_MAIN::bind(QAction* item, Handler handler)
 {
     handlers_.insert(item, handler);
     item->setEnabled(true);
@@ -45,26 +45,26 @@ void TF_MAIN::buildMainMenu()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    File1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    QMenu* File1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
     File1->setObjectName(QStringLiteral("File1"));
-    MN_HTMLO = addItem(File1, "MN_HTMLO", QStringLiteral("簡易HTML出力..."));
-    MN_FOL_DEL = addItem(File1, "MN_FOL_DEL", QStringLiteral("フォルダの削除..."));
-    N11 = addSeparator(File1, "N11");
-    Exit1 = addItem(File1, "Exit1", QStringLiteral("終了"));
-    bindHandler(Exit1, [this](QAction*) { Exit1Click(); });
+    addItem(File1, "MN_HTMLO", QStringLiteral("簡易HTML出力..."));
+    addItem(File1, "MN_FOL_DEL", QStringLiteral("フォルダの削除..."));
+    addSeparator(File1, "N11");
+    QAction* Exit1 = addItem(File1, "Exit1", QStringLiteral("終了"));
+    bind(Exit1, [this](QAction*) { Exit1Click(); });
 
     MN_EDIT = bar->addMenu(QStringLiteral("編集"));
     MN_EDIT->setObjectName(QStringLiteral("MN_EDIT"));
 
-    Edit1 = bar->addMenu(QStringLiteral("取得"));
+    QMenu* Edit1 = bar->addMenu(QStringLiteral("取得"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    MN_ALL_TAIGAI = addItem(Edit1, "MN_ALL_TAIGAI", QStringLiteral("対象外をすべて対象にする"));
-    N10 = addSeparator(Edit1, "N10");
-    MN_ZENSYU = addItem(Edit1, "MN_ZENSYU", QStringLiteral("全取得"));
+    addItem(Edit1, "MN_ALL_TAIGAI", QStringLiteral("対象外をすべて対象にする"));
+    addSeparator(Edit1, "N10");
+    addItem(Edit1, "MN_ZENSYU", QStringLiteral("全取得"));
 
-    T1 = bar->addMenu(QStringLiteral("設定"));
+    QMenu* T1 = bar->addMenu(QStringLiteral("設定"));
     T1->setObjectName(QStringLiteral("T1"));
-    addSubMenu(T1, N2, "N2", QStringLiteral("文字サイズ"));
+    QMenu* N2 = addSubMenu(T1, "N2", QStringLiteral("文字サイズ"));
     auto* sizes = new QActionGroup(this);
     sizes->setExclusive(true);
     MN_FS14 = addItem(N2, "MN_FS14", QStringLiteral("14"));
@@ -77,23 +77,23 @@ void TF_MAIN::buildMainMenu()
         sizes->addAction(item);
     }
     N2->setDefaultAction(MN_FS10);
-    N5 = addSeparator(T1, "N5");
-    MN_IE = addItem(T1, "MN_IE", QStringLiteral("MS-Internet Explorer(TM)からの取込"));
-    N1 = addSeparator(T1, "N1");
-    MN_RIREKI_CL = addItem(T1, "MN_RIREKI_CL", QStringLiteral("検索履歴のクリア"));
-    MN_DEF_COL = addItem(T1, "MN_DEF_COL", QStringLiteral("列幅を初期値にする"));
+    addSeparator(T1, "N5");
+    addItem(T1, "MN_IE", QStringLiteral("MS-Internet Explorer(TM)からの取込"));
+    addSeparator(T1, "N1");
+    addItem(T1, "MN_RIREKI_CL", QStringLiteral("検索履歴のクリア"));
+    addItem(T1, "MN_DEF_COL", QStringLiteral("列幅を初期値にする"));
     MN_TAIGAI_ERR = addItem(T1, "MN_TAIGAI_ERR", QStringLiteral("全取得でエラーのサイトは対象外にする"));
     MN_TAIGAI_ERR->setCheckable(true);
-    MN_OLD_IMP = addItem(T1, "MN_OLD_IMP", QStringLiteral("旧データの取込み"));
-    N14 = addSeparator(T1, "N14");
-    MN_KANKYO = addItem(T1, "MN_KANKYO", QStringLiteral("環境設定..."));
+    addItem(T1, "MN_OLD_IMP", QStringLiteral("旧データの取込み"));
+    addSeparator(T1, "N14");
+    addItem(T1, "MN_KANKYO", QStringLiteral("環境設定..."));
 
-    Help1 = bar->addMenu(QStringLiteral("ヘルプ"));
+    QMenu* Help1 = bar->addMenu(QStringLiteral("ヘルプ"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    MN_HELP = addItem(Help1, "MN_HELP", QStringLiteral("説明書"));
-    MN_README = addItem(Help1, "MN_README", QStringLiteral("お読み下さい"));
-    N6 = addSeparator(Help1, "N6");
-    MN_VER = addItem(Help1, "MN_VER", QStringLiteral("バージョン情報..."));
+    addItem(Help1, "MN_HELP", QStringLiteral("説明書"));
+    addItem(Help1, "MN_README", QStringLiteral("お読み下さい"));
+    addSeparator(Help1, "N6");
+    addItem(Help1, "MN_VER", QStringLiteral("バージョン情報..."));
 }
 
 void TF_MAIN::buildPopupMenu()
@@ -101,40 +101,40 @@ void TF_MAIN::buildPopupMenu()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QMenu* m = PopupMenu1;
-    POP_LOOK = addItem(m, "POP_LOOK", QStringLiteral("見る"));
+    QAction* POP_LOOK = addItem(m, "POP_LOOK", QStringLiteral("見る"));
     m->setDefaultAction(POP_LOOK);
     POP_CHRO = addItem(m, "POP_CHRO", QStringLiteral("Google Chromeで見る"));
     POP_IEXP = addItem(m, "POP_IEXP", QStringLiteral("Internet Explorerで見る"));
     POP_MFOX = addItem(m, "POP_MFOX", QStringLiteral("Mozilla Firefoxで見る"));
     for (QAction* browser : {POP_CHRO, POP_IEXP, POP_MFOX})
         browser->setVisible(false);
-    N15 = addSeparator(m, "N15");
-    POP_TOKU = addItem(m, "POP_TOKU", QStringLiteral("特別　のオンオフ"));
-    N4 = addSeparator(m, "N4");
-    addSubMenu(m, POP_YOUBI, "POP_YOUBI", QStringLiteral("曜日のセット"));
-    POP_SUN = addItem(POP_YOUBI, "POP_SUN", QStringLiteral("日"));
-    POP_MON = addItem(POP_YOUBI, "POP_MON", QStringLiteral("月"));
-    POP_TUE = addItem(POP_YOUBI, "POP_TUE", QStringLiteral("火"));
-    POP_WED = addItem(POP_YOUBI, "POP_WED", QStringLiteral("水"));
-    POP_THU = addItem(POP_YOUBI, "POP_THU", QStringLiteral("木"));
-    POP_FRI = addItem(POP_YOUBI, "POP_FRI", QStringLiteral("金"));
-    POP_SAT = addItem(POP_YOUBI, "POP_SAT", QStringLiteral("土"));
-    POP_YOUBI_CL = addItem(m, "POP_YOUBI_CL", QStringLiteral("曜日の消去"));
-    N7 = addSeparator(m, "N7");
-    addSubMenu(m, N12, "N12", QStringLiteral("色"));
-    POP_C_COPY = addItem(N12, "POP_C_COPY", QStringLiteral("色のコピー"));
-    POP_C_PASTE = addItem(N12, "POP_C_PASTE", QStringLiteral("色の貼り付け"));
-    N13 = addSeparator(N12, "N13");
-    POP_INI_CLR = addItem(N12, "POP_INI_CLR", QStringLiteral("初期色にする"));
+    addSeparator(m, "N15");
+    addItem(m, "POP_TOKU", QStringLiteral("特別　のオンオフ"));
+    addSeparator(m, "N4");
+    QMenu* POP_YOUBI = addSubMenu(m, "POP_YOUBI", QStringLiteral("曜日のセット"));
+    addItem(POP_YOUBI, "POP_SUN", QStringLiteral("日"));
+    addItem(POP_YOUBI, "POP_MON", QStringLiteral("月"));
+    addItem(POP_YOUBI, "POP_TUE", QStringLiteral("火"));
+    addItem(POP_YOUBI, "POP_WED", QStringLiteral("水"));
+    addItem(POP_YOUBI, "POP_THU", QStringLiteral("木"));
+    addItem(POP_YOUBI, "POP_FRI", QStringLiteral("金"));
+    addItem(POP_YOUBI, "POP_SAT", QStringLiteral("土"));
+    addItem(m, "POP_YOUBI_CL", QStringLiteral("曜日の消去"));
+    addSeparator(m, "N7");
+    QMenu* N12 = addSubMenu(m, "N12", QStringLiteral("色"));
+    addItem(N12, "POP_C_COPY", QStringLiteral("色のコピー"));
+    addItem(N12, "POP_C_PASTE", QStringLiteral("色の貼り付け"));
+    addSeparator(N12, "N13");
+    QAction* POP_INI_CLR = addItem(N12, "POP_INI_CLR", QStringLiteral("初期色にする"));
     N12->setDefaultAction(POP_INI_CLR);
-    POP_COL_CHG = addItem(m, "POP_COL_CHG", QStringLiteral("色の変更..."));
-    N9 = addSeparator(m, "N9");
-    POP_TAIGAI = addItem(m, "POP_TAIGAI", QStringLiteral("対象外　のオンオフ (全取得用)"));
-    N3 = addSeparator(m, "N3");
-    POP_FOL_M = addItem(m, "POP_FOL_M", QStringLiteral("フォルダの変更..."));
-    POP_TL_CHG = addItem(m, "POP_TL_CHG", QStringLiteral("タイトル変更..."));
-    N8 = addSeparator(m, "N8");
-    POP_DELETE = addItem(m, "POP_DELETE", QStringLiteral("削除..."));
+    addItem(m, "POP_COL_CHG", QStringLiteral("色の変更..."));
+    addSeparator(m, "N9");
+    addItem(m, "POP_TAIGAI", QStringLiteral("対象外　のオンオフ (全取得用)"));
+    addSeparator(m, "N3");
+    addItem(m, "POP_FOL_M", QStringLiteral("フォルダの変更..."));
+    addItem(m, "POP_TL_CHG", QStringLiteral("タイトル変更..."));
+    addSeparator(m, "N8");
+    addItem(m, "POP_DELETE", QStringLiteral("削除..."));
 }
 
 // Each pop-up item gets a copy in the Edit menu with its caption, the name
@@ -161,7 +161,7 @@ void TF_MAIN::copyPopupToEditMenu()
                 copy->setObjectName(name);
                 copy->setEnabled(false);
                 if (handlers_.contains(item))
-                    bindHandler(copy, handlers_.value(item));
+                    bind(copy, handlers_.value(item));
                 to->addAction(copy);
             }
         }
@@ -183,4 +183,14 @@ QAction* TF_MAIN::checkedFontSizeItem() const
         if (item->isChecked())
             return item;
     return nullptr;
+}
+
+QAction* TF_MAIN::menuItem(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QMenu* TF_MAIN::menu(const QString& name) const
+{
+    return findChild<QMenu*>(name);
 }

@@ -1,11 +1,15 @@
 // The fetch-all commands of the main window: starting a run with its progress
 // dialog, stopping it, the error option and clearing every excluded mark.
+#include "fetch/fetch_commands.h"
+
+#include "app/command_context.h"
 #include "app/guard.h"
 #include "app/prompts.h"
-#include "app/tf_main.h"
 #include "fetch/zen_dialog.h"
+#include "list/list_model.h"
 #include "fetch/zen_syutoku.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QProgressBar>
@@ -15,55 +19,56 @@
 
 #include <algorithm>
 
-namespace {
-
 // The workers' calls into the main window.
 class WindowZenHost final : public ZenHost {
 public:
-    explicit WindowZenHost(TF_MAIN& window) : w_(window) {}
+    explicit WindowZenHost(FetchCommands& commands) : f_(commands) {}
 
     void ApplyResult(quint64 run, const FetchRow& row, const QString& St_ymd, const QString& TaiSyou) override
     {
         guarded([&] {
+            CommandContext& w_ = f_.w_;
             // The row only while the list still holds it (a late result may
             // come after a rebuild); the entry by its FilePath in any case.
-            const int r = w_.ListRows->findRow(row.id, row.index);
+            const int r = w_.rows().findRow(row.id, row.index);
             if (r >= 0) {
-                w_.ListRows->setField(r, field::Updated, St_ymd);
-                w_.ListRows->setField(r, field::Excluded, TaiSyou);
+                w_.rows().setField(r, field::Updated, St_ymd);
+                w_.rows().setField(r, field::Excluded, TaiSyou);
                 // The selection shows what the current run fetched.
-                if (run == w_.ZenRunNo)
-                    w_.ListView1->selectionModel()->select(w_.ListRows->index(r, 0),
+                if (run == f_.ZenRunNo)
+                    w_.listView().selectionModel()->select(w_.rows().index(r, 0),
                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
             }
-            const int entry = w_.TSM ? w_.TSM->findEntry(row.FilePath) : -1;
+            const int entry = w_.store().findEntry(row.FilePath);
             if (entry >= 0) {
-                w_.TSM->setField(entry, field::Updated, St_ymd);
-                w_.TSM->setField(entry, field::Excluded, TaiSyou);
+                w_.store().setField(entry, field::Updated, St_ymd);
+                w_.store().setField(entry, field::Excluded, TaiSyou);
             }
         });
     }
 
     void StepProgress(quint64 run) override
     {
-        if (run == w_.ZenRunNo && w_.F_ZENDLG)
-            w_.F_ZENDLG->setKensu(w_.F_ZENDLG->Kensu() + 1);
+        if (run == f_.ZenRunNo && f_.F_ZENDLG)
+            f_.F_ZENDLG->setKensu(f_.F_ZENDLG->Kensu() + 1);
     }
 
     void WorkerFinished(quint64 run, int startNo) override
     {
-        if (run != w_.ZenRunNo)
+        if (run != f_.ZenRunNo)
             return;
-        (startNo == 0 ? w_.ZenThreadActive : w_.ZenThreadActive2) = false;
-        if (!w_.ZenThreadActive && !w_.ZenThreadActive2 && w_.F_ZENDLG)
-            w_.F_ZENDLG->accept();
+        (startNo == 0 ? f_.ZenThreadActive : f_.ZenThreadActive2) = false;
+        if (!f_.ZenThreadActive && !f_.ZenThreadActive2 && f_.F_ZENDLG)
+            f_.F_ZENDLG->accept();
     }
 
-    void ZenEnd(quint64 threadId) override { w_.WMZenEnd(threadId); }
+    void ZenEnd(quint64 threadId) override { f_.WMZenEnd(threadId); }
 
 private:
-    TF_MAIN& w_;
+    FetchCommands& f_;
 };
+
+namespace {
 
 QString zensyuQuestion()
 {
@@ -79,38 +84,43 @@ QString zensyuQuestion()
 
 }  // namespace
 
-void TF_MAIN::bindFetchCommands()
+FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
+    : QObject(parent), ZenWorkers(std::make_shared<WindowZenHost>(*this)), w_(context)
 {
-    ZenWorkers = std::make_shared<WindowZenHost>(*this);
-    bindHandler(MN_ZENSYU, [this](QAction*) { MN_ZENSYUClick(); });
-    bindHandler(MN_ALL_TAIGAI, [this](QAction*) { MN_ALL_TAIGAIClick(); });
+    w_.bind(w_.menuItem(QStringLiteral("MN_ZENSYU")), [this](QAction*) { MN_ZENSYUClick(); });
+    w_.bind(w_.menuItem(QStringLiteral("MN_ALL_TAIGAI")), [this](QAction*) { MN_ALL_TAIGAIClick(); });
     // A checkable item switches its own check mark when clicked; the option
     // is read when a run starts and saved at closing, so nothing else is done.
-    bindHandler(MN_TAIGAI_ERR, [](QAction*) {});
+    w_.bind(w_.menuItem(QStringLiteral("MN_TAIGAI_ERR")), [](QAction*) {});
 }
 
-void TF_MAIN::MN_TAIGAI_ERRClick()
+FetchCommands::~FetchCommands()
 {
-    MN_TAIGAI_ERR->trigger();
+    ZenWorkers.reset();
 }
 
-void TF_MAIN::MN_ZENSYUClick()
+void FetchCommands::MN_TAIGAI_ERRClick()
 {
-    if (ListRows->rowCount() == 0) {
+    w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->trigger();
+}
+
+void FetchCommands::MN_ZENSYUClick()
+{
+    if (w_.rows().rowCount() == 0) {
         prompts().warning(QStringLiteral("取得できる項目がありません"));
         return;
     }
     if (!prompts().confirm(zensyuQuestion()))
         return;
-    CBO_SEEK->setFocus();
-    ListView1->selectionModel()->clearSelection();
+    w_.searchBox().setFocus();
+    w_.listView().selectionModel()->clearSelection();
 
-    const std::vector<ListRow>& rows = ListRows->rows();
+    const std::vector<ListRow>& rows = w_.rows().rows();
     Zenken = int(std::count_if(rows.begin(), rows.end(),
                                [](const ListRow& row) { return row.fields[field::Excluded].isEmpty(); }));
-    const QString errorMark = MN_TAIGAI_ERR->isChecked() ? QStringLiteral("*") : QString();
+    const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? QStringLiteral("*") : QString();
 
-    const auto dialog = std::make_unique<TF_ZENDLG>(this);
+    const auto dialog = std::make_unique<TF_ZENDLG>(w_.window(), *this);
     dialog->PB->setRange(0, Zenken);
     dialog->PB->setValue(0);
     F_ZENDLG = dialog.get();
@@ -128,7 +138,7 @@ void TF_MAIN::MN_ZENSYUClick()
     dialog->exec();
 }
 
-void TF_MAIN::CMN_THREAD_STOP()
+void FetchCommands::CMN_THREAD_STOP()
 {
     // The pauses block this thread on purpose: the workers' calls into it
     // wait meanwhile, and run once the user's message box is up.
@@ -144,7 +154,7 @@ void TF_MAIN::CMN_THREAD_STOP()
     }
 }
 
-void TF_MAIN::WMZenEnd(quint64 threadId)
+void FetchCommands::WMZenEnd(quint64 threadId)
 {
     // Identifiers never repeat, so a worker of an earlier run matches neither.
     if (ZenThread && ZenThread->ThreadID == threadId)
@@ -153,20 +163,20 @@ void TF_MAIN::WMZenEnd(quint64 threadId)
         ZenThreadActive2 = false;
 }
 
-void TF_MAIN::MN_ALL_TAIGAIClick()
+void FetchCommands::MN_ALL_TAIGAIClick()
 {
     if (!prompts().confirm(
             QStringLiteral("対象外欄の * を外してリストのすべてのサイトを\r\n\r\n全取得の対象にしますか？")))
         return;
     WaitCursor wait;
     // The rows shown only; a row whose entry is gone keeps its mark.
-    for (int r = 0; r < ListRows->rowCount(); ++r) {
-        if (ListRows->row(r).fields[field::Excluded].isEmpty())
+    for (int r = 0; r < w_.rows().rowCount(); ++r) {
+        if (w_.rows().row(r).fields[field::Excluded].isEmpty())
             continue;
-        const int entry = TSM->findEntry(ListRows->row(r).fields[field::FilePath]);
+        const int entry = w_.store().findEntry(w_.rows().row(r).fields[field::FilePath]);
         if (entry < 0)
             continue;
-        TSM->setField(entry, field::Excluded, QString());
-        ListRows->setField(r, field::Excluded, QString());
+        w_.store().setField(entry, field::Excluded, QString());
+        w_.rows().setField(r, field::Excluded, QString());
     }
 }

@@ -6,12 +6,13 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class TF_MAIN;
+class FetchCommands;
 
 class TF_ZENDLG : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_ZENDLG(TF_MAIN* owner);
+    // owner: the main window; commands: the run it shows.
+    TF_ZENDLG(QWidget* owner, FetchCommands& commands);
 
     // Rows fetched so far by both workers; setting it shows the count and
     // advances the bar by one step.
@@ -37,7 +38,7 @@ public:
 private:
     QLabel* addLabel(const char* name, const QString& text, int x, int y);
 
-    TF_MAIN* owner_;
+    FetchCommands& commands_;
     int FKensu = 0;
     bool cancelling_ = false;
 };

@@ -1,7 +1,8 @@
-// "MS-Internet Explorer(TM)からの取込": the Favorites folder into the store.
+#include "import/import_command.h"
+
+#include "app/command_context.h"
 #include "app/guard.h"
 #include "app/prompts.h"
-#include "app/tf_main.h"
 #include "import/favorites_scan.h"
 #include "platform/platform.h"
 
@@ -20,7 +21,12 @@ QString countsText(const ImportCounts& counts)
 
 }  // namespace
 
-void TF_MAIN::MN_IEClick()
+ImportCommand::ImportCommand(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
+{
+    w_.bind(w_.menuItem(QStringLiteral("MN_IE")), [this](QAction*) { MN_IEClick(); });
+}
+
+void ImportCommand::MN_IEClick()
 {
     if (!prompts().confirm(QStringLiteral("現在ご利用中(ログオン中)のユーザー様の\r\n\r\n"
                                           "MS-インターネットエクスプローラ(TM)の　お気に入り\r\n\r\n"
@@ -33,29 +39,30 @@ void TF_MAIN::MN_IEClick()
         return;
     }
 
+    QProgressBar& bar = w_.progressBar();
     ImportCounts counts;
     {
         WaitCursor wait;
-        PB->setRange(0, 0);
-        PB->setValue(0);
-        PB->show();
-        const auto hideBar = qScopeGuard([this] { PB->hide(); });
+        bar.setRange(0, 0);
+        bar.setValue(0);
+        bar.show();
+        const auto hideBar = qScopeGuard([&bar] { bar.hide(); });
 
         // The loop does not return to the event loop; the bar and the text
         // are repainted now and then so the user sees them move.
         QElapsedTimer sinceRepaint;
         sinceRepaint.start();
-        counts = importFavorites(*TSM, root, InitialColor, [&](int index, const ImportCounts& soFar) {
+        counts = importFavorites(w_.store(), root, w_.initialColor(), [&](int index, const ImportCounts& soFar) {
             if (index == 0)
-                PB->setMaximum(soFar.files);
-            PB->setValue(index + 1);
-            setStatusText(QStringLiteral("取込中．．．") + countsText(soFar));
+                bar.setMaximum(soFar.files);
+            bar.setValue(index + 1);
+            w_.setStatusText(QStringLiteral("取込中．．．") + countsText(soFar));
             if (index == 0 || sinceRepaint.elapsed() >= 50) {
-                statusBar()->repaint();
+                w_.statusBarWidget().repaint();
                 sinceRepaint.restart();
             }
         });
     }
-    PageControl1Change();
-    setStatusText(QStringLiteral("終了．．．") + countsText(counts));
+    w_.rebuildList();
+    w_.setStatusText(QStringLiteral("終了．．．") + countsText(counts));
 }

@@ -3,11 +3,13 @@
 #include "app/guard.h"
 #include "app/ini_file.h"
 #include "app/prompts.h"
-#include "app/tf_main.h"
+#include "app/command_context.h"
+#include "list/browse_commands.h"
+#include "list/list_model.h"
 #include "list/search.h"
+#include "list/view_options.h"
 #include "list/sort.h"
 #include "platform/launcher.h"
-#include "widgets/tab_strip.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,72 +29,83 @@ constexpr int kInitialColumnWidths[field::Count] = {165, 0, 153, 27, 125, 45, 92
 
 }  // namespace
 
-void TF_MAIN::bindBrowseCommands()
+BrowseCommands::BrowseCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
 {
-    bindHandler(MN_IE, [this](QAction*) { MN_IEClick(); });
-    bindHandler(MN_RIREKI_CL, [this](QAction*) { MN_RIREKI_CLClick(); });
-    bindHandler(MN_DEF_COL, [this](QAction*) { MN_DEF_COLClick(); });
-    for (QAction* item : {MN_FS14, MN_FS12, MN_FS11, MN_FS10, MN_FS9})
-        bindHandler(item, [this](QAction* sender) { MN_FS10Click(sender); });
-    bindHandler(POP_LOOK, [this](QAction*) { ListView1DblClick(); });
-    for (QAction* item : {POP_CHRO, POP_IEXP, POP_MFOX})
-        bindHandler(item, [this](QAction* sender) { POP_CHROClick(sender); });
+    const auto item = [this](const char* name) { return w_.menuItem(QString::fromLatin1(name)); };
+    w_.bind(item("MN_RIREKI_CL"), [this](QAction*) { MN_RIREKI_CLClick(); });
+    w_.bind(item("MN_DEF_COL"), [this](QAction*) { MN_DEF_COLClick(); });
+    for (const char* name : {"MN_FS14", "MN_FS12", "MN_FS11", "MN_FS10", "MN_FS9"})
+        w_.bind(item(name), [this](QAction* sender) { MN_FS10Click(sender); });
+    w_.bind(item("POP_LOOK"), [this](QAction*) { ListView1DblClick(); });
+    for (const char* name : {"POP_CHRO", "POP_IEXP", "POP_MFOX"})
+        w_.bind(item(name), [this](QAction* sender) { POP_CHROClick(sender); });
 
-    ListView1->header()->setSectionsClickable(true);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+    QTreeView& list = w_.listView();
+    list.header()->setSectionsClickable(true);
+    connect(list.header(), &QHeaderView::sectionClicked, this,
             [this](int column) { guarded([&] { ListView1ColumnClick(column); }); });
-    BTN_KEN->setEnabled(true);
-    connect(BTN_KEN, &QPushButton::clicked, this, [this] { guarded([this] { BTN_KENClick(); }); });
+    list.viewport()->installEventFilter(this);
+    w_.searchButton().setEnabled(true);
+    connect(&w_.searchButton(), &QPushButton::clicked, this, [this] { guarded([this] { BTN_KENClick(); }); });
     // Keys reach the combo box or its edit field, depending on the platform.
-    CBO_SEEK->installEventFilter(this);
-    CBO_SEEK->lineEdit()->installEventFilter(this);
+    w_.searchBox().installEventFilter(this);
+    w_.searchBox().lineEdit()->installEventFilter(this);
 }
 
-std::vector<int> TF_MAIN::selectedRows() const
+bool BrowseCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    std::vector<int> rows;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    // A double click anywhere in the list opens the first selected site,
+    // once the view has updated the selection.
+    if (watched == w_.listView().viewport() && event->type() == QEvent::MouseButtonDblClick)
+        QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1DblClick(); }); }, Qt::QueuedConnection);
+    QComboBox& box = w_.searchBox();
+    if ((watched == &box || watched == box.lineEdit()) && event->type() == QEvent::KeyPress) {
+        // Enter searches once and goes no further.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded([this] { SearchTitles(); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
-void TF_MAIN::ListView1ColumnClick(int column)
+void BrowseCommands::ListView1ColumnClick(int column)
 {
-    const int tab = PageControl1->currentIndex();
+    const int tab = w_.activeTab();
     if (tab < 0 || tab >= kTabCount)
         return;
-    const int sortId = nextSortId(TabSortIds[tab], column);
-    ListRows->reorder(sortedOrder(ListRows->rows(), sortId));
-    TabSortIds[tab] = sortId;
-    const std::vector<int> selected = selectedRows();
+    const int sortId = nextSortId(w_.tabSortIds()[tab], column);
+    w_.rows().reorder(sortedOrder(w_.rows().rows(), sortId));
+    w_.tabSortIds()[tab] = sortId;
+    const std::vector<int> selected = w_.selectedRows();
     if (!selected.empty())
-        ListView1->scrollTo(ListRows->index(selected.front(), 0), QAbstractItemView::PositionAtCenter);
+        w_.listView().scrollTo(w_.rows().index(selected.front(), 0), QAbstractItemView::PositionAtCenter);
 }
 
-void TF_MAIN::SearchTitles()
+void BrowseCommands::SearchTitles()
 {
-    const QString text = CBO_SEEK->currentText();
+    const QString text = w_.searchBox().currentText();
     if (text.isEmpty()) {
         prompts().warning(QStringLiteral("タイトルで検索したい言葉を入力して下さい"));
         return;
     }
     QStringList history;
-    for (int i = 0; i < CBO_SEEK->count(); ++i)
-        history << CBO_SEEK->itemText(i);
+    for (int i = 0; i < w_.searchBox().count(); ++i)
+        history << w_.searchBox().itemText(i);
     const QStringList before = history;
     rememberSearch(history, text);
     if (history != before) {
-        CBO_SEEK->clear();
-        CBO_SEEK->addItems(history);
-        CBO_SEEK->setEditText(text);
+        w_.searchBox().clear();
+        w_.searchBox().addItems(history);
+        w_.searchBox().setEditText(text);
     }
-    if (ListRows->rowCount() == 0)
+    if (w_.rows().rowCount() == 0)
         return;
 
     WaitCursor wait;
-    ListView1->clearSelection();
-    const std::vector<bool> found = titlesContaining(ListRows->rows(), text);
+    w_.listView().clearSelection();
+    const std::vector<bool> found = titlesContaining(w_.rows().rows(), text);
     std::vector<int> order;
     order.reserve(found.size());
     for (size_t i = 0; i < found.size(); ++i)
@@ -102,36 +115,36 @@ void TF_MAIN::SearchTitles()
     for (size_t i = 0; i < found.size(); ++i)
         if (!found[i])
             order.push_back(int(i));
-    ListRows->reorder(order);
+    w_.rows().reorder(order);
 
     if (matches > 0) {
-        ListView1->selectionModel()->select(
-            QItemSelection(ListRows->index(0, 0), ListRows->index(matches - 1, field::Count - 1)),
+        w_.listView().selectionModel()->select(
+            QItemSelection(w_.rows().index(0, 0), w_.rows().index(matches - 1, field::Count - 1)),
             QItemSelectionModel::Select);
-        ListView1->scrollToTop();
-        setStatusText(QString::asprintf("%2d件見つかりました", matches));
+        w_.listView().scrollToTop();
+        w_.setStatusText(QString::asprintf("%2d件見つかりました", matches));
     } else {
-        setStatusText(QStringLiteral("タイトルに　") + text + QStringLiteral("　が含まれる項目はありませんでした"));
+        w_.setStatusText(QStringLiteral("タイトルに　") + text + QStringLiteral("　が含まれる項目はありませんでした"));
     }
 }
 
-void TF_MAIN::MN_RIREKI_CLClick()
+void BrowseCommands::MN_RIREKI_CLClick()
 {
-    CBO_SEEK->clear();
-    CBO_SEEK->setEditText(QString());
+    w_.searchBox().clear();
+    w_.searchBox().setEditText(QString());
 }
 
-void TF_MAIN::ListView1DblClick()
+void BrowseCommands::ListView1DblClick()
 {
-    const std::vector<int> selected = selectedRows();
+    const std::vector<int> selected = w_.selectedRows();
     if (selected.empty()) {
         prompts().warning(kNoSelection);
         return;
     }
-    OpenSite(ListRows->row(selected.front()).fields[field::Url]);
+    OpenSite(w_.rows().row(selected.front()).fields[field::Url]);
 }
 
-void TF_MAIN::OpenSite(const QString& url)
+void BrowseCommands::OpenSite(const QString& url)
 {
     WaitCursor wait;
     const QUrl address = platform::siteAddress(url);
@@ -141,16 +154,16 @@ void TF_MAIN::OpenSite(const QString& url)
         throw AppError(QStringLiteral("開くことができませんでした: ") + url);
 }
 
-void TF_MAIN::POP_CHROClick(QAction* sender)
+void BrowseCommands::POP_CHROClick(QAction* sender)
 {
-    const std::vector<int> selected = selectedRows();
+    const std::vector<int> selected = w_.selectedRows();
     if (selected.empty()) {
         prompts().warning(kNoSelection);
         return;
     }
     WaitCursor wait;
-    const QString program = sender == POP_CHRO ? ChroDir : sender == POP_IEXP ? IexpDir : MfoxDir;
-    const QString url = ListRows->row(selected.front()).fields[field::Url];
+    const QString program = w_.browserProgram(sender);
+    const QString url = w_.rows().row(selected.front()).fields[field::Url];
     // The address goes to the browser as one argument; it must be an address,
     // not something the browser could read as an option.
     const QUrl address = platform::siteAddress(url);
@@ -160,20 +173,20 @@ void TF_MAIN::POP_CHROClick(QAction* sender)
         throw AppError(QStringLiteral("起動できませんでした: ") + program);
 }
 
-void TF_MAIN::MN_FS10Click(QAction* sender)
+void BrowseCommands::MN_FS10Click(QAction* sender)
 {
-    applyListFont(sender);
-    IniFile ini(Ini_File);
+    applyListFont(w_.listView(), sender);
+    IniFile ini(w_.iniFile());
     ini.writeString(QStringLiteral("OPT"), QStringLiteral("LIST_FS"), sender->objectName());
     ini.UpdateFile();
 }
 
-void TF_MAIN::MN_DEF_COLClick()
+void BrowseCommands::MN_DEF_COLClick()
 {
     if (!prompts().confirm(QStringLiteral("リストの列幅を初期値に戻しますか？")))
         return;
-    ListView1->setUpdatesEnabled(false);
+    w_.listView().setUpdatesEnabled(false);
     for (int c = 0; c < field::Count; ++c)
-        setColumnWidth(c, kInitialColumnWidths[c]);
-    ListView1->setUpdatesEnabled(true);
+        setColumnWidth(w_.listView(), c, kInitialColumnWidths[c]);
+    w_.listView().setUpdatesEnabled(true);
 }

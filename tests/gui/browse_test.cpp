@@ -61,7 +61,7 @@ private:
     QStringList shown(int f = field::Title) const
     {
         QStringList out;
-        for (const ListRow& row : w->ListRows->rows())
+        for (const ListRow& row : w->rows().rows())
             out << row.fields[f];
         return out;
     }
@@ -73,21 +73,21 @@ private:
     }
     void clickHeader(int column)
     {
-        QHeaderView* header = w->ListView1->header();
+        QHeaderView* header = w->listView().header();
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
     void select(const std::vector<int>& rows)
     {
-        w->ListView1->clearSelection();
+        w->listView().clearSelection();
         for (int r : rows)
-            w->ListView1->selectionModel()->select(w->ListRows->index(r, 0),
+            w->listView().selectionModel()->select(w->rows().index(r, 0),
                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     void searchFor(const QString& text)
     {
-        w->CBO_SEEK->setEditText(text);
-        QTest::keyClick(w->CBO_SEEK->lineEdit(), Qt::Key_Return);
+        w->searchBox().setEditText(text);
+        QTest::keyClick(w->searchBox().lineEdit(), Qt::Key_Return);
     }
 
 private slots:
@@ -124,22 +124,22 @@ private slots:
         start();
 
         script->expect(ScriptedPrompts::Confirm, kImportQuestion, false);
-        w->MN_IE->trigger();
-        QCOMPARE(w->TSM->entryCount(), 5);
+        w->menuItem(QStringLiteral("MN_IE"))->trigger();
+        QCOMPARE(w->store().entryCount(), 5);
 
         script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
-        w->MN_IE->trigger();
+        w->menuItem(QStringLiteral("MN_IE"))->trigger();
         QVERIFY(script->lastFocusOnNo());
-        QCOMPARE(w->TSM->entryCount(), 7);
+        QCOMPARE(w->store().entryCount(), 7);
         QCOMPARE(w->statusText(), QStringLiteral("終了．．．2件取込み　IE側：ファイル:2 フォルダ:1"));
         QVERIFY(shown().contains(QStringLiteral("Yak")));
-        QVERIFY(!w->PB->isVisible());
-        const int yak = w->TSM->findEntry(dir->filePath(QStringLiteral("Favorites/Sub/Yak.url")));
-        QCOMPARE(w->TSM->field(yak, field::Folder), QStringLiteral("Sub"));
-        QCOMPARE(w->TSM->field(yak, field::Url), QStringLiteral("http://yak/"));
+        QVERIFY(!w->progressBar().isVisible());
+        const int yak = w->store().findEntry(dir->filePath(QStringLiteral("Favorites/Sub/Yak.url")));
+        QCOMPARE(w->store().field(yak, field::Folder), QStringLiteral("Sub"));
+        QCOMPARE(w->store().field(yak, field::Url), QStringLiteral("http://yak/"));
 
         script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
-        w->MN_IE->trigger();
+        w->menuItem(QStringLiteral("MN_IE"))->trigger();
         QCOMPARE(w->statusText(), QStringLiteral("終了．．．0件取込み　IE側：ファイル:2 フォルダ:1"));
     }
 
@@ -148,8 +148,8 @@ private slots:
         start();
         script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
         script->expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
-        w->MN_IE->trigger();
-        QCOMPARE(w->TSM->entryCount(), 5);
+        w->menuItem(QStringLiteral("MN_IE"))->trigger();
+        QCOMPARE(w->store().entryCount(), 5);
     }
 
     void headerClicksSortPerTabAndSurviveARestart()
@@ -157,21 +157,21 @@ private slots:
         start();
         QCOMPARE(shown(), QStringList({"Alpha news", "beta", "NEWS daily", "あさひ", "かもめ"}));
         clickHeader(field::FilePath);
-        QCOMPARE(w->TabSortIds[0], 2);
+        QCOMPARE(w->tabSortIds()[0], 2);
         clickHeader(field::FilePath);
-        QCOMPARE(w->TabSortIds[0], 3);
+        QCOMPARE(w->tabSortIds()[0], 3);
         QCOMPARE(shown(field::FilePath), QStringList({"/f/5.url", "/f/4.url", "/f/3.url", "/f/2.url", "/f/1.url"}));
 
-        QTest::mouseClick(w->PageControl1->tab(2), Qt::LeftButton);  // か
+        QTest::mouseClick(w->tabStrip().tab(2), Qt::LeftButton);  // か
         clickHeader(0);
-        QCOMPARE(w->TabSortIds[2], 1);
-        QTest::mouseClick(w->PageControl1->tab(0), Qt::LeftButton);
+        QCOMPARE(w->tabSortIds()[2], 1);
+        QTest::mouseClick(w->tabStrip().tab(0), Qt::LeftButton);
         QCOMPARE(shown(field::FilePath).first(), QStringLiteral("/f/5.url"));  // the tab's own sort again
 
         QVERIFY(w->close());
         start();
-        QCOMPARE(w->TabSortIds[0], 3);
-        QCOMPARE(w->TabSortIds[2], 1);
+        QCOMPARE(w->tabSortIds()[0], 3);
+        QCOMPARE(w->tabSortIds()[2], 1);
         QCOMPARE(shown(field::FilePath).first(), QStringLiteral("/f/5.url"));
     }
 
@@ -182,7 +182,7 @@ private slots:
         clickHeader(0);  // title descending
         const std::vector<int> selected = w->selectedRows();
         QCOMPARE(selected.size(), size_t(1));
-        QCOMPARE(w->ListRows->row(selected[0]).fields[field::Title], QStringLiteral("Alpha news"));
+        QCOMPARE(w->rows().row(selected[0]).fields[field::Title], QStringLiteral("Alpha news"));
     }
 
     void enterSearchesOnceAndMovesMatchesUp()
@@ -192,24 +192,24 @@ private slots:
         QCOMPARE(shown().mid(0, 2), QStringList({"Alpha news", "NEWS daily"}));
         QCOMPARE(w->selectedRows(), (std::vector<int>{0, 1}));
         QCOMPARE(w->statusText(), QStringLiteral(" 2件見つかりました"));
-        QCOMPARE(w->CBO_SEEK->count(), 1);
-        QCOMPARE(w->TabSortIds[0], 0);
+        QCOMPARE(w->searchBox().count(), 1);
+        QCOMPARE(w->tabSortIds()[0], 0);
 
         searchFor(QStringLiteral("NEWS"));  // same text in other case: no second item
-        QCOMPARE(w->CBO_SEEK->count(), 1);
+        QCOMPARE(w->searchBox().count(), 1);
         // Enter may reach the combo box itself rather than its edit field.
-        w->CBO_SEEK->setEditText(QStringLiteral("daily"));
-        QTest::keyClick(w->CBO_SEEK, Qt::Key_Return);
+        w->searchBox().setEditText(QStringLiteral("daily"));
+        QTest::keyClick(&w->searchBox(), Qt::Key_Return);
         QCOMPARE(w->statusText(), QStringLiteral(" 1件見つかりました"));
-        QCOMPARE(w->CBO_SEEK->count(), 2);
+        QCOMPARE(w->searchBox().count(), 2);
         searchFor(QStringLiteral("zzz"));
         QCOMPARE(w->statusText(), QStringLiteral("タイトルに　zzz　が含まれる項目はありませんでした"));
         QVERIFY(w->selectedRows().empty());
-        QCOMPARE(w->CBO_SEEK->itemText(0), QStringLiteral("zzz"));
+        QCOMPARE(w->searchBox().itemText(0), QStringLiteral("zzz"));
 
         // A rebuild restores the sort; the active tab's own button rebuilds nothing.
-        QTest::mouseClick(w->PageControl1->tab(11), Qt::LeftButton);
-        QTest::mouseClick(w->PageControl1->tab(0), Qt::LeftButton);
+        QTest::mouseClick(w->tabStrip().tab(11), Qt::LeftButton);
+        QTest::mouseClick(w->tabStrip().tab(0), Qt::LeftButton);
         QCOMPARE(shown().first(), QStringLiteral("Alpha news"));
         QCOMPARE(shown().at(1), QStringLiteral("beta"));
     }
@@ -219,19 +219,19 @@ private slots:
         start();
         script->expect(ScriptedPrompts::Warning, QStringLiteral("タイトルで検索したい言葉を入力して下さい"));
         searchFor(QString());
-        QCOMPARE(w->CBO_SEEK->count(), 0);
+        QCOMPARE(w->searchBox().count(), 0);
 
-        QTest::mouseClick(w->PageControl1->tab(3), Qt::LeftButton);  // さ: no rows
+        QTest::mouseClick(w->tabStrip().tab(3), Qt::LeftButton);  // さ: no rows
         const QString before = w->statusText();
         script->expect(ScriptedPrompts::Warning, QStringLiteral("タイトルで検索したい言葉を入力して下さい"));
-        QTest::mouseClick(w->BTN_KEN, Qt::LeftButton);
+        QTest::mouseClick(&w->searchButton(), Qt::LeftButton);
         searchFor(QStringLiteral("abc"));
-        QCOMPARE(w->CBO_SEEK->count(), 1);
+        QCOMPARE(w->searchBox().count(), 1);
         QCOMPARE(w->statusText(), before);
 
-        w->MN_RIREKI_CL->trigger();
-        QCOMPARE(w->CBO_SEEK->count(), 0);
-        QCOMPARE(w->CBO_SEEK->currentText(), QString());
+        w->menuItem(QStringLiteral("MN_RIREKI_CL"))->trigger();
+        QCOMPARE(w->searchBox().count(), 0);
+        QCOMPARE(w->searchBox().currentText(), QString());
         QVERIFY(w->close());
         QCOMPARE(readBytes(dir->filePath(QStringLiteral("mizuoiri.txt"))), QByteArray());
     }
@@ -241,27 +241,27 @@ private slots:
         RecordingLauncher launcher;
         start();
         script->expect(ScriptedPrompts::Warning, QStringLiteral("項目(Webサイト)を選択して下さい"));
-        w->POP_LOOK->trigger();
+        w->menuItem(QStringLiteral("POP_LOOK"))->trigger();
         QVERIFY(launcher.opened.isEmpty());
 
         select({3, 1, 4});
-        w->POP_LOOK->trigger();
+        w->menuItem(QStringLiteral("POP_LOOK"))->trigger();
         QCOMPARE(launcher.opened, QStringList({"https://example.com/beta"}));
 
-        QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {},
-                           QPoint(5, w->ListView1->viewport()->height() - 3));
+        QTest::mouseDClick(w->listView().viewport(), Qt::LeftButton, {},
+                           QPoint(5, w->listView().viewport()->height() - 3));
         QTRY_COMPARE(launcher.opened.size(), 2);
 
-        w->POP_MFOX->trigger();
+        w->menuItem(QStringLiteral("POP_MFOX"))->trigger();
         QCOMPARE(launcher.started, QStringList({"firefox.exe | https://example.com/beta"}));
 
         // Text that is no address is refused, never started.
-        w->ListRows->setField(1, field::Url, QStringLiteral("--remote-debugging-port=1"));
+        w->rows().setField(1, field::Url, QStringLiteral("--remote-debugging-port=1"));
         select({1});
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("--remote-debugging-port=1"));
-        w->POP_LOOK->trigger();
+        w->menuItem(QStringLiteral("POP_LOOK"))->trigger();
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("--remote-debugging-port=1"));
-        w->POP_CHRO->trigger();
+        w->menuItem(QStringLiteral("POP_CHRO"))->trigger();
         QCOMPARE(launcher.opened.size(), 2);
         QCOMPARE(launcher.started.size(), 1);
     }
@@ -269,24 +269,24 @@ private slots:
     void fontSizeIsSavedAtOnce()
     {
         start();
-        w->MN_FS14->trigger();
-        QCOMPARE(w->ListView1->font().pointSize(), 14);
-        QCOMPARE(w->checkedFontSizeItem(), w->MN_FS14);
-        QCOMPARE(IniFile(w->Ini_File).readString("OPT", "LIST_FS", ""), QStringLiteral("MN_FS14"));
-        w->MN_FS14->trigger();
-        QCOMPARE(w->checkedFontSizeItem(), w->MN_FS14);
+        w->menuItem(QStringLiteral("MN_FS14"))->trigger();
+        QCOMPARE(w->listView().font().pointSize(), 14);
+        QCOMPARE(w->checkedFontSizeItem(), w->menuItem(QStringLiteral("MN_FS14")));
+        QCOMPARE(IniFile(w->iniFile()).readString("OPT", "LIST_FS", ""), QStringLiteral("MN_FS14"));
+        w->menuItem(QStringLiteral("MN_FS14"))->trigger();
+        QCOMPARE(w->checkedFontSizeItem(), w->menuItem(QStringLiteral("MN_FS14")));
     }
 
     void columnWidthsBackToTheirInitialValues()
     {
         start();
         script->expect(ScriptedPrompts::Confirm, QStringLiteral("リストの列幅を初期値に戻しますか？"), false);
-        w->MN_DEF_COL->trigger();
+        w->menuItem(QStringLiteral("MN_DEF_COL"))->trigger();
         QCOMPARE(w->columnWidth(0), 50);
         script->expect(ScriptedPrompts::Confirm, QStringLiteral("リストの列幅を初期値に戻しますか？"), true);
-        w->MN_DEF_COL->trigger();
+        w->menuItem(QStringLiteral("MN_DEF_COL"))->trigger();
         QVERIFY(w->close());
-        const IniFile ini(w->Ini_File);
+        const IniFile ini(w->iniFile());
         const int expected[] = {165, 0, 153, 27, 125, 45, 92, 58, 45, 0};
         for (int c = 0; c < 10; ++c)
             QCOMPARE(ini.readInteger("COL", QString::number(c), -1), expected[c]);

@@ -26,15 +26,15 @@ private:
     QStringList excludedColumn() const
     {
         QStringList marks;
-        for (const ListRow& row : w->ListRows->rows())
+        for (const ListRow& row : w->rows().rows())
             marks << row.fields[field::FilePath] + QLatin1Char('=') + row.fields[field::Excluded];
         return marks;
     }
     QStringList excludedEntries() const
     {
         QStringList marks;
-        for (int k = 0; k < w->TSM->entryCount(); ++k)
-            marks << w->TSM->field(k, field::FilePath) + QLatin1Char('=') + w->TSM->field(k, field::Excluded);
+        for (int k = 0; k < w->store().entryCount(); ++k)
+            marks << w->store().field(k, field::FilePath) + QLatin1Char('=') + w->store().field(k, field::Excluded);
         return marks;
     }
 
@@ -54,13 +54,13 @@ private slots:
     {
         // Rows exist in the store, but the weekday filter shows none.
         openWindow({siteEntry(QStringLiteral("/f/a.url"), "http://127.0.0.1:9/", {}, QStringLiteral("月"))});
-        w->RDO_YOUBI->setItemIndex(1);  // 日
+        w->weekdaySelector().setItemIndex(1);  // 日
         w->PageControl1Change();
-        QCOMPARE(w->ListRows->rowCount(), 0);
+        QCOMPARE(w->rows().rowCount(), 0);
         script->expect(ScriptedPrompts::Warning, QStringLiteral("取得できる項目がありません"));
-        w->MN_ZENSYU->trigger();
-        QCOMPARE(w->ZenRunNo, quint64(0));
-        QVERIFY(!w->ZenThread && !w->ZenThread2);
+        w->menuItem(QStringLiteral("MN_ZENSYU"))->trigger();
+        QCOMPARE(w->fetchCommands().ZenRunNo, quint64(0));
+        QVERIFY(!w->fetchCommands().ZenThread && !w->fetchCommands().ZenThread2);
     }
 
     void decliningTheQuestionStartsNothing()
@@ -68,25 +68,25 @@ private slots:
         HttpTestServer server([](const HttpRequest&) { return HttpReply{httpAnswer("HTTP/1.1 200 OK")}; });
         openWindow({siteEntry(QStringLiteral("/f/a.url"), server.url("/a")),
                     siteEntry(QStringLiteral("/f/b.url"), server.url("/b"))});
-        w->ListView1->selectionModel()->select(w->ListRows->index(1, 0),
+        w->listView().selectionModel()->select(w->rows().index(1, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion, false);
-        w->MN_ZENSYU->trigger();
+        w->menuItem(QStringLiteral("MN_ZENSYU"))->trigger();
         QTest::qWait(100);
-        QCOMPARE(w->ZenRunNo, quint64(0));
+        QCOMPARE(w->fetchCommands().ZenRunNo, quint64(0));
         QCOMPARE(server.connections(), 0);
         QCOMPARE(selectedRows(*w), QList<int>({1}));
-        QVERIFY(!w->ZenThreadActive && !w->ZenThreadActive2);
+        QVERIFY(!w->fetchCommands().ZenThreadActive && !w->fetchCommands().ZenThreadActive2);
     }
 
     void errorOptionIsACheckItem()
     {
         openWindow({});
-        QVERIFY(!w->MN_TAIGAI_ERR->isChecked());
-        w->MN_TAIGAI_ERRClick();
-        QVERIFY(w->MN_TAIGAI_ERR->isChecked());
-        w->MN_TAIGAI_ERR->trigger();  // as a click in the menu
-        QVERIFY(!w->MN_TAIGAI_ERR->isChecked());
+        QVERIFY(!w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
+        w->fetchCommands().MN_TAIGAI_ERRClick();
+        QVERIFY(w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
+        w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->trigger();  // as a click in the menu
+        QVERIFY(!w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
     }
 
     void clearingMarksActsOnTheRowsShown_data()
@@ -105,15 +105,15 @@ private slots:
                     siteEntry(QStringLiteral("/f/hidden.url"), "", QStringLiteral("*"), QStringLiteral("月")),
                     siteEntry(QStringLiteral("/f/orphan.url"), "", QStringLiteral("*"), sun),
                     siteEntry(QStringLiteral("/f/clear.url"), "", {}, sun)});
-        w->RDO_YOUBI->setItemIndex(1);  // 日: the 月 entry is not shown
+        w->weekdaySelector().setItemIndex(1);  // 日: the 月 entry is not shown
         w->PageControl1Change();
         // The fourth row's entry is renamed under it: its row keeps its mark.
-        w->TSM->setField(3, field::FilePath, QStringLiteral("/f/renamed.url"));
+        w->store().setField(3, field::FilePath, QStringLiteral("/f/renamed.url"));
         const QStringList rowsBefore = excludedColumn();
         const QStringList entriesBefore = excludedEntries();
 
         script->expect(ScriptedPrompts::Confirm, kClearQuestion, answer);
-        w->MN_ALL_TAIGAI->trigger();
+        w->menuItem(QStringLiteral("MN_ALL_TAIGAI"))->trigger();
 
         if (!answer) {
             QCOMPARE(excludedColumn(), rowsBefore);

@@ -57,7 +57,7 @@ private:
     std::string at(const char* path) const { return server->url(path); }
     const QString& entryField(const QString& filePath, int f) const
     {
-        return w->TSM->field(w->TSM->findEntry(filePath), f);
+        return w->store().field(w->store().findEntry(filePath), f);
     }
 
 private slots:
@@ -130,11 +130,11 @@ private slots:
 
         const QString caFile = dir->filePath(QStringLiteral("ca.pem"));
         writeBytes(caFile, QByteArray::fromStdString(authority.certificatePem()));
-        w->ZenCaFile = caFile;
-        w->MN_TAIGAI_ERR->setChecked(errorOption);
+        w->fetchCommands().ZenCaFile = caFile;
+        w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->setChecked(errorOption);
         const QString mark = errorOption ? QStringLiteral("*") : QString();
         // A selection from before the run is dropped.
-        w->ListView1->selectionModel()->select(w->ListRows->index(rowOf(*w, "/f/star.url"), 0),
+        w->listView().selectionModel()->select(w->rows().index(rowOf(*w, "/f/star.url"), 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
@@ -142,7 +142,7 @@ private slots:
 
         const int fetched = int(cases.size());
         const int counted = fetched - 1;  // "date-x" is fetched but was not counted
-        QCOMPARE(w->Zenken, counted);
+        QCOMPARE(w->fetchCommands().Zenken, counted);
         QCOMPARE(seen.barMaximum, counted);
         QCOMPARE(seen.kensuAtEnd, fetched);
         QCOMPARE(seen.countAtEnd, QStringLiteral("全取得： %1/%2").arg(fetched).arg(counted));
@@ -153,7 +153,7 @@ private slots:
             const QString path = QStringLiteral("/f/%1.url").arg(c.path);
             const int r = rowOf(*w, path);
             const QString excluded = c.success ? QString() : mark;
-            const ListRow& row = w->ListRows->row(r);
+            const ListRow& row = w->rows().row(r);
             QVERIFY2(row.fields[field::Updated] == c.updated,
                      qPrintable(path + QStringLiteral(": ") + row.fields[field::Updated]));
             QVERIFY2(row.fields[field::Excluded] == excluded, qPrintable(path));
@@ -166,12 +166,12 @@ private slots:
 
         // The starred row is neither requested nor changed.
         QCOMPARE(server->requestsFor("/star"), 0);
-        const ListRow& star = w->ListRows->row(rowOf(*w, "/f/star.url"));
+        const ListRow& star = w->rows().row(rowOf(*w, "/f/star.url"));
         QCOMPARE(star.fields[field::Updated], QStringLiteral("2001/01/01 00:00"));
         QCOMPARE(star.fields[field::Excluded], QStringLiteral("*"));
         QCOMPARE(server->requestsFor("/date"), 1);  // the 301 was not followed
-        QVERIFY(!w->ZenThreadActive && !w->ZenThreadActive2);
-        QVERIFY(w->F_ZENDLG == nullptr);
+        QVERIFY(!w->fetchCommands().ZenThreadActive && !w->fetchCommands().ZenThreadActive2);
+        QVERIFY(w->fetchCommands().F_ZENDLG == nullptr);
     }
 
     void oneRowList()
@@ -180,13 +180,13 @@ private slots:
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         const RunSeen seen = runFetch(*w);
 
-        QCOMPARE(w->Zenken, 1);
+        QCOMPARE(w->fetchCommands().Zenken, 1);
         QCOMPARE(seen.countAtEnd, QStringLiteral("全取得： 1/1"));
         QCOMPARE(server->requests().size(), size_t(1));
-        QCOMPARE(w->ListRows->row(0).fields[field::Updated], kDateText);
+        QCOMPARE(w->rows().row(0).fields[field::Updated], kDateText);
         QCOMPARE(selectedRows(*w), QList<int>({0}));
-        QCOMPARE(w->focusWidget(), w->CBO_SEEK);
-        QTRY_COMPARE(w->ZenWorkers->liveWorkers(), 0);
+        QCOMPARE(w->focusWidget(), &w->searchBox());
+        QTRY_COMPARE(w->fetchCommands().ZenWorkers->liveWorkers(), 0);
     }
 
     void allRowsExcludedCloseTheDialogAtOnce()
@@ -201,12 +201,12 @@ private slots:
 
         QVERIFY(seen.shown);
         QVERIFY(timer.elapsed() < 2000);
-        QCOMPARE(w->Zenken, 0);
+        QCOMPARE(w->fetchCommands().Zenken, 0);
         QCOMPARE(seen.barMaximum, 0);
         QCOMPARE(seen.countAtEnd, QStringLiteral("全取得"));
         QCOMPARE(server->connections(), 0);
         QVERIFY(selectedRows(*w).isEmpty());
-        QVERIFY(!w->ZenThreadActive && !w->ZenThreadActive2);
+        QVERIFY(!w->fetchCommands().ZenThreadActive && !w->fetchCommands().ZenThreadActive2);
     }
 
     void resultsFindTheFirstEntryOfTheirFilePath()
@@ -215,8 +215,8 @@ private slots:
                     siteEntry(QStringLiteral("/f/same.url"), at("/date")),
                     siteEntry(QStringLiteral("/f/gone.url"), at("/404"))});
         // The entry of the third row is renamed under it: its row matches no entry.
-        w->TSM->setField(2, field::FilePath, QStringLiteral("/f/renamed.url"));
-        const QStringList before = w->TSM->lines();
+        w->store().setField(2, field::FilePath, QStringLiteral("/f/renamed.url"));
+        const QStringList before = w->store().lines();
 
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         runFetch(*w);
@@ -225,14 +225,14 @@ private slots:
         QStringList expected = before;
         expected[field::Updated] = kDateText;
         expected[field::Excluded] = QString();
-        QCOMPARE(w->TSM->lines(), expected);
+        QCOMPARE(w->store().lines(), expected);
         const int sameRow = rowOf(*w, "/f/same.url");
-        QCOMPARE(w->ListRows->row(sameRow).fields[field::Updated], kDateText);
+        QCOMPARE(w->rows().row(sameRow).fields[field::Updated], kDateText);
         const int firstRow = rowOf(*w, "/f/Same.url");
-        QCOMPARE(w->ListRows->row(firstRow).fields[field::Updated], QStringLiteral("2001/01/01 00:00"));
-        QCOMPARE(w->ListRows->row(firstRow).fields[field::Excluded], QStringLiteral("*"));
+        QCOMPARE(w->rows().row(firstRow).fields[field::Updated], QStringLiteral("2001/01/01 00:00"));
+        QCOMPARE(w->rows().row(firstRow).fields[field::Excluded], QStringLiteral("*"));
         // The orphan row changes on screen only.
-        QCOMPARE(w->ListRows->row(rowOf(*w, "/f/gone.url")).fields[field::Updated],
+        QCOMPARE(w->rows().row(rowOf(*w, "/f/gone.url")).fields[field::Updated],
                  QStringLiteral("HTTP/1.1 404 Not Found"));
     }
 };

@@ -1,5 +1,6 @@
 // The list through the kana tabs and the weekday selector, and its status texts.
 #include "app/tf_main.h"
+#include "list/browse_commands.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 #include "widgets/radio_group.h"
@@ -28,19 +29,19 @@ private:
     QStringList shownTitles() const
     {
         QStringList titles;
-        for (const ListRow& row : w->ListRows->rows())
+        for (const ListRow& row : w->rows().rows())
             titles << row.fields[field::Title];
         return titles;
     }
-    void clickTab(int index) { QTest::mouseClick(w->PageControl1->tab(index), Qt::LeftButton); }
+    void clickTab(int index) { QTest::mouseClick(w->tabStrip().tab(index), Qt::LeftButton); }
     void clickWeekday(int index)
     {
         QTest::mouseClick(weekdayButton(index), Qt::LeftButton);
     }
-    QRadioButton* weekdayButton(int index) const { return w->RDO_YOUBI->findChildren<QRadioButton*>()[index]; }
+    QRadioButton* weekdayButton(int index) const { return w->weekdaySelector().findChildren<QRadioButton*>()[index]; }
     QPoint rowCentre(int row) const
     {
-        return w->ListView1->visualRect(w->ListRows->index(row, 0)).center();
+        return w->listView().visualRect(w->rows().index(row, 0)).center();
     }
 
 private slots:
@@ -88,23 +89,23 @@ private slots:
         clickWeekday(0);
         clickTab(5);
         QCOMPARE(shownTitles(), QStringList({"ニュース"}));
-        QCOMPARE(w->PageControl1->currentIndex(), 5);
+        QCOMPARE(w->tabStrip().currentIndex(), 5);
     }
 
     void clickOnTheChosenTabOrWeekdayKeepsTheSearchResult()
     {
-        w->CBO_SEEK->setEditText(QStringLiteral("あさ"));
-        w->BTN_KENClick();
+        w->searchBox().setEditText(QStringLiteral("あさ"));
+        w->browseCommands().BTN_KENClick();
         const QStringList searched = shownTitles();
         QCOMPARE(searched.first(), QStringLiteral("あさひ"));
-        QSignalSpy rebuilds(w->ListRows, &QAbstractItemModel::modelReset);
+        QSignalSpy rebuilds(&w->rows(), &QAbstractItemModel::modelReset);
 
         clickTab(0);
         clickWeekday(0);
 
         QCOMPARE(rebuilds.count(), 0);
         QCOMPARE(shownTitles(), searched);
-        QCOMPARE(w->ListView1->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(w->listView().selectionModel()->selectedRows().size(), 1);
     }
 
     // However the tab or the weekday changes, the list follows it at once,
@@ -130,16 +131,16 @@ private slots:
         QFETCH(QStringList, titles);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QSignalSpy rebuilds(w->ListRows, &QAbstractItemModel::modelReset);
+        QSignalSpy rebuilds(&w->rows(), &QAbstractItemModel::modelReset);
 
         if (how == "tabKey" || how == "tabEnd") {
-            w->PageControl1->tab(0)->setFocus();
-            QTest::keyClick(w->PageControl1->tab(0), how == "tabKey" ? Qt::Key_Right : Qt::Key_End);
+            w->tabStrip().tab(0)->setFocus();
+            QTest::keyClick(w->tabStrip().tab(0), how == "tabKey" ? Qt::Key_Right : Qt::Key_End);
         } else if (how == "weekdayKey") {
             weekdayButton(0)->setFocus();
             QTest::keyClick(weekdayButton(0), Qt::Key_Right);
         } else {
-            QWidget* target = how == "tabAction" ? static_cast<QWidget*>(w->PageControl1->tab(tab)) : weekdayButton(weekday);
+            QWidget* target = how == "tabAction" ? static_cast<QWidget*>(w->tabStrip().tab(tab)) : weekdayButton(weekday);
             QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(target)->actionInterface();
             QVERIFY(actions);
             const QString action = how == "tabAction" ? QAccessibleActionInterface::pressAction()
@@ -149,8 +150,8 @@ private slots:
         }
 
         QTRY_COMPARE(rebuilds.count(), 1);
-        QCOMPARE(w->PageControl1->currentIndex(), tab);
-        QCOMPARE(w->RDO_YOUBI->itemIndex(), weekday);
+        QCOMPARE(w->tabStrip().currentIndex(), tab);
+        QCOMPARE(w->weekdaySelector().itemIndex(), weekday);
         QCOMPARE(shownTitles(), titles);
         QTest::qWait(20);  // nothing queued rebuilds a second time
         QCOMPARE(rebuilds.count(), 1);
@@ -159,55 +160,55 @@ private slots:
     void rebuildClearsTheSelectionAndCountsAllDigits()
     {
         for (int i = 0; i < 120; ++i)
-            w->TSM->appendEntry(makeEntry(QStringLiteral("x%1").arg(i), QStringLiteral("/g/%1.url").arg(i)));
-        w->ListView1->selectAll();
+            w->store().appendEntry(makeEntry(QStringLiteral("x%1").arg(i), QStringLiteral("/g/%1.url").arg(i)));
+        w->listView().selectAll();
         w->PageControl1Change();
         QCOMPARE(w->statusText(), QStringLiteral("125件"));
-        QVERIFY(!w->ListView1->selectionModel()->hasSelection());
+        QVERIFY(!w->listView().selectionModel()->hasSelection());
     }
 
     void clickShowsTheSelection()
     {
-        QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, rowCentre(3));
+        QTest::mouseClick(w->listView().viewport(), Qt::LeftButton, {}, rowCentre(3));
         QTRY_COMPARE(w->statusText(), QStringLiteral("あさひ"));  // rows sorted: "", ctl, Google, あさひ, ニュース
 
-        QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(1));
+        QTest::mouseClick(w->listView().viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(1));
         QTRY_COMPARE(w->statusText(), QStringLiteral(" 3件を選択"));
 
-        const QPoint below(5, w->ListView1->viewport()->height() - 3);
-        QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, below);
+        const QPoint below(5, w->listView().viewport()->height() - 3);
+        QTest::mouseClick(w->listView().viewport(), Qt::LeftButton, {}, below);
         QTRY_COMPARE(w->statusText(), QStringLiteral(" 0件を選択"));
     }
 
     void controlsCarryTheirNamesForScreenReaders()
     {
-        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(w->RDO_YOUBI);
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(&w->weekdaySelector());
         QVERIFY(group);
         QCOMPARE(group->text(QAccessible::Name), QStringLiteral("曜日"));
         QCOMPARE(group->role(), QAccessible::Grouping);
         QAccessibleInterface* sunday =
-            QAccessible::queryAccessibleInterface(w->RDO_YOUBI->findChildren<QRadioButton*>()[1]);
+            QAccessible::queryAccessibleInterface(w->weekdaySelector().findChildren<QRadioButton*>()[1]);
         QCOMPARE(sunday->text(QAccessible::Name), QStringLiteral("日"));
         QCOMPARE(sunday->role(), QAccessible::RadioButton);
 
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->ListView1);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&w->listView());
         QVERIFY(list && list->tableInterface());
         QCOMPARE(list->tableInterface()->columnCount(), 10);
-        QCOMPARE(w->ListRows->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("更新日時"));
+        QCOMPARE(w->rows().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("更新日時"));
         QVERIFY(list->tableInterface()->cellAt(0, 0));
         QCOMPARE(list->tableInterface()->cellAt(4, 0)->text(QAccessible::Name), QStringLiteral("ニュース"));
 
-        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(w->PageControl1);
+        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(&w->tabStrip());
         QCOMPARE(strip->role(), QAccessible::PageTabList);
         QCOMPARE(strip->childCount(), 13);
-        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(w->PageControl1->tab(11));
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(w->tabStrip().tab(11));
         QCOMPARE(tab->text(QAccessible::Name), QStringLiteral("英数記号"));
         QCOMPARE(tab->role(), QAccessible::PageTab);
         QCOMPARE(tab->parent()->role(), QAccessible::PageTabList);
         QVERIFY(!tab->state().checkable);
         QVERIFY(tab->state().selectable && !tab->state().selected);
-        QVERIFY(QAccessible::queryAccessibleInterface(w->PageControl1->tab(0))->state().selected);
-        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(w->StatusBar1);
+        QVERIFY(QAccessible::queryAccessibleInterface(w->tabStrip().tab(0))->state().selected);
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(w->findChild<QLabel*>(QStringLiteral("StatusBar1")));
         QCOMPARE(status->text(QAccessible::Name), QStringLiteral(" 5件"));
     }
 
@@ -215,8 +216,8 @@ private slots:
     {
         const QStringList captions = {"タイトル", "ファイルパス", "URL", "色", "更新日時", "曜日", "フォルダ", "対象外", "特別", "予備"};
         for (int c = 0; c < 10; ++c) {
-            QCOMPARE(w->ListRows->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), captions[c]);
-            const int align = w->ListRows->data(w->ListRows->index(0, c), Qt::TextAlignmentRole).toInt();
+            QCOMPARE(w->rows().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), captions[c]);
+            const int align = w->rows().data(w->rows().index(0, c), Qt::TextAlignmentRole).toInt();
             const bool centred = c == 4 || c == 7 || c == 8;
             QCOMPARE(bool(align & Qt::AlignHCenter), centred);
         }

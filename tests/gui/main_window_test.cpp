@@ -1,6 +1,7 @@
 // Start-up, closing and the menus of the main window.
 #include "app/ini_file.h"
 #include "app/tf_main.h"
+#include "list/view_options.h"
 #include "platform/desktop.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
@@ -53,17 +54,17 @@ private slots:
         QCOMPARE(w.windowState(), Qt::WindowNoState);
         for (int c = 0; c < 10; ++c)
             QCOMPARE(w.columnWidth(c), 50);
-        QCOMPARE(w.PageControl1->currentIndex(), 0);
-        QCOMPARE(w.TabSortIds, (std::array<int, 13>{}));
-        QCOMPARE(w.checkedFontSizeItem(), w.MN_FS10);
-        QCOMPARE(w.ListView1->font().pointSize(), 10);
-        QVERIFY(!w.MN_TAIGAI_ERR->isChecked());
-        QCOMPARE(w.InitialColor, QStringLiteral("clWindow"));
-        QCOMPARE(w.ChroDir, QStringLiteral("chrome.exe"));
-        QCOMPARE(w.IexpDir, QStringLiteral("iexplore.exe"));
-        QCOMPARE(w.MfoxDir, QStringLiteral("firefox.exe"));
+        QCOMPARE(w.tabStrip().currentIndex(), 0);
+        QCOMPARE(w.tabSortIds(), (std::array<int, 13>{}));
+        QCOMPARE(w.checkedFontSizeItem(), w.menuItem(QStringLiteral("MN_FS10")));
+        QCOMPARE(w.listView().font().pointSize(), 10);
+        QVERIFY(!w.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
+        QCOMPARE(w.initialColor(), QStringLiteral("clWindow"));
+        QCOMPARE(w.browserProgram(w.menuItem(QStringLiteral("POP_CHRO"))), QStringLiteral("chrome.exe"));
+        QCOMPARE(w.browserProgram(w.menuItem(QStringLiteral("POP_IEXP"))), QStringLiteral("iexplore.exe"));
+        QCOMPARE(w.browserProgram(w.menuItem(QStringLiteral("POP_MFOX"))), QStringLiteral("firefox.exe"));
         QCOMPARE(w.statusText(), QStringLiteral(" 1件"));
-        QCOMPARE(w.TSM->entryCount(), 1);
+        QCOMPARE(w.store().entryCount(), 1);
     }
 
     void settingsAreReadAndOutOfRangeValuesFallBack_data()
@@ -90,10 +91,10 @@ private slots:
         writeIni(ini);
         TF_MAIN w(dir->path());
         QVERIFY(w.FormCreate());
-        QTEST(w.PageControl1->currentIndex(), "tab");
-        QTEST(w.TabSortIds[3], "sortId3");
+        QTEST(w.tabStrip().currentIndex(), "tab");
+        QTEST(w.tabSortIds()[3], "sortId3");
         QTEST(w.checkedFontSizeItem()->objectName(), "fontItem");
-        QTEST(w.MN_TAIGAI_ERR->isChecked(), "option");
+        QTEST(w.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked(), "option");
         QTEST(w.columnWidth(2), "column2");
     }
 
@@ -158,13 +159,13 @@ private slots:
             QVERIFY(w.FormCreate());
             w.show();
             w.move(60, 70);
-            w.setColumnWidth(0, 120);
-            w.setColumnWidth(9, 0);
-            w.TabSortIds[4] = 7;
-            w.PageControl1->setCurrentIndex(4);
-            w.MN_TAIGAI_ERR->setChecked(true);
-            w.CBO_SEEK->addItems({QStringLiteral("天気"), QStringLiteral("news")});
-            w.TSM->setField(0, field::Title, QStringLiteral("あさひ2"));
+            setColumnWidth(w.listView(), 0, 120);
+            setColumnWidth(w.listView(), 9, 0);
+            w.tabSortIds()[4] = 7;
+            w.tabStrip().setCurrentIndex(4);
+            w.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->setChecked(true);
+            w.searchBox().addItems({QStringLiteral("天気"), QStringLiteral("news")});
+            w.store().setField(0, field::Title, QStringLiteral("あさひ2"));
             QVERIFY(w.FormCloseQuery());
         }
         const IniFile ini(path("vuvure.ini"));
@@ -183,10 +184,10 @@ private slots:
         // The next start sees the same state.
         TF_MAIN again(dir->path());
         QVERIFY(again.FormCreate());
-        QCOMPARE(again.TSM->field(0, field::Title), QStringLiteral("あさひ2"));
-        QCOMPARE(again.PageControl1->currentIndex(), 4);
-        QCOMPARE(again.TabSortIds[4], 7);
-        QCOMPARE(again.CBO_SEEK->count(), 2);
+        QCOMPARE(again.store().field(0, field::Title), QStringLiteral("あさひ2"));
+        QCOMPARE(again.tabStrip().currentIndex(), 4);
+        QCOMPARE(again.tabSortIds()[4], 7);
+        QCOMPARE(again.searchBox().count(), 2);
         QVERIFY(again.FormCloseQuery());
     }
 
@@ -197,7 +198,7 @@ private slots:
             TF_MAIN w(dir->path());
             QVERIFY(w.FormCreate());
             w.showMaximized();
-            w.setColumnWidth(3, 77);
+            setColumnWidth(w.listView(), 3, 77);
             QVERIFY(w.close());
         }
         const IniFile ini(path("vuvure.ini"));
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(w.FormCreate());
         w.show();
         for (int i = 0; i < 200; ++i)
-            w.TSM->appendEntry(makeEntry(QStringLiteral("new%1").arg(i), QStringLiteral("/f/new%1.url").arg(i)));
+            w.store().appendEntry(makeEntry(QStringLiteral("new%1").arg(i), QStringLiteral("/f/new%1.url").arg(i)));
 
         // A full disk: writes beyond a few bytes fail.
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("mizuoidata.txt"));
@@ -262,7 +263,7 @@ private slots:
     {
         TF_MAIN w(dir->path());
         QVERIFY(w.FormCreate());
-        const QList<QAction*> copies = w.MN_EDIT->actions();
+        const QList<QAction*> copies = w.menu(QStringLiteral("MN_EDIT"))->actions();
         const QStringList names = {"POP_LOOK", "POP_CHRO", "POP_IEXP", "POP_MFOX", "N15", "POP_TOKU", "N4",
                                    "POP_YOUBI", "POP_YOUBI_CL", "N7", "N12", "POP_COL_CHG", "N9", "POP_TAIGAI",
                                    "N3", "POP_FOL_M", "POP_TL_CHG", "N8", "POP_DELETE"};
@@ -278,7 +279,7 @@ private slots:
         QVERIFY(copies[4]->isSeparator());
         QCOMPARE(copies[18]->text(), QStringLiteral("削除..."));
         QCOMPARE(copies[18]->shortcut(), QKeySequence(Qt::Key_Delete));
-        QCOMPARE(w.POP_DELETE->shortcut(), QKeySequence());
+        QCOMPARE(w.menuItem(QStringLiteral("POP_DELETE"))->shortcut(), QKeySequence());
         const QList<QAction*> colourCopies = copies[10]->menu()->actions();
         QCOMPARE(colourCopies.size(), 4);
         QCOMPARE(colourCopies[3]->text(), QStringLiteral("初期色にする"));
@@ -287,11 +288,11 @@ private slots:
         QCOMPARE(copies[10]->menu()->defaultAction(), nullptr);
         QCOMPARE(copies[0]->text(), QStringLiteral("見る"));
 
-        QCOMPARE(w.PopupMenu1->defaultAction(), w.POP_LOOK);
-        QCOMPARE(w.N12->defaultAction(), w.POP_INI_CLR);
-        QCOMPARE(w.N2->defaultAction(), w.MN_FS10);
-        QVERIFY(!w.POP_CHRO->isVisible() && !w.POP_IEXP->isVisible() && !w.POP_MFOX->isVisible());
-        QVERIFY(w.Exit1->isEnabled());
+        QCOMPARE(w.menu(QStringLiteral("PopupMenu1"))->defaultAction(), w.menuItem(QStringLiteral("POP_LOOK")));
+        QCOMPARE(w.menu(QStringLiteral("N12"))->defaultAction(), w.menuItem(QStringLiteral("POP_INI_CLR")));
+        QCOMPARE(w.menu(QStringLiteral("N2"))->defaultAction(), w.menuItem(QStringLiteral("MN_FS10")));
+        QVERIFY(!w.menuItem(QStringLiteral("POP_CHRO"))->isVisible() && !w.menuItem(QStringLiteral("POP_IEXP"))->isVisible() && !w.menuItem(QStringLiteral("POP_MFOX"))->isVisible());
+        QVERIFY(w.menuItem(QStringLiteral("Exit1"))->isEnabled());
     }
 
     void browserEntriesTakeTheirStoredPositions_data()
@@ -312,12 +313,12 @@ private slots:
         writeIni(ini);
         TF_MAIN w(dir->path());
         QVERIFY(w.FormCreate());
-        const QList<QAction*> items = w.PopupMenu1->actions();
-        QCOMPARE(items[0], w.POP_LOOK);
+        const QList<QAction*> items = w.menu(QStringLiteral("PopupMenu1"))->actions();
+        QCOMPARE(items[0], w.menuItem(QStringLiteral("POP_LOOK")));
         QCOMPARE((QStringList{items[1]->objectName(), items[2]->objectName(), items[3]->objectName()}), order);
-        QTEST(w.POP_CHRO->text(), "chromeCaption");
+        QTEST(w.menuItem(QStringLiteral("POP_CHRO"))->text(), "chromeCaption");
         // The Edit menu keeps the design order and captions.
-        QCOMPARE(w.MN_EDIT->actions()[1]->text(), QStringLiteral("Google Chromeで見る"));
+        QCOMPARE(w.menu(QStringLiteral("MN_EDIT"))->actions()[1]->text(), QStringLiteral("Google Chromeで見る"));
     }
 };
 

@@ -2,6 +2,7 @@
 // Helpers for fetch-all window tests: entries that point at test servers, and
 // a run driven through the real menu item and progress dialog.
 #include "app/tf_main.h"
+#include "fetch/fetch_commands.h"
 #include "fetch/zen_dialog.h"
 #include "support/test_files.h"
 
@@ -52,7 +53,7 @@ inline RunSeen runFetch(TF_MAIN& w, const std::function<void(TF_ZENDLG*)>& durin
 {
     const auto seen = std::make_shared<RunSeen>();
     QTimer::singleShot(0, &w, [&w, seen, during, timeoutMs] {
-        TF_ZENDLG* dialog = w.F_ZENDLG;
+        TF_ZENDLG* dialog = w.fetchCommands().F_ZENDLG;
         if (!dialog || seen->shown)
             return;
         seen->shown = true;
@@ -68,24 +69,24 @@ inline RunSeen runFetch(TF_MAIN& w, const std::function<void(TF_ZENDLG*)>& durin
         if (QTest::currentTestFailed())
             dialog->reject();  // end the run now rather than at the time limit
     });
-    w.MN_ZENSYU->trigger();
+    w.menuItem(QStringLiteral("MN_ZENSYU"))->trigger();
     return *seen;
 }
 
-inline QList<int> selectedRows(const TF_MAIN& w)
+inline QList<int> selectedRows(TF_MAIN& w)
 {
     QList<int> rows;
-    for (const QModelIndex& index : w.ListView1->selectionModel()->selectedRows())
+    for (const QModelIndex& index : w.listView().selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 // Position of the row showing this FilePath, or -1.
-inline int rowOf(const TF_MAIN& w, const QString& filePath)
+inline int rowOf(TF_MAIN& w, const QString& filePath)
 {
-    for (int r = 0; r < w.ListRows->rowCount(); ++r)
-        if (w.ListRows->row(r).fields[field::FilePath] == filePath)
+    for (int r = 0; r < w.rows().rowCount(); ++r)
+        if (w.rows().row(r).fields[field::FilePath] == filePath)
             return r;
     return -1;
 }

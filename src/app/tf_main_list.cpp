@@ -5,10 +5,7 @@
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
 
-#include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QTreeView>
 
@@ -43,17 +40,6 @@ bool TF_MAIN::eventFilter(QObject* watched, QEvent* event)
         // selection once the view has updated it.
         if (event->type() == QEvent::MouseButtonRelease)
             QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1Click(); }); }, Qt::QueuedConnection);
-        // A double click anywhere opens the first selected site.
-        if (event->type() == QEvent::MouseButtonDblClick)
-            QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1DblClick(); }); }, Qt::QueuedConnection);
-    }
-    if ((watched == CBO_SEEK || watched == CBO_SEEK->lineEdit()) && event->type() == QEvent::KeyPress) {
-        // Enter searches once and goes no further.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            guarded([this] { SearchTitles(); });
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

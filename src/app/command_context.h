@@ -1,0 +1,66 @@
+#pragma once
+// What the commands of a subsystem may reach of the main window: the store,
+// the list with its selection, the controls above it, the status bar, the
+// program's files and the menu items to bind. The window implements it;
+// commands see nothing else of the window.
+#include "list/list_rows.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+class ListModel;
+class QAction;
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTreeView;
+class QWidget;
+class TSM;
+
+class CommandContext {
+public:
+    using Handler = std::function<void(QAction* sender)>;
+
+    // The store of entries and the rows of the list, tied by FilePath.
+    virtual ::TSM& store() = 0;
+    virtual ListModel& rows() = 0;
+    virtual QTreeView& listView() = 0;
+    // The selected rows in list order.
+    virtual std::vector<int> selectedRows() const = 0;
+    // Fills the list anew for the active tab and weekday.
+    virtual void rebuildList() = 0;
+
+    // Index of the active tab, and the sort id each tab keeps.
+    virtual int activeTab() const = 0;
+    virtual std::array<int, kTabCount>& tabSortIds() = 0;
+    virtual QComboBox& searchBox() = 0;
+    virtual QPushButton& searchButton() = 0;
+
+    virtual QString statusText() const = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual QStatusBar& statusBarWidget() = 0;
+    // The bar shown inside the status bar while a long command runs.
+    virtual QProgressBar& progressBar() = 0;
+
+    // The folder of the program's files (ending in the separator) and the
+    // settings file in it.
+    virtual QString userDir() const = 0;
+    virtual QString iniFile() const = 0;
+    // The colour text given to new entries.
+    virtual QString initialColor() const = 0;
+    // The program each of the three browser items of the pop-up menu starts.
+    virtual QString browserProgram(QAction* item) const = 0;
+
+    // A menu or pop-up item by its name; null when there is none.
+    virtual QAction* menuItem(const QString& name) const = 0;
+    // Runs the handler, guarded, when the item is chosen, and enables it.
+    virtual void bind(QAction* item, Handler handler) = 0;
+    // Parent for the commands' dialogs.
+    virtual QWidget* window() = 0;
+
+protected:
+    ~CommandContext() = default;
+};
