@@ -120,7 +120,7 @@ void FetchCommands::MN_ZENSYUClick()
                                [](const ListRow& row) { return row.fields[field::Excluded].isEmpty(); }));
     const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? QStringLiteral("*") : QString();
 
-    const auto dialog = std::make_unique<TF_ZENDLG>(w_.window(), *this);
+    const auto dialog = std::make_unique<TF_ZENDLG>(w_.window(), Zenken, [this] { CMN_THREAD_STOP(); });
     dialog->PB->setRange(0, Zenken);
     dialog->PB->setValue(0);
     F_ZENDLG = dialog.get();

@@ -2,7 +2,6 @@
 
 #include "app/guard.h"
 #include "app/prompts.h"
-#include "fetch/fetch_commands.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,10 +10,11 @@
 #include <QScreen>
 #include <QTimer>
 
-TF_ZENDLG::TF_ZENDLG(QWidget* owner, FetchCommands& commands)
+TF_ZENDLG::TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      commands_(commands)
+      total_(total),
+      stop_(std::move(stop))
 {
     setObjectName(QStringLiteral("F_ZENDLG"));
     setWindowTitle(QStringLiteral("実行中"));
@@ -68,7 +68,7 @@ QLabel* TF_ZENDLG::addLabel(const char* name, const QString& text, int x, int y)
 void TF_ZENDLG::setKensu(int value)
 {
     FKensu = value;
-    LBL_KENSU->setText(QString::asprintf("全取得： %d/%d", value, commands_.Zenken));
+    LBL_KENSU->setText(QString::asprintf("全取得： %d/%d", value, total_));
     LBL_KENSU->adjustSize();
     PB->setValue(PB->value() + 1);
 }
@@ -85,7 +85,7 @@ void TF_ZENDLG::CancelBtnClick()
         return;
     cancelling_ = true;
     guarded([this] {
-        commands_.CMN_THREAD_STOP();
+        stop_();
         prompts().information(QStringLiteral("強制終了しました"));
     });
     QDialog::reject();

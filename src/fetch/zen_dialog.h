@@ -1,18 +1,19 @@
 #pragma once
 // The progress dialog of a fetch-all run.
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class FetchCommands;
 
 class TF_ZENDLG : public QDialog {
     Q_OBJECT
 public:
-    // owner: the main window; commands: the run it shows.
-    TF_ZENDLG(QWidget* owner, FetchCommands& commands);
+    // owner: the main window; total: the rows the run fetches; stop: asks
+    // the run's workers to stop.
+    TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop);
 
     // Rows fetched so far by both workers; setting it shows the count and
     // advances the bar by one step.
@@ -38,7 +39,8 @@ public:
 private:
     QLabel* addLabel(const char* name, const QString& text, int x, int y);
 
-    FetchCommands& commands_;
+    int total_;
+    std::function<void()> stop_;
     int FKensu = 0;
     bool cancelling_ = false;
 };
