@@ -21,7 +21,7 @@ void OuterBounds::apply(const QRect& bounds)
     if (!window_.testAttribute(Qt::WA_WState_Created)) {
         window_.move(bounds.topLeft());
         window_.resize(bounds.size());
-        window_.create();
+        window_.winId();  // creates the native window
     } else {
         window_.setGeometry(bounds);
     }
