@@ -5,6 +5,7 @@
 #include "app/ini_file.h"
 #include "app/outer_bounds.h"
 #include "app/prompts.h"
+#include "edit/edit_commands.h"
 #include "fetch/fetch_commands.h"
 #include "import/import_command.h"
 #include "list/browse_commands.h"
@@ -70,6 +71,7 @@ void TF_MAIN::createCommands()
     browse_ = std::make_unique<BrowseCommands>(*this);
     import_ = std::make_unique<ImportCommand>(*this);
     fetch_ = std::make_unique<FetchCommands>(*this);
+    edit_ = std::make_unique<EditCommands>(*this);
 }
 
 TF_MAIN::~TF_MAIN() = default;

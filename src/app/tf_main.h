@@ -12,6 +12,7 @@
 #include <memory>
 
 class BrowseCommands;
+class EditCommands;
 class FetchCommands;
 class ImportCommand;
 class OuterBounds;
@@ -63,6 +64,7 @@ public:
     BrowseCommands& browseCommands() const { return *browse_; }
     ImportCommand& importCommand() const { return *import_; }
     FetchCommands& fetchCommands() const { return *fetch_; }
+    EditCommands& editCommands() const { return *edit_; }
 
     // CommandContext
     ::TSM& store() override { return *TSM; }
@@ -139,4 +141,5 @@ private:
     std::unique_ptr<BrowseCommands> browse_;
     std::unique_ptr<ImportCommand> import_;
     std::unique_ptr<FetchCommands> fetch_;
+    std::unique_ptr<EditCommands> edit_;
 };

@@ -1,0 +1,160 @@
+#include "edit/edit_commands.h"
+
+#include "app/command_context.h"
+#include "app/guard.h"
+#include "app/prompts.h"
+#include "edit/edit_texts.h"
+#include "edit/entry_deletion.h"
+#include "edit/entry_edits.h"
+#include "edit/file_rules.h"
+#include "edit/folder_browser.h"
+#include "edit/tf_fol.h"
+#include "edit/tf_ie_err.h"
+#include "edit/tf_kaku.h"
+#include "edit/title_input.h"
+#include "list/list_model.h"
+#include "platform/platform.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTreeView>
+
+EditCommands::EditCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
+{
+    const auto item = [this](const char* name) { return w_.menuItem(QString::fromLatin1(name)); };
+    w_.bind(item("POP_DELETE"), [this](QAction*) { POP_DELETEClick(); });
+    w_.bind(item("POP_TL_CHG"), [this](QAction*) { POP_TL_CHGClick(); });
+    w_.bind(item("POP_FOL_M"), [this](QAction*) { POP_FOL_MClick(); });
+    w_.bind(item("MN_FOL_DEL"), [this](QAction*) { MN_FOL_DELClick(); });
+    w_.listView().installEventFilter(this);
+}
+
+bool EditCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    // A plain Delete is the Edit menu's shortcut and never arrives here;
+    // with Shift, Ctrl or Alt held it does.
+    if (watched == &w_.listView() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete) {
+            guarded([&] { ListView1KeyDown(key->key(), key->modifiers()); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void EditCommands::ListView1KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Delete)
+        POP_DELETEClick();
+}
+
+QString EditCommands::dataFile() const
+{
+    return w_.userDir() + QStringLiteral("mizuoidata.txt");
+}
+
+void EditCommands::POP_DELETEClick()
+{
+    // The window's own focus, not the application's: a menu that is open
+    // or closing must not count.
+    const QWidget* focus = w_.window()->focusWidget();
+    QComboBox& searchBox = w_.searchBox();
+    if (focus && (focus == &searchBox || focus == searchBox.lineEdit())) {
+        // The Delete key of the box's edit field: the selection, else the
+        // character after the caret (a pair of surrogates or a cluster
+        // counts as one); nothing at the end of the text.
+        if (QLineEdit* edit = searchBox.lineEdit())
+            edit->del();
+        return;
+    }
+    QTreeView& list = w_.listView();
+    if (focus && (focus == &list || focus == list.viewport()))
+        deleteSelectedEntries();
+}
+
+void EditCommands::deleteSelectedEntries()
+{
+    const std::vector<int> selected = w_.selectedRows();
+    if (selected.empty()) {
+        prompts().warning(QString::fromUtf8(edit::kSelectRowText));
+        return;
+    }
+
+    bool deleteFiles = false;
+    {
+        TF_KAKU kaku(w_.window());
+        kaku.setDeletionTexts(int(selected.size()), w_.rows().row(selected.front()).fields[field::Title]);
+        if (kaku.exec() != QDialog::Accepted)
+            return;
+        deleteFiles = kaku.deleteFiles();
+    }
+
+    WaitCursor wait;
+    QTreeView& list = w_.listView();
+    list.setUpdatesEnabled(false);
+    const auto repaint = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
+
+    edit::FileDeletion files;
+    files.deleteFiles = deleteFiles;
+    files.favorites = platform::GetSpPath(platform::CSIDL_FAVORITES);
+    files.reportFailure = [this](const QString& title) { return TF_IE_ERR::report(w_.window(), title); };
+    edit::deleteEntries(w_.store(), w_.rows(), selected, dataFile(), files);
+}
+
+void EditCommands::POP_TL_CHGClick()
+{
+    const std::vector<int> selected = w_.selectedRows();
+    if (selected.size() != 1) {
+        prompts().warning(QString::fromUtf8(edit::kSelectOneRowText));
+        return;
+    }
+    const int row = selected.front();
+    const QString caption =
+        w_.rows().headerData(field::Title, Qt::Horizontal, Qt::DisplayRole).toString() + QStringLiteral("の変更");
+    QString title;
+    if (!TitleInputBox::ask(w_.window(), caption, w_.rows().row(row).fields[field::Title], title))
+        return;
+    // Without an entry nothing changes and nothing is written.
+    edit::changeEntryTitle(w_.store(), w_.rows(), row, title, dataFile());
+}
+
+void EditCommands::POP_FOL_MClick()
+{
+    const std::vector<int> selected = w_.selectedRows();
+    if (selected.size() != 1) {
+        prompts().warning(QString::fromUtf8(edit::kSelectOneRowText));
+        return;
+    }
+    const int row = selected.front();
+    const ListRow& shown = w_.rows().row(row);
+    const int entry = w_.store().findEntry(shown.fields[field::FilePath]);
+    if (entry < 0)
+        return;
+    if (!edit::fileExistsAt(w_.store().field(entry, field::FilePath))) {
+        prompts().warning(QString::fromUtf8(edit::kMoveImpossibleText));
+        return;
+    }
+    const QString favorites = platform::GetSpPath(platform::CSIDL_FAVORITES);
+    if (favorites.isEmpty()) {
+        // No folder to choose from: the browser would have no root.
+        prompts().warning(QString::fromUtf8(edit::kNoFavoritesFolderText));
+        return;
+    }
+    const QString chosen =
+        FolderBrowser::browse(w_.window(), favorites, edit::moveBrowserText(shown.fields[field::Folder]));
+    if (chosen.isEmpty())
+        return;
+    // A refusal (a file of that name there, a file outside the Favorites)
+    // and a failure of the system read alike; nothing has changed then.
+    if (!edit::moveEntryFile(w_.store(), w_.rows(), row, entry, chosen, favorites, dataFile()))
+        prompts().warning(QString::fromUtf8(edit::kMoveFailedText));
+}
+
+void EditCommands::MN_FOL_DELClick()
+{
+    edit::openFolderDeletion(w_.window(), platform::GetSpPath(platform::CSIDL_FAVORITES));
+}
