@@ -35,6 +35,7 @@ public:
 
     // Index of the active tab, and the sort id each tab keeps.
     virtual int activeTab() const = 0;
+    virtual QString activeTabCaption() const = 0;
     virtual std::array<int, kTabCount>& tabSortIds() = 0;
     virtual QComboBox& searchBox() = 0;
     virtual QPushButton& searchButton() = 0;

@@ -10,6 +10,8 @@
 #include "import/import_command.h"
 #include "list/browse_commands.h"
 #include "list/view_options.h"
+#include "marks/marks_commands.h"
+#include "export/export_command.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
 #include "widgets/radio_group.h"
@@ -71,6 +73,8 @@ void TF_MAIN::createCommands()
     browse_ = std::make_unique<BrowseCommands>(*this);
     import_ = std::make_unique<ImportCommand>(*this);
     fetch_ = std::make_unique<FetchCommands>(*this);
+    marks_ = std::make_unique<MarksCommands>(*this);
+    export_ = std::make_unique<ExportCommand>(*this);
     edit_ = std::make_unique<EditCommands>(*this);
 }
 
@@ -204,6 +208,12 @@ std::vector<int> TF_MAIN::selectedRows() const
 int TF_MAIN::activeTab() const
 {
     return PageControl1->currentIndex();
+}
+
+QString TF_MAIN::activeTabCaption() const
+{
+    const QAbstractButton* tab = PageControl1->tab(PageControl1->currentIndex());
+    return tab ? tab->text() : QString();
 }
 
 QString TF_MAIN::browserProgram(QAction* item) const

@@ -15,6 +15,8 @@ class BrowseCommands;
 class EditCommands;
 class FetchCommands;
 class ImportCommand;
+class MarksCommands;
+class ExportCommand;
 class OuterBounds;
 class QComboBox;
 class QLabel;
@@ -64,6 +66,8 @@ public:
     BrowseCommands& browseCommands() const { return *browse_; }
     ImportCommand& importCommand() const { return *import_; }
     FetchCommands& fetchCommands() const { return *fetch_; }
+    MarksCommands& marksCommands() const { return *marks_; }
+    ExportCommand& exportCommand() const { return *export_; }
     EditCommands& editCommands() const { return *edit_; }
 
     // CommandContext
@@ -73,6 +77,7 @@ public:
     std::vector<int> selectedRows() const override;
     void rebuildList() override { PageControl1Change(); }
     int activeTab() const override;
+    QString activeTabCaption() const override;
     std::array<int, kTabCount>& tabSortIds() override { return TabSortIds; }
     QComboBox& searchBox() override { return *CBO_SEEK; }
     QPushButton& searchButton() override { return *BTN_KEN; }
@@ -141,5 +146,7 @@ private:
     std::unique_ptr<BrowseCommands> browse_;
     std::unique_ptr<ImportCommand> import_;
     std::unique_ptr<FetchCommands> fetch_;
+    std::unique_ptr<MarksCommands> marks_;
+    std::unique_ptr<ExportCommand> export_;
     std::unique_ptr<EditCommands> edit_;
 };

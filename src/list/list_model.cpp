@@ -1,5 +1,6 @@
 #include "list/list_model.h"
 
+#include <QHash>
 #include <algorithm>
 
 const char* const ListModel::kCaptions[field::Count] = {
@@ -31,6 +32,10 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return rows_[index.row()].fields[index.column()];
     case Qt::TextAlignmentRole:
         return int((isCentred(index.column()) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        if (const std::optional<TColor>& color = colors_[size_t(index.row())]; color && background_)
+            return background_(*color);
+        return {};
     default:
         return {};
     }
@@ -55,14 +60,64 @@ void ListModel::setRows(std::vector<ListRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    // Most rows share a handful of colour texts: read each text once.
+    QHash<QString, std::optional<TColor>> known;
+    colors_.clear();
+    colors_.reserve(rows_.size());
+    for (const ListRow& row : rows_) {
+        const QString& text = row.fields[field::Color];
+        auto at = known.constFind(text);
+        if (at == known.cend())
+            at = known.insert(text, TextToColor(text));
+        colors_.push_back(*at);
+    }
     endResetModel();
+}
+
+void ListModel::setBackground(Background background)
+{
+    background_ = std::move(background);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, field::Count - 1), {Qt::BackgroundRole});
+}
+
+void ListModel::colorChanged(int r)
+{
+    colors_[size_t(r)] = TextToColor(rows_[size_t(r)].fields[field::Color]);
 }
 
 void ListModel::setField(int r, int f, const QString& text)
 {
     rows_[r].fields[f] = text;
+    if (f == field::Color) {
+        colorChanged(r);
+        // The background of the whole row changes.
+        emit dataChanged(index(r, 0), index(r, field::Count - 1));
+        return;
+    }
     const QModelIndex cell = index(r, f);
     emit dataChanged(cell, cell);
+}
+
+void ListModel::setFieldOfRows(const std::vector<int>& positions, int f, std::vector<QString> texts)
+{
+    Q_ASSERT(positions.size() == texts.size());
+    if (positions.empty())
+        return;
+    int top = positions.front();
+    int bottom = top;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const int r = positions[i];
+        rows_[size_t(r)].fields[f] = std::move(texts[i]);
+        if (f == field::Color)
+            colorChanged(r);
+        top = std::min(top, r);
+        bottom = std::max(bottom, r);
+    }
+    if (f == field::Color)
+        emit dataChanged(index(top, 0), index(bottom, field::Count - 1));
+    else
+        emit dataChanged(index(top, f), index(bottom, f));
 }
 
 void ListModel::reorder(const std::vector<int>& order)
@@ -70,12 +125,16 @@ void ListModel::reorder(const std::vector<int>& order)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPosition(order.size());
     std::vector<ListRow> moved;
+    std::vector<std::optional<TColor>> movedColors;
     moved.reserve(order.size());
+    movedColors.reserve(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         newPosition[order[i]] = int(i);
         moved.push_back(std::move(rows_[order[i]]));
+        movedColors.push_back(colors_[size_t(order[i])]);
     }
     rows_ = std::move(moved);
+    colors_ = std::move(movedColors);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -122,6 +181,7 @@ void ListModel::removeRowsAt(std::vector<int> positions)
         for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
             beginRemoveRows({}, run->first, run->second);
             rows_.erase(rows_.begin() + run->first, rows_.begin() + run->second + 1);
+            colors_.erase(colors_.begin() + run->first, colors_.begin() + run->second + 1);
             endRemoveRows();
         }
         return;
@@ -135,10 +195,13 @@ void ListModel::removeRowsAt(std::vector<int> positions)
             ++next;
             continue;
         }
-        if (kept != r)
+        if (kept != r) {
             rows_[size_t(kept)] = std::move(rows_[size_t(r)]);
+            colors_[size_t(kept)] = colors_[size_t(r)];
+        }
         ++kept;
     }
     rows_.resize(size_t(kept));
+    colors_.resize(size_t(kept));
     endResetModel();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The rows of the report list, behind a QTreeView.
 #include "list/list_rows.h"
+#include "marks/color_text.h"
 
 #include <QAbstractTableModel>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class ListModel : public QAbstractTableModel {
@@ -23,6 +26,18 @@ public:
     const std::vector<ListRow>& rows() const { return rows_; }
     // Changes one field of one row and repaints it.
     void setField(int r, int f, const QString& text);
+    // Changes field f of the rows at these positions to texts[i] (same
+    // length, in range) with one change notice for all of them.
+    void setFieldOfRows(const std::vector<int>& positions, int f, std::vector<QString> texts);
+
+    // The row's Color text as a value, read when the text changed; nothing
+    // for a text that is neither a colour name nor a number.
+    std::optional<TColor> rowColor(int r) const { return colors_[size_t(r)]; }
+    // What the view paints a row of the given colour on (Qt::BackgroundRole);
+    // an invalid value leaves the view's own background. The model knows no
+    // palette, so the window gives it this; without one no row is coloured.
+    using Background = std::function<QVariant(TColor)>;
+    void setBackground(Background background);
     // Position of the row with this identity, or -1 when the list no longer
     // holds it. hint: where the row is expected, looked at first.
     int findRow(quint64 id, int hint = -1) const;
@@ -36,5 +51,11 @@ public:
     void removeRowsAt(std::vector<int> positions);
 
 private:
+    void colorChanged(int r);
+
     std::vector<ListRow> rows_;
+    // colors_[r]: rows_[r]'s Color text read as a value, kept in step with
+    // rows_ by every change, so that painting never parses a text.
+    std::vector<std::optional<TColor>> colors_;
+    Background background_;
 };
