@@ -9,6 +9,7 @@
 #include "fetch/fetch_commands.h"
 #include "import/import_command.h"
 #include "list/browse_commands.h"
+#include "marks/entry_marks.h"
 #include "list/view_options.h"
 #include "marks/marks_commands.h"
 #include "export/export_command.h"
@@ -198,11 +199,7 @@ int TF_MAIN::columnWidth(int column) const
 
 std::vector<int> TF_MAIN::selectedRows() const
 {
-    std::vector<int> rows;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return rowsIn(ListView1->selectionModel()->selection());
 }
 
 int TF_MAIN::activeTab() const

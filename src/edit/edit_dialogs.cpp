@@ -38,6 +38,16 @@ void setCaption(QWidget* control, const QString& text)
     control->setAccessibleName(text);
 }
 
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    setCaption(label, text);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
 void centreOnScreen(QWidget* dialog, const QWidget* owner)
 {
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();

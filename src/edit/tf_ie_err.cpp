@@ -7,20 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    edit::setCaption(label, text);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-}  // namespace
-
 TF_IE_ERR::TF_IE_ERR(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint)
@@ -36,14 +22,14 @@ TF_IE_ERR::TF_IE_ERR(QWidget* owner)
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 305, 137);
 
-    Label3 = addLabel(this, "Label3", QStringLiteral("タイトル"), 24, 32);
+    Label3 = edit::addLabel(this, "Label3", QStringLiteral("タイトル"), 24, 32);
     // The whole title, over two lines where it is long, up to the frame's edge.
-    LBL_TITLE = addLabel(this, "LBL_TITLE", QString(), 80, 32);
+    LBL_TITLE = edit::addLabel(this, "LBL_TITLE", QString(), 80, 32);
     LBL_TITLE->setWordWrap(true);
     LBL_TITLE->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LBL_TITLE->setGeometry(80, 32, 8 + 305 - 8 - 80, 72 - 32);
-    Label1 = addLabel(this, "Label1", QStringLiteral("はインターネットエクスプローラ側でそのお気に入りが"), 24, 72);
-    Label2 = addLabel(this, "Label2", QStringLiteral("見つからないなどの理由で削除できませんでした"), 24, 88);
+    Label1 = edit::addLabel(this, "Label1", QStringLiteral("はインターネットエクスプローラ側でそのお気に入りが"), 24, 72);
+    Label2 = edit::addLabel(this, "Label2", QStringLiteral("見つからないなどの理由で削除できませんでした"), 24, 88);
 
     CHK_OFF = new QCheckBox(this);
     CHK_OFF->setObjectName(QStringLiteral("CHK_OFF"));

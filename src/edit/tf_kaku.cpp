@@ -10,20 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    edit::setCaption(label, text);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-}  // namespace
-
 TF_KAKU::TF_KAKU(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint)
@@ -33,8 +19,8 @@ TF_KAKU::TF_KAKU(QWidget* owner)
     setFont(edit::dialogFont(12));
     setFixedSize(322, 193);
 
-    LBL_TITLE = addLabel(this, "LBL_TITLE", QStringLiteral("LBL_TITLE"), 24, 16);
-    LBL_TITLE2 = addLabel(this, "LBL_TITLE2", QStringLiteral("LBL_TITLE2"), 24, 45);
+    LBL_TITLE = edit::addLabel(this, "LBL_TITLE", QStringLiteral("LBL_TITLE"), 24, 16);
+    LBL_TITLE2 = edit::addLabel(this, "LBL_TITLE2", QStringLiteral("LBL_TITLE2"), 24, 45);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -47,10 +33,10 @@ TF_KAKU::TF_KAKU(QWidget* owner)
     CHK_IE->move(34, 80);
     CHK_IE->adjustSize();
 
-    Label3 = addLabel(this, "Label3", QStringLiteral("”お気に入り”も同時に"), 48, 106);
+    Label3 = edit::addLabel(this, "Label3", QStringLiteral("”お気に入り”も同時に"), 48, 106);
     // Right after Label3 on its line, wherever this font ends it.
-    LBL_NAI = addLabel(this, "LBL_NAI", QStringLiteral("LBL_NAI"), Label3->geometry().right() + 1, 106);
-    LBL_NAI2 = addLabel(this, "LBL_NAI2", QStringLiteral("LBL_NAI2"), 24, 128);
+    LBL_NAI = edit::addLabel(this, "LBL_NAI", QStringLiteral("LBL_NAI"), Label3->geometry().right() + 1, 106);
+    LBL_NAI2 = edit::addLabel(this, "LBL_NAI2", QStringLiteral("LBL_NAI2"), 24, 128);
 
     OKBtn = new QPushButton(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
