@@ -15,6 +15,7 @@
 #include "export/export_command.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
+#include "widgets/japanese_font.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
 
@@ -35,14 +36,6 @@
 namespace {
 
 constexpr int kDefaultColumnWidth = 50;
-
-QFont japaneseFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")});
-    return font;
-}
 
 QString sortKey(int tab)
 {

@@ -1,5 +1,7 @@
 #include "edit/edit_dialogs.h"
 
+#include "widgets/japanese_font.h"
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QGuiApplication>
@@ -22,11 +24,7 @@ WarningOkCancelAnswer& installedAnswer()
 
 QFont dialogFont(int pixelSize)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPA Pゴシック")});
-    font.setPixelSize(pixelSize);
-    return font;
+    return japaneseFont(pixelSize);
 }
 
 void setCaption(QWidget* control, const QString& text)

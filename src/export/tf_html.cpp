@@ -1,5 +1,6 @@
 #include "export/tf_html.h"
 
+#include "widgets/japanese_font.h"
 #include "widgets/radio_group.h"
 
 #include <QGuiApplication>
@@ -32,11 +33,7 @@ TF_HTML::TF_HTML(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("F_HTML"));
     setWindowTitle(QStringLiteral("簡易HTML出力"));
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPA Pゴシック")});
-    font.setPixelSize(13);
-    setFont(font);
+    setFont(japaneseFont(13));
     setFixedSize(453, 311);
 
     // Created in tab order: the buttons first, as the dialog has always had
