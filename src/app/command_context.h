@@ -32,6 +32,9 @@ public:
     virtual std::vector<int> selectedRows() const = 0;
     // Fills the list anew for the active tab and weekday.
     virtual void rebuildList() = 0;
+    // Makes the tab of that index active and fills the list for it; the
+    // weekday stays as it is.
+    virtual void showTab(int index) = 0;
 
     // Index of the active tab, and the sort id each tab keeps.
     virtual int activeTab() const = 0;

@@ -12,6 +12,7 @@
 #include "marks/entry_marks.h"
 #include "list/view_options.h"
 #include "marks/marks_commands.h"
+#include "migrate/migrate_commands.h"
 #include "export/export_command.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
@@ -70,6 +71,7 @@ void TF_MAIN::createCommands()
     marks_ = std::make_unique<MarksCommands>(*this);
     export_ = std::make_unique<ExportCommand>(*this);
     edit_ = std::make_unique<EditCommands>(*this);
+    migrate_ = std::make_unique<MigrateCommands>(*this);
 }
 
 TF_MAIN::~TF_MAIN() = default;

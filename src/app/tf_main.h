@@ -16,6 +16,7 @@ class EditCommands;
 class FetchCommands;
 class ImportCommand;
 class MarksCommands;
+class MigrateCommands;
 class ExportCommand;
 class OuterBounds;
 class QComboBox;
@@ -69,6 +70,7 @@ public:
     MarksCommands& marksCommands() const { return *marks_; }
     ExportCommand& exportCommand() const { return *export_; }
     EditCommands& editCommands() const { return *edit_; }
+    MigrateCommands& migrateCommands() const { return *migrate_; }
 
     // CommandContext
     ::TSM& store() override { return *TSM; }
@@ -76,6 +78,7 @@ public:
     QTreeView& listView() override { return *ListView1; }
     std::vector<int> selectedRows() const override;
     void rebuildList() override { PageControl1Change(); }
+    void showTab(int index) override;
     int activeTab() const override;
     QString activeTabCaption() const override;
     std::array<int, kTabCount>& tabSortIds() override { return TabSortIds; }
@@ -149,4 +152,5 @@ private:
     std::unique_ptr<MarksCommands> marks_;
     std::unique_ptr<ExportCommand> export_;
     std::unique_ptr<EditCommands> edit_;
+    std::unique_ptr<MigrateCommands> migrate_;
 };

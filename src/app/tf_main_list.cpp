@@ -24,6 +24,12 @@ void TF_MAIN::PageControl1Change()
     setStatusText(QString::asprintf("%2d件", count));
 }
 
+void TF_MAIN::showTab(int index)
+{
+    PageControl1->setCurrentIndex(index);  // quietly: the list is filled once, here
+    PageControl1Change();
+}
+
 void TF_MAIN::ListView1Click()
 {
     const QModelIndexList selected = ListView1->selectionModel()->selectedRows();

@@ -1,0 +1,73 @@
+#include "migrate/old_data.h"
+
+#include "app/ini_file.h"
+#include "store/text_file.h"
+#include "store/tsm.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr int kOldGroup = 9;
+// Old lines 0 to 7 of a group are used; line 8 is not.
+constexpr int kOldLinesUsed = 8;
+
+Entry entryFromOldGroup(const QStringList& lines, int g, const QString& initialColor)
+{
+    Entry e;
+    e[field::Title] = lines[g + 0];
+    e[field::FilePath] = lines[g + 1];
+    e[field::Url] = lines[g + 2];
+    e[field::Color] = initialColor;
+    e[field::Updated] = lines[g + 4];
+    e[field::Weekday] = lines[g + 5];
+    e[field::Folder] = lines[g + 6];
+    e[field::Excluded] = lines[g + 7];
+    e[field::Special] = lines[g + 3];
+    return e;
+}
+
+}  // namespace
+
+int oldRecordLength(const QString& iniPath)
+{
+    const IniFile ini(iniPath);  // a missing file reads as one without keys
+    if (!ini.valueExists(QStringLiteral("OPT"), QStringLiteral("RETU")))
+        return 9;
+    return ini.readInteger(QStringLiteral("OPT"), QStringLiteral("RETU"), 10);
+}
+
+OldData readOldData(const QString& folder)
+{
+    const QDir dir(folder);
+    OldData old;
+    old.lines = readTextFile(dir.filePath(QStringLiteral("mizuoidata.txt"))).lines;
+    old.recordLength = oldRecordLength(dir.filePath(QStringLiteral("vuvure.ini")));
+    return old;
+}
+
+std::optional<ConvertedOldData> convertOldData(const OldData& old, const QString& initialColor)
+{
+    const int count = int(old.lines.size());
+    if (count < old.recordLength)
+        return std::nullopt;
+
+    ConvertedOldData converted;
+    if (old.recordLength == field::Count) {
+        converted.lines = old.lines;
+        while (converted.lines.size() % field::Count != 0)
+            converted.lines.append(QString());
+        converted.entries = int(converted.lines.size()) / field::Count;
+    } else {
+        int g = 0;
+        for (; g + kOldLinesUsed <= count; g += kOldGroup) {
+            for (const QString& text : entryFromOldGroup(old.lines, g, initialColor))
+                converted.lines.append(text);
+            ++converted.entries;
+        }
+        converted.leftOverLines = g < count ? count - g : 0;
+    }
+    if (converted.entries == 0)
+        return std::nullopt;
+    return converted;
+}

@@ -1,0 +1,358 @@
+// The old-data import, the help documents and the version window through
+// their menu items, with the real outside libraries copied into the test's
+// program folder (or a library without the expected function).
+#include "app/tf_main.h"
+#include "list/list_model.h"
+#include "platform/launcher.h"
+#include "store/text_file.h"
+#include "support/modal_dialog.h"
+#include "support/window_fixture.h"
+#include "widgets/tab_strip.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QtTest>
+
+#include <dlfcn.h>
+
+namespace {
+
+const QString kConfirm = QStringLiteral(
+    "旧バージョンのデータを取込みますか？\r\n\r\n"
+    "なお、取込みは　上書き　なので現在のデータは　全て削除　されます\r\n\r\nご注意下さい");
+const QString kNothingImported = QStringLiteral("旧データはゼロ件だったため\r\n取り込まれませんでした");
+const QString kFunctionMissing = QStringLiteral("DLL内の関数が見つかりません");
+
+QString imported(int entries)
+{
+    return QStringLiteral(
+               "旧データを%1件取込みました。保存するために\r\n\r\n"
+               "お手数ですがこのソフトを一度終了して下さい")
+        .arg(entries);
+}
+
+class RecordingLauncher : public Launcher {
+public:
+    RecordingLauncher() { platform::setLauncher(this); }
+    ~RecordingLauncher() override { platform::setLauncher(nullptr); }
+    bool openAddress(const QUrl& address) override
+    {
+        opened << address;
+        return succeed;
+    }
+    bool startProgram(const QString&, const QString&) override { return false; }
+    QList<QUrl> opened;
+    bool succeed = true;
+};
+
+// Whether the dynamic loader still holds the library at path.
+bool stillLoaded(const QString& path)
+{
+    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+// What the folder dialog of ravodir1 showed.
+struct FolderDialogShown {
+    bool came = false;
+    QString directory;
+    QWidget* parent = nullptr;
+};
+
+}  // namespace
+
+class MigrateCommandsTest : public QObject, WindowFixture {
+    Q_OBJECT
+
+private:
+    QByteArray savedHome;
+    QByteArray savedConfigHome;
+    std::unique_ptr<QTemporaryDir> home;
+
+    QString oldFolder() const { return home->filePath(QStringLiteral("Documents/Mizuhane/vuvure20")); }
+    void writeOld(const QStringList& data, const QStringList& ini = {})
+    {
+        QDir().mkpath(oldFolder());
+        writeTextFile(oldFolder() + QStringLiteral("/mizuoidata.txt"), data);
+        if (!ini.isEmpty())
+            writeTextFile(oldFolder() + QStringLiteral("/vuvure.ini"), ini);
+    }
+    // Puts a built library into the program folder under its outside name.
+    void install(const char* builtPath, const char* name)
+    {
+        QVERIFY(QFile::copy(QString::fromLocal8Bit(builtPath), dir->filePath(QString::fromLatin1(name))));
+    }
+    void trigger(const char* item) { w->menuItem(QString::fromLatin1(item))->trigger(); }
+
+    // Runs the import past its question; the folder dialog is answered with
+    // folder, or cancelled when it is empty.
+    FolderDialogShown importFrom(const QString& folder)
+    {
+        FolderDialogShown shown;
+        auto answer = ModalAnswer::on<QFileDialog>([&](QFileDialog* dialog) {
+            shown.came = true;
+            shown.directory = dialog->directory().absolutePath();
+            shown.parent = dialog->parentWidget();
+            if (folder.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->setDirectory(folder);
+                dialog->accept();
+            }
+        });
+        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
+        trigger("MN_OLD_IMP");
+        return shown;
+    }
+
+    // A window on two entries with the tab "か" active.
+    void openOnTwoEntries()
+    {
+        openWindow({makeEntry(QStringLiteral("かさ"), QStringLiteral("/f/1.url")),
+                    makeEntry(QStringLiteral("あめ"), QStringLiteral("/f/2.url"))});
+        w->showTab(2);
+        QCOMPARE(w->rows().rowCount(), 1);
+    }
+
+    void verifyUnchanged(const QStringList& lines)
+    {
+        QCOMPARE(w->store().lines(), lines);
+        QCOMPARE(w->activeTab(), 2);
+        QCOMPARE(w->rows().rowCount(), 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        savedHome = qgetenv("HOME");
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    void cleanupTestCase()
+    {
+        qputenv("HOME", savedHome);
+        if (!savedConfigHome.isEmpty())
+            qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    }
+    void init()
+    {
+        openFolder();
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", QFile::encodeName(home->path()));
+    }
+    void cleanup()
+    {
+        VERIFY_NO_PROMPT_PROBLEMS(closeFolder());
+        home.reset();
+    }
+
+    void nineLineDataIsConvertedAndTheFirstTabShown()
+    {
+        writeTextFile(dir->filePath(QStringLiteral("vuvure.ini")), {"[INI]", "COLOR10=clYellow"});
+        install(RAVODIR1_PATH, "ravodir1.so");
+        openOnTwoEntries();
+        // Two whole groups, then six lines too few for a third entry.
+        QStringList old;
+        for (int i = 0; i < 24; ++i)
+            old << QStringLiteral("old%1").arg(i);
+        writeOld(old);
+
+        script->expect(ScriptedPrompts::Information,
+                       imported(2) + QStringLiteral("\r\n\r\n末尾の6行は１件分に足りないため取り込みませんでした"));
+        const FolderDialogShown shown = importFrom(oldFolder());
+        QVERIFY(script->lastFocusOnNo());
+        QVERIFY(shown.came);
+        QCOMPARE(shown.directory, oldFolder());
+        QCOMPARE(shown.parent, w.get());
+
+        const QStringList expected = {"old0",  "old1",  "old2",  "clYellow", "old4",  "old5",  "old6",
+                                      "old7",  "old3",  "",      "old9",     "old10", "old11", "clYellow",
+                                      "old13", "old14", "old15", "old16",    "old12", ""};
+        QCOMPARE(w->store().lines(), expected);
+        QCOMPARE(w->activeTab(), 0);
+        QCOMPARE(w->rows().rowCount(), 2);
+        QVERIFY(!stillLoaded(dir->filePath(QStringLiteral("ravodir1.so"))));
+    }
+
+    void tenLineDataReplacesTheStore()
+    {
+        install(RAVODIR1_PATH, "ravodir1.so");
+        openOnTwoEntries();
+        QStringList old;
+        for (int i = 0; i < 20; ++i)
+            old << QStringLiteral("old%1").arg(i);
+        old[3] = QStringLiteral("$00FF0000");
+        writeOld(old, {"[OPT]", "RETU=10"});
+
+        script->expect(ScriptedPrompts::Information, imported(2));
+        QVERIFY(importFrom(oldFolder()).came);
+        QCOMPARE(w->store().lines(), old);
+        QCOMPARE(w->activeTab(), 0);
+        QCOMPARE(w->rows().rowCount(), 2);
+    }
+
+    void tooFewLinesChangeNothing_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QStringList>("ini");
+        QTest::newRow("empty file") << 0 << QStringList();
+        QTest::newRow("eight lines") << 8 << QStringList();
+        QTest::newRow("nine lines of ten") << 9 << QStringList({"[OPT]", "RETU=10"});
+    }
+    void tooFewLinesChangeNothing()
+    {
+        QFETCH(int, lines);
+        QFETCH(QStringList, ini);
+        install(RAVODIR1_PATH, "ravodir1.so");
+        openOnTwoEntries();
+        const QStringList before = w->store().lines();
+        writeOld(QStringList(lines, QStringLiteral("x")), ini);
+
+        script->expect(ScriptedPrompts::Information, kNothingImported);
+        QVERIFY(importFrom(oldFolder()).came);
+        verifyUnchanged(before);
+    }
+
+    void noAnswerOrCancelChangesNothing()
+    {
+        install(RAVODIR1_PATH, "ravodir1.so");
+        openOnTwoEntries();
+        const QStringList before = w->store().lines();
+        writeOld(QStringList(9, QStringLiteral("x")));
+
+        auto dialog = ModalAnswer::on<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        script->expect(ScriptedPrompts::Confirm, kConfirm, false);
+        trigger("MN_OLD_IMP");
+        QVERIFY(script->lastFocusOnNo());
+        QVERIFY(!dialog->done());
+        verifyUnchanged(before);
+
+        QVERIFY(importFrom(QString()).came);
+        verifyUnchanged(before);
+    }
+
+    void missingOldDataFileIsAnError()
+    {
+        install(RAVODIR1_PATH, "ravodir1.so");
+        openOnTwoEntries();
+        const QStringList before = w->store().lines();
+        QDir().mkpath(oldFolder());
+
+        script->expectContaining(ScriptedPrompts::Error, QStringLiteral("mizuoidata.txt"));
+        QVERIFY(importFrom(oldFolder()).came);
+        verifyUnchanged(before);
+        QVERIFY(!stillLoaded(dir->filePath(QStringLiteral("ravodir1.so"))));
+    }
+
+    void pathTooLongForItsBufferIsRefused()
+    {
+        install(RAVODIR1_PATH, "ravodir1.so");
+        openOnTwoEntries();
+        const QStringList before = w->store().lines();
+        // The suggested folder below Documents would pass 255 characters.
+        QString deep = home->path();
+        while (deep.size() < 260)
+            deep += QStringLiteral("/0123456789");
+        QVERIFY(QDir().mkpath(deep));
+        qputenv("HOME", QFile::encodeName(deep));
+
+        auto dialog = ModalAnswer::on<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
+        script->expectContaining(ScriptedPrompts::Warning,
+                                 QStringLiteral("パスが長すぎるため渡せません（255文字まで）"));
+        trigger("MN_OLD_IMP");
+        QVERIFY(!dialog->done());
+        verifyUnchanged(before);
+    }
+
+    void missingLibraryOrFunctionIsWarned_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("withoutFunction");  // else no library at all
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("import, no library") << QStringLiteral("MN_OLD_IMP") << QStringLiteral("ravodir1.so") << false
+                                            << QStringLiteral("ravodir1.dll が見つかりません");
+        QTest::newRow("import, no function")
+            << QStringLiteral("MN_OLD_IMP") << QStringLiteral("ravodir1.so") << true << kFunctionMissing;
+        QTest::newRow("version, no library") << QStringLiteral("MN_VER") << QStringLiteral("verinf14.so") << false
+                                             << QStringLiteral("verinf14.dll が見つかりません");
+        QTest::newRow("version, no function")
+            << QStringLiteral("MN_VER") << QStringLiteral("verinf14.so") << true << kFunctionMissing;
+    }
+    void missingLibraryOrFunctionIsWarned()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, library);
+        QFETCH(bool, withoutFunction);
+        QFETCH(QString, warning);
+        if (withoutFunction)
+            QVERIFY(QFile::copy(QStringLiteral(NO_FUNCTION_LIBRARY_PATH), dir->filePath(library)));
+        openOnTwoEntries();
+        const QStringList before = w->store().lines();
+
+        if (item == QStringLiteral("MN_OLD_IMP"))
+            script->expect(ScriptedPrompts::Confirm, kConfirm, true);
+        script->expect(ScriptedPrompts::Warning, warning);
+        w->menuItem(item)->trigger();
+        verifyUnchanged(before);
+        QVERIFY(!stillLoaded(dir->filePath(library)));
+    }
+
+    void versionWindowShowsProductAndVersion()
+    {
+        install(VERINF14_PATH, "verinf14.so");
+        openOnTwoEntries();
+        QStringList texts;
+        QWidget* parent = nullptr;
+        auto answer = ModalAnswer::on<QDialog>([&](QDialog* dialog) {
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                texts << label->text();
+            parent = dialog->parentWidget();
+            dialog->accept();
+        });
+        trigger("MN_VER");
+        QVERIFY(answer->done());
+        QVERIFY2(texts.contains(QStringLiteral("製品名　ﾓﾙﾌｪのお気に入り")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.join(u'|').contains(QStringLiteral("２．１")), qPrintable(texts.join(u'|')));
+        QCOMPARE(parent, w.get());
+        QVERIFY(!stillLoaded(dir->filePath(QStringLiteral("verinf14.so"))));
+    }
+
+    void documentsOpenFromTheProgramFolder_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("help") << QStringLiteral("MN_HELP") << QStringLiteral("vuvure_00.html");
+        QTest::newRow("readme") << QStringLiteral("MN_README") << QStringLiteral("お読み下さい.txt");
+    }
+    void documentsOpenFromTheProgramFolder()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, document);
+        RecordingLauncher launcher;
+        openOnTwoEntries();
+
+        script->expect(ScriptedPrompts::Warning,
+                       QStringLiteral("このソフトと同じフォルダに ") + document + QStringLiteral(" が見つかりません"));
+        w->menuItem(item)->trigger();
+        QVERIFY(launcher.opened.isEmpty());
+
+        writeBytes(dir->filePath(document), "doc");
+        w->menuItem(item)->trigger();
+        QCOMPARE(launcher.opened, QList<QUrl>({QUrl::fromLocalFile(dir->filePath(document))}));
+
+        // The desktop has no program for it: the general error box.
+        launcher.succeed = false;
+        script->expectContaining(ScriptedPrompts::Error, document + QStringLiteral(" を開けませんでした"));
+        w->menuItem(item)->trigger();
+    }
+};
+
+QTEST_MAIN(MigrateCommandsTest)
+#include "migrate_commands_test.moc"
