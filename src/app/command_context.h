@@ -13,6 +13,7 @@
 class ListModel;
 class QAction;
 class QComboBox;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -55,8 +56,14 @@ public:
     virtual QString iniFile() const = 0;
     // The colour text given to new entries.
     virtual QString initialColor() const = 0;
+    virtual void setInitialColor(const QString& color) = 0;
     // The program each of the three browser items of the pop-up menu starts.
     virtual QString browserProgram(QAction* item) const = 0;
+    virtual void setBrowserProgram(QAction* item, const QString& program) = 0;
+    // The list's pop-up menu, whose order the browser items follow.
+    virtual QMenu& popupMenu() = 0;
+    // Puts the window in normal state at the bounds of a first start.
+    virtual void resetWindowBounds() = 0;
 
     // A menu or pop-up item by its name; null when there is none.
     virtual QAction* menuItem(const QString& name) const = 0;

@@ -17,6 +17,7 @@
 #include "platform/desktop.h"
 #include "platform/platform.h"
 #include "widgets/japanese_font.h"
+#include "settings/settings_commands.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
 
@@ -38,6 +39,8 @@ namespace {
 
 constexpr int kDefaultColumnWidth = 50;
 
+// Outer bounds when the settings file holds none.
+const QRect kFirstBounds(24, 24, 750, 474);
 QString sortKey(int tab)
 {
     return QStringLiteral("TabSh%1").arg(tab);
@@ -73,6 +76,7 @@ void TF_MAIN::createCommands()
     edit_ = std::make_unique<EditCommands>(*this);
     migrate_ = std::make_unique<MigrateCommands>(*this);
 }
+    settings_ = std::make_unique<SettingsCommands>(*this, *marks_);
 
 TF_MAIN::~TF_MAIN() = default;
 
@@ -214,6 +218,18 @@ QString TF_MAIN::browserProgram(QAction* item) const
 }
 
 
+void TF_MAIN::setBrowserProgram(QAction* item, const QString& program)
+{
+    QString* held = item == POP_CHRO ? &ChroDir : item == POP_IEXP ? &IexpDir : item == POP_MFOX ? &MfoxDir : nullptr;
+    if (held)
+        *held = program;
+}
+
+void TF_MAIN::resetWindowBounds()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    outerBounds_->apply(kFirstBounds);
+}
 void TF_MAIN::readSettings()
 {
     const IniFile ini(Ini_File);
@@ -225,10 +241,10 @@ void TF_MAIN::readSettings()
     if (startState_ == 2) {
         bounds = platform::workArea();
     } else {
-        bounds = QRect(ini.readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 24),
-                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("TOP"), 24),
-                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("WIDTH"), 750),
-                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("HEIGHT"), 474));
+        bounds = QRect(ini.readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), kFirstBounds.left()),
+                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("TOP"), kFirstBounds.top()),
+                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("WIDTH"), kFirstBounds.width()),
+                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("HEIGHT"), kFirstBounds.height()));
     }
     startBounds_ = bounds;
 
@@ -267,13 +283,7 @@ void TF_MAIN::readSettings()
         const QString key = QString::fromLatin1(b.key);
         b.item->setText(ini.readString(filnm, key + QStringLiteral("-N"), QString()));
         *b.program = ini.readString(filnm, key, QString::fromLatin1(b.defaultProgram));
-        const int position = ini.readInteger(filnm, key + QStringLiteral("-J"), 0) + 1;
-        // Take the item out and put it back at that index, clamped to the menu.
-        QList<QAction*> items = PopupMenu1->actions();
-        items.removeOne(b.item);
-        PopupMenu1->removeAction(b.item);
-        const int at = std::clamp(position, 0, int(items.size()));
-        PopupMenu1->insertAction(at < items.size() ? items[at] : nullptr, b.item);
+        placeBrowserItem(*PopupMenu1, b.item, ini.readInteger(filnm, key + QStringLiteral("-J"), 0));
     }
 
     // Edit-menu copies of the three browser entries are never shown.

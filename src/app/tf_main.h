@@ -18,6 +18,7 @@ class ImportCommand;
 class MarksCommands;
 class MigrateCommands;
 class ExportCommand;
+class SettingsCommands;
 class OuterBounds;
 class QComboBox;
 class QLabel;
@@ -72,6 +73,7 @@ public:
     EditCommands& editCommands() const { return *edit_; }
     MigrateCommands& migrateCommands() const { return *migrate_; }
 
+    SettingsCommands& settingsCommands() const { return *settings_; }
     // CommandContext
     ::TSM& store() override { return *TSM; }
     ListModel& rows() override { return *ListRows; }
@@ -92,7 +94,11 @@ public:
     QString iniFile() const override { return Ini_File; }
     QString initialColor() const override { return InitialColor; }
     QString browserProgram(QAction* item) const override;
+    void setInitialColor(const QString& color) override { InitialColor = color; }
     QAction* menuItem(const QString& name) const override;
+    void setBrowserProgram(QAction* item, const QString& program) override;
+    QMenu& popupMenu() override { return *PopupMenu1; }
+    void resetWindowBounds() override;
     void bind(QAction* item, Handler handler) override;
     QWidget* window() override { return this; }
 
@@ -154,3 +160,4 @@ private:
     std::unique_ptr<EditCommands> edit_;
     std::unique_ptr<MigrateCommands> migrate_;
 };
+    std::unique_ptr<SettingsCommands> settings_;

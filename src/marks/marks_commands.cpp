@@ -141,23 +141,30 @@ void MarksCommands::POP_COL_CHGClick()
     const std::vector<int> rows = selectedOrWarn();
     if (rows.empty())
         return;
+    const TColor rowColor = colorOfText(w_.rows().row(rows.front()).fields[field::Color]);
+    if (const std::optional<TColor> chosen = chooseFromColorDialog(rowColor, w_.window()))
+        ApplyColor(*chosen);
+}
+
+std::optional<TColor> MarksCommands::chooseFromColorDialog(TColor preset, QWidget* owner)
+{
     const QString file = colorFile();
     if (platform::fileExists(file)) {
         // A file that cannot be read stops the command before the dialog.
-        // The file sets what it holds; its colour gives way to the row's.
+        // The file sets what it holds; its colour gives way to the preset.
         const ColorDialogState loaded = LoadColorFile(file);
         ColorDialog1.name = loaded.name;
         if (!loaded.customColors.isEmpty())
             ColorDialog1.customColors = loaded.customColors;
-        ColorDialog1.color = colorOfText(w_.rows().row(rows.front()).fields[field::Color]);
+        ColorDialog1.color = preset;
     }
     ColorDialogState state = ColorDialog1;
-    if (!chooseColor(w_.window(), state, w_.listView().palette()))
-        return;
+    if (!chooseColor(owner, state, w_.listView().palette()))
+        return std::nullopt;
     ColorDialog1 = state;
-    // A file that cannot be written stops the command; the rows keep their colour.
+    // A file that cannot be written stops the command; nothing takes the colour.
     SaveColorFile(file, ColorDialog1);
-    ApplyColor(ColorDialog1.color);
+    return ColorDialog1.color;
 }
 
 void MarksCommands::ApplyColor(TColor value)

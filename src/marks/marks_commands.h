@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class CommandContext;
 class QAction;
+class QWidget;
 
 class MarksCommands : public QObject {
     Q_OBJECT
@@ -43,6 +45,11 @@ public:
 
     // The colour file beside the program.
     QString colorFile() const;
+
+    // The colour dialog over owner, with the colour file's state and preset
+    // as its colour when the file exists (else the colour of its last use).
+    // After OK the file is saved and the colour returned; none when cancelled.
+    std::optional<TColor> chooseFromColorDialog(TColor preset, QWidget* owner);
 
 private:
     // The selected rows in list order; warns and gives none when there are none.

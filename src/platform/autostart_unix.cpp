@@ -1,0 +1,70 @@
+// XDG autostart entries (Desktop Entry Specification 1.5).
+#include "platform/autostart.h"
+
+#include "app/app_error.h"
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace platform {
+namespace {
+
+// A string value may hold no line break or control character; its own
+// escapes (\s \n \t \r \\) come after the Exec quoting.
+QString escapeStringValue(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString startupEntryPath(const QString& title)
+{
+    return GetSpPath(CSIDL_STARTUP) + QLatin1Char('/') + title + QStringLiteral(".desktop");
+}
+
+QString desktopExecArgument(const QString& executable)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : executable) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('%');
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    return escapeStringValue(quoted);
+}
+
+void createStartupEntry(const QString& path, const QString& title, const QString& executable)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw AppError(QStringLiteral("フォルダ %1 を作成できませんでした。").arg(folder));
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + escapeStringValue(title) +
+                         QStringLiteral("\nExec=") + desktopExecArgument(executable) + QLatin1Char('\n');
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw AppError(QStringLiteral("%1 に書き込めませんでした。\r\n\r\n%2").arg(path, file.errorString()));
+}
+
+void removeStartupEntry(const QString& path)
+{
+    QFile::remove(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+#include "settings/settings_commands.h"
+
+#include "app/app_error.h"
+#include "app/command_context.h"
+#include "app/guard.h"
+#include "app/ini_file.h"
+#include "app/prompts.h"
+#include "marks/marks_commands.h"
+#include "platform/autostart.h"
+#include "platform/platform.h"
+#include "settings/tf_kankyo.h"
+#include "widgets/radio_group.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form");
+const QString kState = QStringLiteral("STATE");
+
+TColor initialColorValue(const QString& text)
+{
+    const std::optional<TColor> value = TextToColor(text);
+    if (!value)
+        throw AppError(QStringLiteral("'%1' は正しい色ではありません。").arg(text));
+    return *value;
+}
+
+}  // namespace
+
+void placeBrowserItem(QMenu& menu, QAction* item, int position)
+{
+    QList<QAction*> items = menu.actions();
+    items.removeOne(item);
+    menu.removeAction(item);
+    const int at = std::clamp(position + 1, 0, int(items.size()));
+    menu.insertAction(at < items.size() ? items[at] : nullptr, item);
+}
+
+SettingsCommands::SettingsCommands(CommandContext& context, MarksCommands& marks, QObject* parent)
+    : QObject(parent), w_(context), marks_(marks)
+{
+    w_.bind(w_.menuItem(QStringLiteral("MN_KANKYO")), [this](QAction*) { MN_KANKYOClick(); });
+}
+
+QString SettingsCommands::startupEntry() const
+{
+    return platform::startupEntryPath(w_.window()->windowTitle());
+}
+
+QAction* SettingsCommands::browserItem(int index) const
+{
+    return w_.menuItem(QString::fromLatin1(browserDefaults(index).name));
+}
+
+BrowserEntries SettingsCommands::browserEntriesOfMenu() const
+{
+    BrowserEntries entries;
+    const QList<QAction*> items = w_.popupMenu().actions();
+    for (int i = 0; i < 3; ++i) {
+        QAction* item = browserItem(i);
+        entries[i].caption = item->text();
+        entries[i].program = w_.browserProgram(item);
+        entries[i].position = entries[i].previous = int(items.indexOf(item)) - 1;
+    }
+    return entries;
+}
+
+void SettingsCommands::applyBrowserEntries(const BrowserEntries& entries)
+{
+    for (int i = 0; i < 3; ++i) {
+        QAction* item = browserItem(i);
+        item->setText(entries[i].caption);
+        w_.setBrowserProgram(item, entries[i].program);
+        placeBrowserItem(w_.popupMenu(), item, entries[i].position);
+    }
+}
+
+void SettingsCommands::MN_KANKYOClick()
+{
+    const QString entry = startupEntry();
+    bool startAtLogOn = false;
+    {
+        TF_KANKYO dialog(w_.window());
+        dialog.CHK_START->setChecked(platform::fileExists(entry));
+        dialog.FileOpenDialog1->setDirectory(platform::GetSpPath(platform::CSIDL_PROGRAM_FILES));
+        dialog.setBrowserEntries(browserEntriesOfMenu());
+        const int state = IniFile(w_.iniFile()).readInteger(kForm, kState, 0);
+        dialog.RDO_SIZE->setItemIndex(std::min(state, 2));
+        dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listView().palette());
+        connect(&dialog, &TF_KANKYO::colorButtonClicked, this,
+                [this, &dialog](int tag) { guarded([&] { SPD_COLR_CHGClick(dialog, tag); }); });
+        connect(&dialog, &TF_KANKYO::resetBoundsClicked, this,
+                [this, &dialog] { guarded([&] { BTN_N_SIZEClick(dialog); }); });
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+
+        startAtLogOn = dialog.CHK_START->isChecked();
+        w_.setInitialColor(ColorToText(dialog.shapeColor()));
+        const BrowserEntries browsers = dialog.browserEntries();
+        applyBrowserEntries(browsers);
+        IniFile ini(w_.iniFile());
+        ini.writeString(QStringLiteral("INI"), QStringLiteral("COLOR10"), w_.initialColor());
+        ini.writeInteger(kForm, kState, dialog.RDO_SIZE->itemIndex());
+        writeBrowserKeys(ini, browsers);
+        ini.UpdateFile();
+    }
+
+    const bool exists = platform::fileExists(entry);
+    if (startAtLogOn && !exists) {
+        platform::createStartupEntry(entry, w_.window()->windowTitle(), QCoreApplication::applicationFilePath());
+        prompts().information(QStringLiteral("スタートアップにショートカットを作成しました"));
+    } else if (!startAtLogOn && exists) {
+        platform::removeStartupEntry(entry);
+    }
+}
+
+void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
+{
+    if (tag != 1)
+        return;
+    // The dialog presets the stored initial colour, not the swatch's.
+    const std::optional<TColor> chosen =
+        marks_.chooseFromColorDialog(initialColorValue(w_.initialColor()), &dialog);
+    if (chosen)
+        dialog.setShapeColor(*chosen, w_.listView().palette());
+}
+
+void SettingsCommands::BTN_N_SIZEClick(TF_KANKYO& dialog)
+{
+    w_.resetWindowBounds();
+    IniFile ini(w_.iniFile());
+    ini.writeInteger(kForm, kState, 0);
+    ini.UpdateFile();
+    dialog.reject();
+}

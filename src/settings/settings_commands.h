@@ -1,0 +1,40 @@
+#pragma once
+// "環境設定...": the settings dialog, and what its "適用" changes: the
+// autostart entry, the initial colour, the window state of the next start
+// and the browser entries of the pop-up menu.
+#include "settings/browser_entries.h"
+
+#include <QObject>
+
+class CommandContext;
+class MarksCommands;
+class QAction;
+class QMenu;
+class TF_KANKYO;
+
+class SettingsCommands : public QObject {
+    Q_OBJECT
+public:
+    // Binds MN_KANKYO. The colour dialog and its file are the marks'.
+    SettingsCommands(CommandContext& context, MarksCommands& marks, QObject* parent = nullptr);
+
+    void MN_KANKYOClick();
+    // The colour button of the dialog; tag names the swatch.
+    void SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag);
+    void BTN_N_SIZEClick(TF_KANKYO& dialog);
+
+    // The autostart entry named after the window's title.
+    QString startupEntry() const;
+
+private:
+    BrowserEntries browserEntriesOfMenu() const;
+    void applyBrowserEntries(const BrowserEntries& entries);
+    QAction* browserItem(int index) const;
+
+    CommandContext& w_;
+    MarksCommands& marks_;
+};
+
+// Moves a browser item to menu index position + 1, clamped to the menu's
+// first and last index: taken out and put back there.
+void placeBrowserItem(QMenu& menu, QAction* item, int position);

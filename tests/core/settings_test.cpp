@@ -1,0 +1,147 @@
+// The browser entries' rules and the autostart entry, without a window.
+#include "app/ini_file.h"
+#include "platform/autostart.h"
+#include "settings/browser_entries.h"
+#include "support/gtest_qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+BrowserEntries withPositions(int chrome, int iexp, int mfox)
+{
+    BrowserEntries entries;
+    const int positions[] = {chrome, iexp, mfox};
+    for (int i = 0; i < 3; ++i)
+        entries[i].position = entries[i].previous = positions[i];
+    return entries;
+}
+
+struct PositionCase {
+    const char* name;
+    std::array<int, 3> before;  // Chrome, IE, Firefox
+    int chooser;
+    int chosen;
+    std::array<int, 3> after;
+    std::array<int, 3> previousAfter;
+};
+
+class BrowserPositions : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(BrowserPositions, ChoiceSwapsWithTheEntryThatHeldIt)
+{
+    const PositionCase& c = GetParam();
+    BrowserEntries entries = withPositions(c.before[0], c.before[1], c.before[2]);
+    choosePosition(entries, c.chooser, c.chosen);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i].position, c.after[i]) << "entry " << i;
+        EXPECT_EQ(entries[i].previous, c.previousAfter[i]) << "entry " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrowserPositions,
+    testing::Values(
+        // Firefox takes "1" from Chrome, which goes to Firefox's "3".
+        PositionCase{"FirefoxTakesFirst", {0, 1, 2}, Mfox, 0, {2, 1, 0}, {2, 1, 0}},
+        PositionCase{"ChromeTakesSecond", {0, 1, 2}, Chrome, 1, {1, 0, 2}, {1, 0, 2}},
+        PositionCase{"IexpTakesLast", {2, 1, 0}, Iexp, 0, {2, 0, 1}, {2, 0, 1}},
+        // Its own position again: nothing moves.
+        PositionCase{"OwnPositionAgain", {2, 1, 0}, Iexp, 1, {2, 1, 0}, {2, 1, 0}},
+        // Two entries on one position (a hand-edited file): both take the
+        // chooser's old one, in key order.
+        PositionCase{"DuplicatesBothSwap", {0, 0, 2}, Mfox, 0, {2, 2, 0}, {2, 2, 0}}),
+    [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
+
+TEST(BrowserEntries, DefaultsAndPositionResetTouchOnlyTheirPart)
+{
+    BrowserEntries entries = withPositions(2, 0, 1);
+    entries[Iexp].caption = QStringLiteral("mine");
+    entries[Iexp].program = QStringLiteral("/opt/x");
+    resetToDefault(entries[Iexp], Iexp);
+    EXPECT_EQ(entries[Iexp].caption, QStringLiteral("MS Internet Explorer(TM)で見る"));
+    EXPECT_EQ(entries[Iexp].program, QStringLiteral("iexplore.exe"));
+    EXPECT_EQ(entries[Iexp].position, 0);
+
+    resetPositions(entries);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i].position, i);
+        EXPECT_EQ(entries[i].previous, i);
+    }
+    EXPECT_EQ(entries[Iexp].caption, QStringLiteral("MS Internet Explorer(TM)で見る"));
+}
+
+TEST(BrowserEntries, CaptionRefusesEmptyAndSeparator)
+{
+    EXPECT_FALSE(acceptableCaption(QString()));
+    EXPECT_FALSE(acceptableCaption(QStringLiteral("-")));
+    EXPECT_TRUE(acceptableCaption(QStringLiteral("--")));
+    EXPECT_TRUE(acceptableCaption(QStringLiteral(" ")));
+    EXPECT_TRUE(acceptableCaption(QStringLiteral("Vivaldiで見る")));
+}
+
+TEST(BrowserEntries, NineKeysInKeyOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
+    IniFile ini(path);
+    BrowserEntries entries = withPositions(2, 1, -1);
+    entries[Chrome] = {QStringLiteral("C"), QStringLiteral("chromium"), 2, 2};
+    entries[Iexp].program = QStringLiteral("iexplore.exe");
+    entries[Mfox].program = QStringLiteral("/usr/bin/firefox");
+    writeBrowserKeys(ini, entries);
+    EXPECT_EQ(ini.toLines(), QStringList({QStringLiteral("[FILNM]"), QStringLiteral("CHRO-N=C"),
+                                          QStringLiteral("CHRO=chromium"), QStringLiteral("CHRO-J=2"),
+                                          QStringLiteral("IEXP-N="), QStringLiteral("IEXP=iexplore.exe"),
+                                          QStringLiteral("IEXP-J=1"), QStringLiteral("MFOX-N="),
+                                          QStringLiteral("MFOX=/usr/bin/firefox"), QStringLiteral("MFOX-J=-1"), QString()}));
+}
+
+TEST(StartupEntry, ExecArgumentIsQuotedAndEscaped)
+{
+    const struct {
+        QString path;
+        QString exec;
+    } cases[] = {
+        {QStringLiteral("/opt/vuvure/vuvure"), QStringLiteral("\"/opt/vuvure/vuvure\"")},
+        {QStringLiteral("/home/a b/vuvure"), QStringLiteral("\"/home/a b/vuvure\"")},
+        // Quoting escapes " ` $ \, then the value's own escape doubles every backslash.
+        {QStringLiteral("/x/\"q\"/$HOME/`id`"), QStringLiteral("\"/x/\\\\\"q\\\\\"/\\\\$HOME/\\\\`id\\\\`\"")},
+        {QStringLiteral("/x/a\\b"), QStringLiteral("\"/x/a\\\\\\\\b\"")},
+        // "%" is never a field code; a line break cannot end the value.
+        {QStringLiteral("/x/100%/v"), QStringLiteral("\"/x/100%%/v\"")},
+        {QStringLiteral("/x/a\nb"), QStringLiteral("\"/x/a\\nb\"")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::desktopExecArgument(c.path), c.exec) << c.path.toStdString();
+}
+
+TEST(StartupEntry, WrittenIntoAutostartFolderCreatedOnDemand)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config/autostart/ﾓﾙﾌｪのお気に入り.desktop"));
+    platform::createStartupEntry(path, QStringLiteral("ﾓﾙﾌｪのお気に入り"), QStringLiteral("/opt/v v/vuvure"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=ﾓﾙﾌｪのお気に入り\nExec=\"/opt/v v/vuvure\"\n"));
+    file.close();
+
+    platform::removeStartupEntry(path);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(StartupEntry, UnwritableFolderIsAnError)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("autostart")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    blocker.close();
+    EXPECT_ANY_THROW(platform::createStartupEntry(dir.filePath(QStringLiteral("autostart/v.desktop")),
+                                                  QStringLiteral("v"), QStringLiteral("/bin/v")));
+}
+
+}  // namespace
