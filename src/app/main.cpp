@@ -1,9 +1,13 @@
 #include "app/tf_main.h"
+#include "cli/jobs.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // Any option is a job without a window (or help, version, a usage error).
+    if (argc > 1)
+        return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vuvure"));
     TF_MAIN window;

@@ -4,6 +4,7 @@
 #include "app/guard.h"
 #include "app/ini_file.h"
 #include "app/outer_bounds.h"
+#include "app/program_lock.h"
 #include "app/prompts.h"
 #include "edit/edit_commands.h"
 #include "fetch/fetch_commands.h"
@@ -298,6 +299,12 @@ bool TF_MAIN::FormCreate()
     platform::setApplicationId(QString::fromLatin1(kAppId));
     setWindowTitle(QString::fromUtf8(kTitle));
     try {
+        // Two windows on one data file would drop each other's changes.
+        lock_ = std::make_unique<ProgramLock>(UserDir);
+        if (lock_->tryLock() == ProgramLock::HeldByOther) {
+            prompts().warning(QStringLiteral("既に起動しています"));
+            return false;
+        }
         readSettings();
 
         const QString dataFile = UserDir + QStringLiteral("mizuoidata.txt");

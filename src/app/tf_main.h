@@ -28,6 +28,7 @@ class QPushButton;
 class QTreeView;
 class RadioGroup;
 class TabStrip;
+class ProgramLock;
 
 class TF_MAIN : public QMainWindow, public CommandContext {
     Q_OBJECT
@@ -146,6 +147,7 @@ private:
 
     QHash<QAction*, Handler> handlers_;
     bool loaded_ = false;  // the store was loaded, so closing may write it
+    std::unique_ptr<ProgramLock> lock_;  // the program folder, from start-up to the end
     int startState_ = 0;   // window state read at start-up
     QRect startBounds_;    // window bounds read at start-up
     OuterBounds* outerBounds_ = nullptr;

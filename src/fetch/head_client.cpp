@@ -88,6 +88,11 @@ void HeadClient::setCaFile(const QString& path)
     curl_easy_setopt(easyOf(easy_), CURLOPT_CAINFO, caFile_.constData());
 }
 
+void HeadClient::setTimeoutMs(long milliseconds)
+{
+    curl_easy_setopt(easyOf(easy_), CURLOPT_TIMEOUT_MS, milliseconds);
+}
+
 size_t HeadClient::onHeader(char* data, size_t size, size_t count, void* self)
 {
     // Every response starts with its status line, so the last one seen is

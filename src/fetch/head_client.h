@@ -30,6 +30,9 @@ public:
     // Certificate authorities to trust instead of the system's (a test CA);
     // an empty path keeps the system's.
     void setCaFile(const QString& path);
+    // Longest time one request may take in all; zero (the default) sets no
+    // limit, as the window's fetch-all does.
+    void setTimeoutMs(long milliseconds);
     // While *flag is true, a request in progress ends at once as a failure;
     // the program sets it at exit so that no worker keeps it waiting.
     void setAbortFlag(const std::atomic<bool>* flag) { abort_ = flag; }

@@ -17,6 +17,12 @@
 #include <unistd.h>
 
 namespace platform {
+
+QString favoritesLocation()
+{
+    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Favorites"));
+}
+
 namespace {
 
 // cleanPath drops a trailing separator (except for "/" itself) and doubled ones.
@@ -27,7 +33,7 @@ QString standardFolder(QStandardPaths::StandardLocation location)
 
 QString favoritesFolder()
 {
-    const QString path = QDir::cleanPath(QDir::homePath() + QStringLiteral("/Favorites"));
+    const QString path = favoritesLocation();
     return QFileInfo(path).isDir() ? path : QString();
 }
 

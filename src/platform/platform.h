@@ -22,6 +22,9 @@ enum Csidl : int {
 // $HOME/Favorites and the empty text when that folder does not exist.
 // Throws AppError for an unknown number.
 QString GetSpPath(int csidl);
+// Where the Favorites folder is or would be, whether it exists or not (for
+// making it).
+QString favoritesLocation();
 
 // Code page 932 (windows-31j) with best-fit fallback; what the code page
 // lacks becomes '?'.

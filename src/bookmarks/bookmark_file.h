@@ -1,0 +1,47 @@
+#pragma once
+// The Netscape bookmark file (<!DOCTYPE NETSCAPE-Bookmark-file-1>) that
+// every browser exports and imports: nested <DL> lists, <DT><H3> folders and
+// <DT><A HREF ADD_DATE LAST_MODIFIED> links.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+struct BookmarkLink {
+    QStringList folders;  // names of the enclosing folders, outermost first
+    QString title;
+    QString url;
+    QDateTime added;     // invalid when the file gives none
+    QDateTime modified;  // invalid when the file gives none
+};
+
+struct BookmarkFile {
+    std::vector<BookmarkLink> links;
+    // Links inside folders nested deeper than kMaxBookmarkDepth: left out.
+    int tooDeep = 0;
+    // The file ended inside a tag, a title or an open folder.
+    bool truncated = false;
+};
+
+// Folders nested deeper than this are not followed: their paths would pass
+// the system's limit on path length long before.
+constexpr int kMaxBookmarkDepth = 32;
+
+// Reads the bytes of a bookmark file (UTF-8, with or without a mark).
+// Without the Netscape document type near the start, or with NUL bytes, it
+// is no bookmark file: nullopt with the reason in *error. Anything after
+// that is read as far as it makes sense; it never fails.
+std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* error = nullptr);
+
+// Text of an HTML title or attribute: character references decoded, runs of
+// white space made one space, trimmed.
+QString decodeHtmlText(QByteArrayView utf8);
+// & < > " and ' as character references.
+QString escapeHtml(const QString& text);
+
+// A bookmark file that browsers import: UTF-8, folders in the order they are
+// first met, each folder's links and subfolders in the order given.
+QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links);

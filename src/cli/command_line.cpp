@@ -1,0 +1,99 @@
+#include "cli/command_line.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+constexpr int kMaxWorkers = 16;
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("ﾓﾙﾌｪのお気に入り: お気に入りの整理。オプションなしでウィンドウを開きます。"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("版を表示します。"));
+    const QCommandLineOption importOption(
+        QStringLiteral("import-bookmarks"),
+        QStringLiteral("ブラウザのブックマークファイル (HTML) をお気に入りフォルダに書き、データファイルに取り込みます。"),
+        QStringLiteral("FILE"));
+    const QCommandLineOption exportOption(QStringLiteral("export-bookmarks"),
+                                          QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption checkOption(QStringLiteral("check-links"),
+                                         QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。"));
+    const QCommandLineOption workersOption(QStringLiteral("workers"),
+                                           QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
+                                           QStringLiteral("一件の取得の時間の上限 (秒、既定 なし)。"), QStringLiteral("S"));
+    const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
+                                              QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
+    parser.addOptions({help, version, importOption, exportOption, checkOption, workersOption, timeoutOption,
+                       markFailedOption});
+
+    CommandLine line;
+    line.helpText = parser.helpText();
+    auto usage = [&line](const QString& error) {
+        line.action = CommandLine::Usage;
+        line.error = error;
+        return line;
+    };
+
+    if (!parser.parse(args))
+        return usage(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return usage(QStringLiteral("余分な引数 '%1'").arg(parser.positionalArguments().first()));
+    if (parser.isSet(help))
+        return line.action = CommandLine::Help, line;
+    if (parser.isSet(version))
+        return line.action = CommandLine::Version, line;
+
+    const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption));
+    if (jobs > 1)
+        return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --check-links は一つだけ指定できます"));
+    for (const QCommandLineOption* option : {&importOption, &exportOption, &workersOption, &timeoutOption})
+        if (parser.values(*option).size() > 1)
+            return usage(QStringLiteral("'--%1' が二度指定されています").arg(option->names().constFirst()));
+    if (!parser.isSet(checkOption)) {
+        for (const QCommandLineOption* option : {&workersOption, &timeoutOption, &markFailedOption})
+            if (parser.isSet(*option))
+                return usage(QStringLiteral("'--%1' は --check-links と共にだけ使えます").arg(option->names().constFirst()));
+    }
+
+    if (parser.isSet(importOption)) {
+        line.action = CommandLine::ImportBookmarks;
+        line.file = parser.value(importOption);
+    } else if (parser.isSet(exportOption)) {
+        line.action = CommandLine::ExportBookmarks;
+        line.file = parser.value(exportOption);
+    } else if (parser.isSet(checkOption)) {
+        line.action = CommandLine::CheckLinks;
+    }
+    if ((line.action == CommandLine::ImportBookmarks || line.action == CommandLine::ExportBookmarks) &&
+        line.file.isEmpty())
+        return usage(QStringLiteral("'--%1' のファイル名が空です")
+                         .arg(line.action == CommandLine::ImportBookmarks ? QStringLiteral("import-bookmarks")
+                                                                           : QStringLiteral("export-bookmarks")));
+
+    if (parser.isSet(workersOption)) {
+        bool ok = false;
+        const int workers = parser.value(workersOption).toInt(&ok);
+        if (!ok || workers < 1 || workers > kMaxWorkers)
+            return usage(QStringLiteral("'--workers' は 1 から %1 までの整数です: '%2'")
+                             .arg(kMaxWorkers)
+                             .arg(parser.value(workersOption)));
+        line.check.workers = workers;
+    }
+    if (parser.isSet(timeoutOption)) {
+        bool ok = false;
+        const double seconds = parser.value(timeoutOption).toDouble(&ok);
+        // Up to a day; a larger limit is no limit in practice.
+        if (!ok || !(seconds > 0) || seconds > 86400)
+            return usage(QStringLiteral("'--timeout' は 0 より大きい秒数です: '%1'").arg(parser.value(timeoutOption)));
+        line.check.timeoutMs = std::max(1L, long(seconds * 1000));
+    }
+    line.check.markFailed = parser.isSet(markFailedOption);
+    return line;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The command-line jobs: each reads and writes the same files as the window
+// (the data file and settings of the program folder, the Favorites folder),
+// in the same formats, while holding the program folder's lock.
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <atomic>
+
+struct JobEnvironment {
+    QString userDir;    // the program folder
+    QString favorites;  // the Favorites folder; empty: the platform's place for it
+    const std::atomic<bool>* stop = nullptr;  // stops a link check; none: Ctrl+C does
+    bool errIsTerminal = false;               // the progress bar needs a terminal
+};
+
+// Parses args (args[0] is the program) and runs what they ask: help,
+// version, a usage error or one job. Returns the exit code. The window is
+// not started here: args that ask for it are a usage error.
+int runCommandLine(const QStringList& args, const JobEnvironment& env, QTextStream& out, QTextStream& err);
+
+// The program's command-line start: the application object, the real
+// streams and the executable's folder.
+int runCommandLine(int argc, char* argv[]);

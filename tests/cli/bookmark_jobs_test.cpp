@@ -1,0 +1,223 @@
+// --import-bookmarks and --export-bookmarks on a program folder: the exact
+// shortcuts and entries of a browser's export, files that are no bookmark
+// files, and the round trip.
+#include "app/ini_file.h"
+#include "bookmarks/bookmark_file.h"
+#include "support/cli_support.h"
+#include "support/gtest_qt_print.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const QString kFixture = QStringLiteral(VUVURE_TEST_DATA "/firefox_bookmarks.html");
+
+QString localTime(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy/MM/dd HH:mm");
+}
+
+// Entries by FilePath relative to the Favorites folder.
+std::map<QString, Entry> entriesByFile(const TSM& store, const QString& favorites)
+{
+    std::map<QString, Entry> entries;
+    for (int e = 0; e < store.entryCount(); ++e)
+        entries[QDir(favorites).relativeFilePath(store.field(e, field::FilePath))] = store.entry(e);
+    return entries;
+}
+
+TEST(ImportBookmarksTest, ABrowsersExportBecomesShortcutsAndEntries)
+{
+    CliFolder folder;
+    const Entry kept = {"Kept", "/elsewhere/Kept.url", "https://kept.example/", "clRed", "2001/01/01 00:00",
+                        QStringLiteral("月"), "", "*", "*", ""};
+    folder.writeStore({kept});
+    IniFile ini(QDir(folder.userDir()).filePath("vuvure.ini"));
+    ini.writeString("INI", "COLOR10", "clYellow");
+    ini.UpdateFile();
+
+    const CliRun run = folder.run({"--import-bookmarks", kFixture});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("読み込んだリンク: 10\n"
+                                      "書き込んだファイル: 8 (%1)\n"
+                                      "追加した項目: 8\n"
+                                      "飛ばしたリンク: 2\n"
+                                      "  http/https 以外のアドレス (javascript:): 1\n"
+                                      "  http/https 以外のアドレス (place:): 1\n")
+                           .arg(folder.favorites()));
+
+    const QString news = QStringLiteral("ニュース & 天気");
+    struct Expected {
+        QString file;
+        QString url;
+        QString folder;
+        qint64 time;  // the link's time; 0: the time of the import
+    };
+    const std::vector<Expected> expected = {
+        {"Bookmarks Toolbar/Docs (2).url", "https://docs.example.org/b", "Bookmarks Toolbar", 1500000001},
+        {"Bookmarks Toolbar/Docs.url", "https://docs.example.org/a", "Bookmarks Toolbar", 1500000000},
+        {"Bookmarks Toolbar/\"Quotes\" & _ caf_.url", "https://example.net/q?a=1&b=2", "Bookmarks Toolbar", 1500000002},
+        {"Bookmarks Toolbar/example.net.url", "https://example.net/empty", "Bookmarks Toolbar", 1500000003},
+        {"Get Help.url", "https://www.mozilla.org/en-US/firefox/", "", 1700000100},
+        {news + QStringLiteral("/NHK ニュース.url"), "https://www.nhk.or.jp/news/", news, 1600000000},
+        {news + "/Site <Feed>.url", "https://example.com/feed-site", news, 1600000010},
+        {news + "/Weather/tenki.jp.url", "https://tenki.jp/", "Weather", 1650000000},
+    };
+    QStringList files;
+    for (const Expected& e : expected)
+        files << e.file;
+    files.sort();
+    EXPECT_EQ(folder.favoriteFiles(), files);
+
+    const TSM store = folder.readStore();
+    ASSERT_EQ(store.entryCount(), 1 + int(expected.size()));
+    EXPECT_EQ(store.entry(0), kept);  // the import only adds
+    const auto entries = entriesByFile(store, folder.favorites());
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.file.toStdString());
+        ASSERT_EQ(entries.count(e.file), 1u);
+        const Entry& entry = entries.at(e.file);
+        const QString name = QFileInfo(e.file).fileName();
+        EXPECT_EQ(entry[field::Title], name.left(name.size() - 4));
+        EXPECT_EQ(entry[field::Url], e.url);
+        EXPECT_EQ(entry[field::Color], "clYellow");
+        EXPECT_EQ(entry[field::Updated], localTime(e.time));
+        EXPECT_EQ(entry[field::Folder], e.folder);
+        for (int f : {field::Weekday, field::Excluded, field::Special, field::Spare})
+            EXPECT_TRUE(entry[f].isEmpty());
+        QFile shortcut(QDir(folder.favorites()).filePath(e.file));
+        ASSERT_TRUE(shortcut.open(QIODevice::ReadOnly));
+        EXPECT_EQ(shortcut.readAll(), "[InternetShortcut]\r\nURL=" + e.url.toUtf8() + "\r\n");
+    }
+
+    // A second run finds every shortcut there and adds nothing.
+    const CliRun again = folder.run({"--import-bookmarks", kFixture});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_TRUE(again.out.contains(QStringLiteral("書き込んだファイル: 0 ")));
+    EXPECT_TRUE(again.out.contains(QStringLiteral("追加した項目: 0\n")));
+    EXPECT_TRUE(again.out.contains(QStringLiteral("  同じ名前とアドレスのショートカットが既にある: 8\n")));
+    EXPECT_EQ(folder.favoriteFiles(), files);
+    EXPECT_EQ(folder.readStore().entryCount(), 1 + int(expected.size()));
+}
+
+TEST(ImportBookmarksTest, ShortcutsAlreadyInTheFolderAreImportedToo)
+{
+    CliFolder folder;
+    folder.writeStore({});
+    QFile old(QDir(folder.favorites()).filePath("Old.url"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[InternetShortcut]\r\nURL=https://old.example/\r\n");
+    old.close();
+    const CliRun run = folder.run({"--import-bookmarks", kFixture});
+    ASSERT_EQ(run.code, 0);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("追加した項目: 9\n")));
+    EXPECT_GE(folder.readStore().findEntry(old.fileName()), 0);
+}
+
+TEST(ImportBookmarksTest, WhatCannotBeImportedWritesNothing)
+{
+    CliFolder folder;
+    const QString binary = folder.dir.filePath("binary.html");
+    writeFileBytes(binary, QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+    const QString plainHtml = folder.dir.filePath("page.html");
+    writeFileBytes(plainHtml, "<html><a href=\"https://a.example/\">a</a></html>");
+
+    struct Case {
+        QString file;
+        bool dataFile;
+        const char* message;
+    };
+    const Case cases[] = {
+        {binary, true, "NETSCAPE-Bookmark-file-1"},
+        {plainHtml, true, "NETSCAPE-Bookmark-file-1"},
+        {folder.dir.filePath("missing.html"), true, "見つかりません"},
+        {folder.dir.path(), true, "見つかりません"},
+        {kFixture, false, "mizuoidata.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QFile::remove(folder.dataFile());
+        if (c.dataFile)
+            folder.writeStore({});
+        const CliRun run = folder.run({"--import-bookmarks", c.file});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.err.startsWith("vuvure: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(folder.favoriteFiles().isEmpty());
+        EXPECT_EQ(QFileInfo::exists(folder.dataFile()), c.dataFile);
+        if (c.dataFile) {
+            EXPECT_EQ(QFileInfo(folder.dataFile()).size(), 0);
+        }
+    }
+}
+
+TEST(ImportBookmarksTest, ATruncatedFileImportsWhatItCouldAndSaysSo)
+{
+    CliFolder folder;
+    folder.writeStore({});
+    const QByteArray whole = readFileBytes(kFixture);
+    const QString cut = folder.dir.filePath("cut.html");
+    writeFileBytes(cut, whole.left(whole.indexOf("<DT><A HREF=\"https://docs.example.org/b\"") + 20));
+    const CliRun run = folder.run({"--import-bookmarks", cut});
+    ASSERT_EQ(run.code, 0);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("途中で終わっています"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("追加した項目: 5\n"))) << run.out.toStdString();
+}
+
+TEST(ExportBookmarksTest, ExportThenImportGivesBackTitlesAddressesAndFolders)
+{
+    CliFolder source;
+    source.writeStore({});
+    ASSERT_EQ(source.run({"--import-bookmarks", kFixture}).code, 0);
+    const QString exported = source.dir.filePath("exported.html");
+    const CliRun run = source.run({"--export-bookmarks", exported});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("書き出した項目: 8 (%1)\n").arg(exported));
+
+    CliFolder target;
+    target.writeStore({});
+    const CliRun back = target.run({"--import-bookmarks", exported});
+    ASSERT_EQ(back.code, 0) << back.err.toStdString();
+    EXPECT_EQ(target.favoriteFiles(), source.favoriteFiles());
+
+    const auto before = entriesByFile(source.readStore(), source.favorites());
+    const auto after = entriesByFile(target.readStore(), target.favorites());
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [file, entry] : before) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_EQ(after.count(file), 1u);
+        for (int f : {field::Title, field::Url, field::Folder})
+            EXPECT_EQ(after.at(file)[f], entry[f]);
+    }
+}
+
+TEST(ExportBookmarksTest, EntriesOutsideTheFavoritesFolderAndOddTextsAreWrittenSafely)
+{
+    CliFolder folder;
+    folder.writeStore({{"A <b> & \"c\"", "/elsewhere/x.url", "https://a.example/?q=<x>&y=\"1\"", "clWindow",
+                        "2013/04/05 9:07", "", "", "", "", ""},
+                       {"Inner", folder.favorites() + "/F1/F2/Inner.url", "http://i.example/", "clWindow",
+                        QStringLiteral("原因不明のｴﾗｰ"), "", "F2", "", "", ""}});
+    const QString exported = folder.dir.filePath("out.html");
+    ASSERT_EQ(folder.run({"--export-bookmarks", exported}).code, 0);
+    const auto file = readBookmarkFile(readFileBytes(exported));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->links.size(), 2u);
+    EXPECT_EQ(file->links[0].title, "A <b> & \"c\"");
+    EXPECT_EQ(file->links[0].url, "https://a.example/?q=<x>&y=\"1\"");
+    EXPECT_TRUE(file->links[0].folders.isEmpty());
+    EXPECT_EQ(file->links[0].modified, QDateTime(QDate(2013, 4, 5), QTime(9, 7)));
+    EXPECT_EQ(file->links[1].folders, QStringList({"F1", "F2"}));
+    EXPECT_FALSE(file->links[1].modified.isValid());
+
+    // A folder that cannot be written to: an error, no file.
+    const CliRun failed = folder.run({"--export-bookmarks", folder.dir.filePath("no/such/folder/out.html")});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_TRUE(failed.err.startsWith("vuvure: "));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The real program started with options: exit codes and output of the
+// command line, and Ctrl+C during a link check. The program's files live
+// beside its executable, so each test runs a copy in a folder of its own.
+#include "store/tsm.h"
+#include "support/gtest_qt_print.h"
+#include "support/http_test_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class ProgramCopy {
+public:
+    ProgramCopy()
+    {
+        QDir(dir.path()).mkpath("home/Favorites");
+        QFile::copy(QStringLiteral(VUVURE_PROGRAM), program());
+    }
+    QString program() const { return dir.filePath("vuvure"); }
+    QString dataFile() const { return dir.filePath("mizuoidata.txt"); }
+
+    void start(QProcess& process, const QStringList& args) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.filePath("home"));
+        process.setProcessEnvironment(env);
+        process.start(program(), args);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST(CliProcessTest, ExitCodesAndOutput)
+{
+    ProgramCopy copy;
+    struct Case {
+        QStringList args;
+        int code;
+        const char* out;  // start of standard output
+        const char* err;  // start of standard error
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "vuvure 2.1\n", ""},
+        {{"--help"}, 0, "Usage: ", ""},
+        {{"--frobnicate"}, 2, "", "vuvure: Unknown option 'frobnicate'.\nUsage: "},
+        {{"--check-links", "--timeout"}, 2, "", "vuvure: Missing value after '--timeout'.\nUsage: "},
+        // No data file beside the program: the job fails and writes nothing.
+        {{"--check-links"}, 1, "", "vuvure: mizuoidata.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess process;
+        copy.start(process, c.args);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.code);
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_TRUE(out.startsWith(c.out)) << out.toStdString();
+        EXPECT_TRUE(err.startsWith(c.err)) << err.toStdString();
+        if (!*c.err) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(copy.dataFile()));
+    EXPECT_FALSE(QFile::exists(copy.dir.filePath("vuvure.lock")));
+}
+
+TEST(CliProcessTest, CtrlCStopsTheCheckAndKeepsWhatWasDone)
+{
+    std::atomic<bool> slowAsked{false};
+    HttpTestServer server([&](const HttpRequest& request) {
+        if (request.target == "/slow") {
+            slowAsked = true;
+            return HttpReply{httpAnswer("HTTP/1.1 200 OK"), 30000};
+        }
+        return HttpReply{httpAnswer("HTTP/1.1 404 Not Found")};
+    });
+    ProgramCopy copy;
+    TSM store;
+    for (const char* path : {"/a", "/b", "/slow", "/c"}) {
+        const QString name = QString::fromLatin1(path + 1);
+        store.appendEntry({name, "/fav/" + name + ".url", QString::fromStdString(server.url(path)), "clWindow", "old",
+                           "", "", "", "", ""});
+    }
+    saveDataFile(store, copy.dataFile());
+
+    QProcess process;
+    copy.start(process, {"--check-links", "--workers", "1"});
+    for (int i = 0; i < 1000 && !slowAsked; ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(slowAsked);
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith(QStringLiteral("全取得を中断しました: 4 件中 2 件取得").toUtf8()));
+
+    TSM after;
+    loadDataFile(after, copy.dataFile());
+    ASSERT_EQ(after.entryCount(), 4);
+    EXPECT_EQ(after.field(0, field::Updated), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(after.field(1, field::Updated), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(after.field(2, field::Updated), "old");
+    EXPECT_EQ(after.field(3, field::Updated), "old");
+    EXPECT_EQ(server.requestsFor("/c"), 0);
+    EXPECT_FALSE(QFile::exists(copy.dir.filePath("vuvure.lock")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,98 @@
+// Options and exit codes of the command line; a usage error writes nothing.
+#include "cli/command_line.h"
+#include "support/cli_support.h"
+#include "support/gtest_qt_print.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLineTest, OptionsAndTheirValues)
+{
+    const CommandLine none = parseCommandLine({"vuvure"});
+    EXPECT_EQ(none.action, CommandLine::Window);
+
+    const CommandLine check =
+        parseCommandLine({"vuvure", "--check-links", "--workers", "16", "--timeout", "2.5", "--mark-failed"});
+    EXPECT_EQ(check.action, CommandLine::CheckLinks);
+    EXPECT_EQ(check.check.workers, 16);
+    EXPECT_EQ(check.check.timeoutMs, 2500);
+    EXPECT_TRUE(check.check.markFailed);
+
+    const CommandLine defaults = parseCommandLine({"vuvure", "--check-links"});
+    EXPECT_EQ(defaults.check.workers, 2);
+    EXPECT_EQ(defaults.check.timeoutMs, 0);
+    EXPECT_FALSE(defaults.check.markFailed);
+
+    const CommandLine import = parseCommandLine({"vuvure", "--import-bookmarks=/tmp/b.html"});
+    EXPECT_EQ(import.action, CommandLine::ImportBookmarks);
+    EXPECT_EQ(import.file, "/tmp/b.html");
+    const CommandLine exportLine = parseCommandLine({"vuvure", "--export-bookmarks", "out.html"});
+    EXPECT_EQ(exportLine.action, CommandLine::ExportBookmarks);
+    EXPECT_EQ(exportLine.file, "out.html");
+}
+
+TEST(CommandLineTest, HelpAndVersionPrintAndSucceed)
+{
+    CliFolder folder;
+    for (const char* option : {"--help", "-h"}) {
+        const CliRun run = folder.run({option});
+        EXPECT_EQ(run.code, 0);
+        EXPECT_TRUE(run.err.isEmpty());
+        for (const char* name : {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--check-links",
+                                 "--workers <N>", "--timeout <S>", "--mark-failed", "--version"})
+            EXPECT_TRUE(run.out.contains(QLatin1String(name))) << name;
+    }
+    for (const char* option : {"--version", "-v"}) {
+        const CliRun run = folder.run({option});
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out, "vuvure 2.1\n");
+    }
+}
+
+TEST(CommandLineTest, UsageErrorsNameTheFaultAndExitWithTwo)
+{
+    struct Case {
+        QStringList args;
+        const char* named;  // in the first line of the error output
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "bogus"},
+        {{"-x"}, "x"},
+        {{"--import-bookmarks"}, "--import-bookmarks"},
+        {{"--export-bookmarks"}, "--export-bookmarks"},
+        {{"--import-bookmarks", ""}, "--import-bookmarks"},
+        {{"--check-links", "--workers"}, "--workers"},
+        {{"--check-links", "--workers", "0"}, "--workers"},
+        {{"--check-links", "--workers", "17"}, "--workers"},
+        {{"--check-links", "--workers", "two"}, "--workers"},
+        {{"--check-links", "--workers", "2", "--workers", "3"}, "--workers"},
+        {{"--check-links", "--timeout", "0"}, "--timeout"},
+        {{"--check-links", "--timeout", "-1"}, "--timeout"},
+        {{"--check-links", "--timeout", "soon"}, "--timeout"},
+        {{"--workers", "4"}, "--workers"},
+        {{"--mark-failed"}, "--mark-failed"},
+        {{"--check-links", "--import-bookmarks", "b.html"}, "--check-links"},
+        {{"--check-links", "stray"}, "stray"},
+        {{"--"}, "オプション"},
+    };
+    CliFolder folder;
+    folder.writeStore({});
+    const QByteArray dataBefore = readFileBytes(folder.dataFile());
+    for (const Case& c : cases) {
+        const CliRun run = folder.run(c.args);
+        const QString args = c.args.join(' ');
+        EXPECT_EQ(run.code, 2) << args.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << args.toStdString();
+        const QString first = run.err.section('\n', 0, 0);
+        EXPECT_TRUE(first.startsWith("vuvure: ")) << run.err.toStdString();
+        EXPECT_TRUE(first.contains(QString::fromUtf8(c.named))) << first.toStdString();
+        EXPECT_TRUE(run.err.contains("Usage:")) << args.toStdString();
+    }
+    EXPECT_EQ(readFileBytes(folder.dataFile()), dataBefore);
+    EXPECT_TRUE(folder.favoriteFiles().isEmpty());
+    EXPECT_EQ(QDir(folder.userDir()).entryList(QDir::Files), QStringList{"mizuoidata.txt"});
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// A program folder and a Favorites folder in a temporary directory, and the
+// command line run on them with its output caught.
+#include "cli/jobs.h"
+#include "store/text_file.h"
+#include "store/tsm.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class CliFolder {
+public:
+    CliFolder()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("program"));
+        QDir(dir.path()).mkpath(QStringLiteral("Favorites"));
+    }
+
+    QString userDir() const { return dir.filePath(QStringLiteral("program")); }
+    QString favorites() const { return dir.filePath(QStringLiteral("Favorites")); }
+    QString dataFile() const { return QDir(userDir()).filePath(QStringLiteral("mizuoidata.txt")); }
+
+    void writeStore(const QList<Entry>& entries) const
+    {
+        TSM store;
+        for (const Entry& e : entries)
+            store.appendEntry(e);
+        saveDataFile(store, dataFile());
+    }
+
+    TSM readStore() const
+    {
+        TSM store;
+        loadDataFile(store, dataFile());
+        return store;
+    }
+
+    CliRun run(QStringList args, const std::atomic<bool>* stop = nullptr) const
+    {
+        static const std::atomic<bool> never{false};
+        JobEnvironment env;
+        env.userDir = userDir();
+        env.favorites = favorites();
+        env.stop = stop ? stop : &never;
+        CliRun result;
+        QTextStream out(&result.out);
+        QTextStream err(&result.err);
+        args.prepend(QStringLiteral("vuvure"));
+        result.code = runCommandLine(args, env, out, err);
+        return result;
+    }
+
+    // Every file below the Favorites folder, relative to it, sorted.
+    QStringList favoriteFiles() const
+    {
+        QStringList files;
+        QDirIterator it(favorites(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(favorites()).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+    QTemporaryDir dir;
+};
