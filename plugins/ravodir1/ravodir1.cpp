@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 #include <QWidget>
 
 // Texts are built with QString::fromUtf8, never QStringLiteral: a literal's
@@ -53,9 +54,14 @@ extern "C" Q_DECL_EXPORT void FolDlgDisp(char16_t* folder, void* owner, uint32_t
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("場所:"));
     dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("フォルダ:"));
-    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("種類:"));
     dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("選択"));
     dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("キャンセル"));
+    dialog.setViewMode(QFileDialog::List);
+    dialog.setSidebarUrls({QUrl::fromLocalFile(QDir::homePath()), QUrl::fromLocalFile(start)});
+    // Only folders are shown, so the file-type row would say nothing.
+    for (const char* name : {"fileTypeCombo", "fileTypeLabel"})
+        if (auto* row = dialog.findChild<QWidget*>(QString::fromUtf8(name)))
+            row->hide();
     if (parent)
         dialog.setFont(parent->font());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -31,7 +31,7 @@ extern "C" Q_DECL_EXPORT void FormView(void* owner, uint32_t /*callerCode*/, con
                                        const char16_t* version, const char16_t* /*extra5*/, const char16_t* /*extra6*/)
 {
     auto* parent = static_cast<QWidget*>(owner);
-    QDialog dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QDialog dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setObjectName(QString::fromUtf8("VersionWindow"));
     dialog.setWindowTitle(QString::fromUtf8("バージョン情報"));
     if (parent)

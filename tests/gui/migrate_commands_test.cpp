@@ -89,8 +89,9 @@ private:
     }
     void trigger(const char* item) { w->menuItem(QString::fromLatin1(item))->trigger(); }
 
-    // Runs the import past its question; the folder dialog is answered with
-    // folder, or cancelled when it is empty.
+    // Runs the import, whose question the test has answered Yes in the
+    // script; the folder dialog is answered with folder, or cancelled when
+    // it is empty.
     FolderDialogShown importFrom(const QString& folder)
     {
         FolderDialogShown shown;
@@ -102,10 +103,9 @@ private:
                 dialog->reject();
             } else {
                 dialog->setDirectory(folder);
-                dialog->accept();
+                static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
             }
         });
-        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         trigger("MN_OLD_IMP");
         return shown;
     }
@@ -147,8 +147,9 @@ private slots:
     }
     void cleanup()
     {
-        VERIFY_NO_PROMPT_PROBLEMS(closeFolder());
+        const QStringList problems = closeFolder();
         home.reset();
+        VERIFY_NO_PROMPT_PROBLEMS(problems);
     }
 
     void nineLineDataIsConvertedAndTheFirstTabShown()
@@ -162,6 +163,7 @@ private slots:
             old << QStringLiteral("old%1").arg(i);
         writeOld(old);
 
+        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expect(ScriptedPrompts::Information,
                        imported(2) + QStringLiteral("\r\n\r\n末尾の6行は１件分に足りないため取り込みませんでした"));
         const FolderDialogShown shown = importFrom(oldFolder());
@@ -189,6 +191,7 @@ private slots:
         old[3] = QStringLiteral("$00FF0000");
         writeOld(old, {"[OPT]", "RETU=10"});
 
+        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expect(ScriptedPrompts::Information, imported(2));
         QVERIFY(importFrom(oldFolder()).came);
         QCOMPARE(w->store().lines(), old);
@@ -213,6 +216,7 @@ private slots:
         const QStringList before = w->store().lines();
         writeOld(QStringList(lines, QStringLiteral("x")), ini);
 
+        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expect(ScriptedPrompts::Information, kNothingImported);
         QVERIFY(importFrom(oldFolder()).came);
         verifyUnchanged(before);
@@ -231,7 +235,9 @@ private slots:
         QVERIFY(script->lastFocusOnNo());
         QVERIFY(!dialog->done());
         verifyUnchanged(before);
+        dialog.reset();
 
+        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         QVERIFY(importFrom(QString()).came);
         verifyUnchanged(before);
     }
@@ -243,6 +249,7 @@ private slots:
         const QStringList before = w->store().lines();
         QDir().mkpath(oldFolder());
 
+        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("mizuoidata.txt"));
         QVERIFY(importFrom(oldFolder()).came);
         verifyUnchanged(before);
