@@ -80,21 +80,21 @@ TF_KANKYO::TF_KANKYO(QWidget* owner)
     Shape1->setGeometry(16, 52, 25, 25);
     Shape1->setFrameShape(QFrame::Box);
     Shape1->setAutoFillBackground(true);
-    SPD_COLR_CHG = addFlatButton(GRP_COLOR, QStringLiteral("SPD_COLR_CHG"), QStringLiteral("変更..."),
-                                 QRect(56, 52, 75, 25), 1);
+    SPD_COLR_CHG =
+        addFlatButton(GRP_COLOR, QStringLiteral("SPD_COLR_CHG"), QStringLiteral("変更..."), QRect(56, 52, 75, 25), 1);
     connect(SPD_COLR_CHG, &QToolButton::clicked, this,
             [this] { emit colorButtonClicked(SPD_COLR_CHG->property(kTag).toInt()); });
 
     GRP_GAZOU = new QGroupBox(QStringLiteral("画面"), this);
     GRP_GAZOU->setObjectName(QStringLiteral("GRP_GAZOU"));
     GRP_GAZOU->setGeometry(8, 152, 317, 132);
-    RDO_SIZE = new RadioGroup(QStringLiteral("起動時のサイズ　次回から有効"),
-                              {QStringLiteral("通常"), QStringLiteral("最小化"), QStringLiteral("最大化")}, 3,
-                              GRP_GAZOU);
+    RDO_SIZE =
+        new RadioGroup(QStringLiteral("起動時のサイズ　次回から有効"),
+                       {QStringLiteral("通常"), QStringLiteral("最小化"), QStringLiteral("最大化")}, 3, GRP_GAZOU);
     RDO_SIZE->setObjectName(QStringLiteral("RDO_SIZE"));
     RDO_SIZE->setGeometry(12, 24, 293, 48);
-    BTN_N_SIZE = addButton(GRP_GAZOU, "BTN_N_SIZE", QStringLiteral("出荷時のサイズ・位置に戻す(即時)"),
-                           QRect(12, 84, 293, 29));
+    BTN_N_SIZE =
+        addButton(GRP_GAZOU, "BTN_N_SIZE", QStringLiteral("出荷時のサイズ・位置に戻す(即時)"), QRect(12, 84, 293, 29));
     connect(BTN_N_SIZE, &QPushButton::clicked, this, &TF_KANKYO::resetBoundsClicked);
 
     OKBtn = addButton(this, "OKBtn", QStringLiteral("適用"), QRect(80, 380, 81, 29));
@@ -157,20 +157,16 @@ void TF_KANKYO::buildBrowserGroup()
         c.previous = dialogs::addLabel(GroupBox1, "", QString::number(i), 300, y + 40);
         c.previous->setObjectName(controlName("LBL_JYUN_", i));
 
-        connect(c.defaults, &QToolButton::clicked, this, [this, b = c.defaults] {
-            guarded([&] { SPD_SYO_CHROClick(b); });
-        });
-        connect(c.rename, &QToolButton::clicked, this, [this, b = c.rename] {
-            guarded([&] { SPD_MEIHEN_CHROClick(b); });
-        });
-        connect(c.browse, &QToolButton::clicked, this, [this, b = c.browse] {
-            guarded([&] { SPD_SAN_CHROClick(b); });
-        });
+        connect(c.defaults, &QToolButton::clicked, this,
+                [this, b = c.defaults] { guarded([&] { SPD_SYO_CHROClick(b); }); });
+        connect(c.rename, &QToolButton::clicked, this,
+                [this, b = c.rename] { guarded([&] { SPD_MEIHEN_CHROClick(b); }); });
+        connect(c.browse, &QToolButton::clicked, this,
+                [this, b = c.browse] { guarded([&] { SPD_SAN_CHROClick(b); }); });
         // Activated: every choice the user makes, by mouse or keys, and never
         // the program's own setting of the list.
-        connect(c.position, &QComboBox::activated, this, [this, b = c.position] {
-            guarded([&] { CBO_JYUN_CHROClick(b); });
-        });
+        connect(c.position, &QComboBox::activated, this,
+                [this, b = c.position] { guarded([&] { CBO_JYUN_CHROClick(b); }); });
     }
     SPD_JYUN_SYOKI = addFlatButton(GroupBox1, QStringLiteral("SPD_JYUN_SYOKI"), QStringLiteral("表示順初期化"),
                                    QRect(212, 256, 105, 22), 0);

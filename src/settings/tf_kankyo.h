@@ -56,7 +56,7 @@ public:
 
     // One browser entry's controls in the group.
     struct BrowserControls {
-        QLabel* label = nullptr;  // the labelled edit's label: the caption
+        QLabel* label = nullptr;    // the labelled edit's label: the caption
         QLineEdit* edit = nullptr;  // the program
         QToolButton* defaults = nullptr;
         QToolButton* rename = nullptr;

@@ -42,19 +42,18 @@ TEST_P(BrowserPositions, ChoiceSwapsWithTheEntryThatHeldIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BrowserPositions,
-    testing::Values(
-        // Firefox takes "1" from Chrome, which goes to Firefox's "3".
-        PositionCase{"FirefoxTakesFirst", {0, 1, 2}, Mfox, 0, {2, 1, 0}, {2, 1, 0}},
-        PositionCase{"ChromeTakesSecond", {0, 1, 2}, Chrome, 1, {1, 0, 2}, {1, 0, 2}},
-        PositionCase{"IexpTakesLast", {2, 1, 0}, Iexp, 0, {2, 0, 1}, {2, 0, 1}},
-        // Its own position again: nothing moves.
-        PositionCase{"OwnPositionAgain", {2, 1, 0}, Iexp, 1, {2, 1, 0}, {2, 1, 0}},
-        // Two entries on one position (a hand-edited file): both take the
-        // chooser's old one, in key order.
-        PositionCase{"DuplicatesBothSwap", {0, 0, 2}, Mfox, 0, {2, 2, 0}, {2, 2, 0}}),
-    [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BrowserPositions,
+                         testing::Values(
+                             // Firefox takes "1" from Chrome, which goes to Firefox's "3".
+                             PositionCase{"FirefoxTakesFirst", {0, 1, 2}, Mfox, 0, {2, 1, 0}, {2, 1, 0}},
+                             PositionCase{"ChromeTakesSecond", {0, 1, 2}, Chrome, 1, {1, 0, 2}, {1, 0, 2}},
+                             PositionCase{"IexpTakesLast", {2, 1, 0}, Iexp, 0, {2, 0, 1}, {2, 0, 1}},
+                             // Its own position again: nothing moves.
+                             PositionCase{"OwnPositionAgain", {2, 1, 0}, Iexp, 1, {2, 1, 0}, {2, 1, 0}},
+                             // Two entries on one position (a hand-edited file): both take the
+                             // chooser's old one, in key order.
+                             PositionCase{"DuplicatesBothSwap", {0, 0, 2}, Mfox, 0, {2, 2, 0}, {2, 2, 0}}),
+                         [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
 
 TEST(BrowserEntries, DefaultsAndPositionResetTouchOnlyTheirPart)
 {
@@ -93,11 +92,11 @@ TEST(BrowserEntries, NineKeysInKeyOrder)
     entries[Iexp].program = QStringLiteral("iexplore.exe");
     entries[Mfox].program = QStringLiteral("/usr/bin/firefox");
     writeBrowserKeys(ini, entries);
-    EXPECT_EQ(ini.toLines(), QStringList({QStringLiteral("[FILNM]"), QStringLiteral("CHRO-N=C"),
-                                          QStringLiteral("CHRO=chromium"), QStringLiteral("CHRO-J=2"),
-                                          QStringLiteral("IEXP-N="), QStringLiteral("IEXP=iexplore.exe"),
-                                          QStringLiteral("IEXP-J=1"), QStringLiteral("MFOX-N="),
-                                          QStringLiteral("MFOX=/usr/bin/firefox"), QStringLiteral("MFOX-J=-1"), QString()}));
+    EXPECT_EQ(ini.toLines(),
+              QStringList({QStringLiteral("[FILNM]"), QStringLiteral("CHRO-N=C"), QStringLiteral("CHRO=chromium"),
+                           QStringLiteral("CHRO-J=2"), QStringLiteral("IEXP-N="), QStringLiteral("IEXP=iexplore.exe"),
+                           QStringLiteral("IEXP-J=1"), QStringLiteral("MFOX-N="),
+                           QStringLiteral("MFOX=/usr/bin/firefox"), QStringLiteral("MFOX-J=-1"), QString()}));
 }
 
 TEST(StartupEntry, ExecArgumentIsQuotedAndEscaped)

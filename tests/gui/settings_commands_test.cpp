@@ -72,8 +72,8 @@ private:
     QColor pickColour(TF_KANKYO* dialog, const QColor& choose)
     {
         QColor shown;
-        auto answer = ModalAnswer::on<QColorDialog>(
-            [&](QColorDialog* colours) { answerColourDialog(colours, choose, &shown); });
+        auto answer =
+            ModalAnswer::on<QColorDialog>([&](QColorDialog* colours) { answerColourDialog(colours, choose, &shown); });
         dialog->SPD_COLR_CHG->click();
         return answer->done() ? shown : QColor();
     }
@@ -261,11 +261,12 @@ private slots:
             d->OKBtn->click();
         }));
         const QStringList keys = IniFile(iniPath()).toLines();
-        QCOMPARE(keys.mid(keys.indexOf(QStringLiteral("[FILNM]"))),
-                 QStringList({QStringLiteral("[FILNM]"), QStringLiteral("CHRO-N="), QStringLiteral("CHRO=chrome.exe"),
-                              QStringLiteral("CHRO-J=2"), QStringLiteral("IEXP-N="), QStringLiteral("IEXP=iexplore.exe"),
-                              QStringLiteral("IEXP-J=1"), QStringLiteral("MFOX-N="), QStringLiteral("MFOX=firefox.exe"),
-                              QStringLiteral("MFOX-J=0"), QString()}));
+        QCOMPARE(
+            keys.mid(keys.indexOf(QStringLiteral("[FILNM]"))),
+            QStringList({QStringLiteral("[FILNM]"), QStringLiteral("CHRO-N="), QStringLiteral("CHRO=chrome.exe"),
+                         QStringLiteral("CHRO-J=2"), QStringLiteral("IEXP-N="), QStringLiteral("IEXP=iexplore.exe"),
+                         QStringLiteral("IEXP-J=1"), QStringLiteral("MFOX-N="), QStringLiteral("MFOX=firefox.exe"),
+                         QStringLiteral("MFOX-J=0"), QString()}));
     }
 
     void newPositionSwapsAndReordersTheMenuOnApply()
