@@ -17,8 +17,8 @@
 #include "export/export_command.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
-#include "widgets/japanese_font.h"
 #include "settings/settings_commands.h"
+#include "widgets/japanese_font.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
 
@@ -39,9 +39,9 @@
 namespace {
 
 constexpr int kDefaultColumnWidth = 50;
-
 // Outer bounds when the settings file holds none.
 const QRect kFirstBounds(24, 24, 750, 474);
+
 QString sortKey(int tab)
 {
     return QStringLiteral("TabSh%1").arg(tab);
@@ -76,8 +76,8 @@ void TF_MAIN::createCommands()
     export_ = std::make_unique<ExportCommand>(*this);
     edit_ = std::make_unique<EditCommands>(*this);
     migrate_ = std::make_unique<MigrateCommands>(*this);
-}
     settings_ = std::make_unique<SettingsCommands>(*this, *marks_);
+}
 
 TF_MAIN::~TF_MAIN() = default;
 
@@ -218,7 +218,6 @@ QString TF_MAIN::browserProgram(QAction* item) const
     return item == POP_CHRO ? ChroDir : item == POP_IEXP ? IexpDir : item == POP_MFOX ? MfoxDir : QString();
 }
 
-
 void TF_MAIN::setBrowserProgram(QAction* item, const QString& program)
 {
     QString* held = item == POP_CHRO ? &ChroDir : item == POP_IEXP ? &IexpDir : item == POP_MFOX ? &MfoxDir : nullptr;
@@ -231,6 +230,7 @@ void TF_MAIN::resetWindowBounds()
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     outerBounds_->apply(kFirstBounds);
 }
+
 void TF_MAIN::readSettings()
 {
     const IniFile ini(Ini_File);
@@ -270,21 +270,14 @@ void TF_MAIN::readSettings()
 
     InitialColor = ini.readString(QStringLiteral("INI"), QStringLiteral("COLOR10"), QStringLiteral("clWindow"));
 
-    struct Browser {
-        QAction* item;
-        const char* key;
-        QString* program;
-        const char* defaultProgram;
-    };
-    const Browser browsers[] = {{POP_CHRO, "CHRO", &ChroDir, "chrome.exe"},
-                                {POP_IEXP, "IEXP", &IexpDir, "iexplore.exe"},
-                                {POP_MFOX, "MFOX", &MfoxDir, "firefox.exe"}};
     const QString filnm = QStringLiteral("FILNM");
-    for (const Browser& b : browsers) {
-        const QString key = QString::fromLatin1(b.key);
-        b.item->setText(ini.readString(filnm, key + QStringLiteral("-N"), QString()));
-        *b.program = ini.readString(filnm, key, QString::fromLatin1(b.defaultProgram));
-        placeBrowserItem(*PopupMenu1, b.item, ini.readInteger(filnm, key + QStringLiteral("-J"), 0));
+    for (int i = 0; i < 3; ++i) {
+        const BrowserDefaults& browser = browserDefaults(i);
+        const QString key = QString::fromLatin1(browser.key);
+        QAction* item = menuItem(QString::fromLatin1(browser.name));
+        item->setText(ini.readString(filnm, key + QStringLiteral("-N"), QString()));
+        setBrowserProgram(item, ini.readString(filnm, key, QString::fromUtf8(browser.program)));
+        placeBrowserItem(*PopupMenu1, item, ini.readInteger(filnm, key + QStringLiteral("-J"), 0));
     }
 
     // Edit-menu copies of the three browser entries are never shown.
