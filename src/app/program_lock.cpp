@@ -2,8 +2,7 @@
 
 #include <QDir>
 
-ProgramLock::ProgramLock(const QString& folder)
-    : path_(QDir(folder).filePath(fileName())), file_(path_)
+ProgramLock::ProgramLock(const QString& folder) : path_(QDir(folder).filePath(fileName())), file_(path_)
 {
     // A window stays open for days: the lock must never be taken for stale
     // because of its age, only because its program has ended.

@@ -8,9 +8,9 @@
 class ProgramLock {
 public:
     enum State {
-        Locked,      // this program holds it now
-        HeldByOther, // another running program holds it
-        Failed,      // the lock file cannot be made (a folder without write access, ...)
+        Locked,       // this program holds it now
+        HeldByOther,  // another running program holds it
+        Failed,       // the lock file cannot be made (a folder without write access, ...)
     };
 
     // folder: the folder of the data file.

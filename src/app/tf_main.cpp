@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeView>
@@ -291,6 +292,11 @@ bool TF_MAIN::FormCreate()
 {
     platform::setApplicationId(QString::fromLatin1(kAppId));
     setWindowTitle(QString::fromUtf8(kTitle));
+    // A window that does not start leaves no lock file behind.
+    const auto unlockUnlessLoaded = qScopeGuard([this] {
+        if (!loaded_)
+            lock_.reset();
+    });
     try {
         // Two windows on one data file would drop each other's changes.
         lock_ = std::make_unique<ProgramLock>(UserDir);

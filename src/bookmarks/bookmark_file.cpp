@@ -169,6 +169,8 @@ QDateTime bookmarkTime(QByteArrayView text)
         value /= 1'000'000;
     else if (value > 100'000'000'000)
         value /= 1'000;
+    if (value > 100'000'000'000)
+        return {};  // beyond the year 5000: no time a browser writes
     return QDateTime::fromSecsSinceEpoch(value, Qt::UTC);
 }
 
@@ -377,12 +379,23 @@ QString escapeHtml(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-            case '&': out += QLatin1String("&amp;"); break;
-            case '<': out += QLatin1String("&lt;"); break;
-            case '>': out += QLatin1String("&gt;"); break;
-            case '"': out += QLatin1String("&quot;"); break;
-            case '\'': out += QLatin1String("&#39;"); break;
-            default: out += c;
+            case '&':
+                out += QLatin1String("&amp;");
+                break;
+            case '<':
+                out += QLatin1String("&lt;");
+                break;
+            case '>':
+                out += QLatin1String("&gt;");
+                break;
+            case '"':
+                out += QLatin1String("&quot;");
+                break;
+            case '\'':
+                out += QLatin1String("&#39;");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -394,7 +407,8 @@ std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* erro
         bytes = bytes.sliced(3);
     if (bytes.contains('\0') || !hasDoctype(bytes)) {
         if (error)
-            *error = QStringLiteral("ネットスケープ形式のブックマークファイル (<!DOCTYPE NETSCAPE-Bookmark-file-1>) ではありません");
+            *error = QStringLiteral(
+                "ネットスケープ形式のブックマークファイル (<!DOCTYPE NETSCAPE-Bookmark-file-1>) ではありません");
         return std::nullopt;
     }
     BookmarkFile file;

@@ -45,9 +45,9 @@ private:
     QString urlOf(const QString& path);
 
     QString root_;
-    QHash<QString, QString> folders_;           // joined folder names -> folder path
-    QHash<QString, QSet<QString>> names_;       // folder path -> folded names in it
-    QHash<QString, QString> writtenUrls_;       // shortcut written in this run -> its address
+    QHash<QString, QString> folders_;      // joined folder names -> folder path
+    QHash<QString, QSet<QString>> names_;  // folder path -> folded names in it
+    QHash<QString, QString> writtenUrls_;  // shortcut written in this run -> its address
 };
 
 // The bytes of an Internet shortcut: plain ASCII, or UTF-8 with its mark when

@@ -11,27 +11,30 @@ constexpr int kMaxWorkers = 16;
 CommandLine parseCommandLine(const QStringList& args)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ﾓﾙﾌｪのお気に入り: お気に入りの整理。オプションなしでウィンドウを開きます。"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。"));
+    parser.setApplicationDescription(
+        QStringLiteral("ﾓﾙﾌｪのお気に入り: お気に入りの整理。オプションなしでウィンドウを開きます。"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("この説明を表示します。"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("版を表示します。"));
     const QCommandLineOption importOption(
         QStringLiteral("import-bookmarks"),
-        QStringLiteral("ブラウザのブックマークファイル (HTML) をお気に入りフォルダに書き、データファイルに取り込みます。"),
+        QStringLiteral(
+            "ブラウザのブックマークファイル (HTML) をお気に入りフォルダに書き、データファイルに取り込みます。"),
         QStringLiteral("FILE"));
-    const QCommandLineOption exportOption(QStringLiteral("export-bookmarks"),
-                                          QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"),
-                                          QStringLiteral("FILE"));
+    const QCommandLineOption exportOption(
+        QStringLiteral("export-bookmarks"),
+        QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"), QStringLiteral("FILE"));
     const QCommandLineOption checkOption(QStringLiteral("check-links"),
                                          QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。"));
-    const QCommandLineOption workersOption(QStringLiteral("workers"),
-                                           QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
-    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
-                                           QStringLiteral("一件の取得の時間の上限 (秒、既定 なし)。"), QStringLiteral("S"));
+    const QCommandLineOption workersOption(
+        QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
+    const QCommandLineOption timeoutOption(
+        QStringLiteral("timeout"), QStringLiteral("一件の取得の時間の上限 (秒、既定 なし)。"), QStringLiteral("S"));
     const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
                                               QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
-    parser.addOptions({help, version, importOption, exportOption, checkOption, workersOption, timeoutOption,
-                       markFailedOption});
+    parser.addOptions(
+        {help, version, importOption, exportOption, checkOption, workersOption, timeoutOption, markFailedOption});
 
     CommandLine line;
     line.helpText = parser.helpText();
@@ -59,7 +62,8 @@ CommandLine parseCommandLine(const QStringList& args)
     if (!parser.isSet(checkOption)) {
         for (const QCommandLineOption* option : {&workersOption, &timeoutOption, &markFailedOption})
             if (parser.isSet(*option))
-                return usage(QStringLiteral("'--%1' は --check-links と共にだけ使えます").arg(option->names().constFirst()));
+                return usage(
+                    QStringLiteral("'--%1' は --check-links と共にだけ使えます").arg(option->names().constFirst()));
     }
 
     if (parser.isSet(importOption)) {
@@ -75,7 +79,7 @@ CommandLine parseCommandLine(const QStringList& args)
         line.file.isEmpty())
         return usage(QStringLiteral("'--%1' のファイル名が空です")
                          .arg(line.action == CommandLine::ImportBookmarks ? QStringLiteral("import-bookmarks")
-                                                                           : QStringLiteral("export-bookmarks")));
+                                                                          : QStringLiteral("export-bookmarks")));
 
     if (parser.isSet(workersOption)) {
         bool ok = false;

@@ -9,26 +9,26 @@ inline constexpr const char* kProgramVersion = "2.1";
 // Exit codes of the program.
 enum ExitCode : int {
     ExitOk = 0,
-    ExitFailed = 1,       // the job could not be done (a bad file, a file that cannot be written)
-    ExitUsage = 2,        // an unknown option, a missing or bad argument
-    ExitLocked = 3,       // another program holds the program folder
-    ExitInterrupted = 130 // Ctrl+C stopped a link check; what was done is kept
+    ExitFailed = 1,        // the job could not be done (a bad file, a file that cannot be written)
+    ExitUsage = 2,         // an unknown option, a missing or bad argument
+    ExitLocked = 3,        // another program holds the program folder
+    ExitInterrupted = 130  // Ctrl+C stopped a link check; what was done is kept
 };
 
 struct LinkCheckOptions {
-    int workers = 2;       // as the window's fetch-all
-    long timeoutMs = 0;    // per request; 0: none, as the window's fetch-all
+    int workers = 2;     // as the window's fetch-all
+    long timeoutMs = 0;  // per request; 0: none, as the window's fetch-all
     bool markFailed = false;
-    QString caFile;        // certificates trusted instead of the system's (tests)
+    QString caFile;  // certificates trusted instead of the system's (tests)
 };
 
 struct CommandLine {
     enum Action { Window, Help, Version, Usage, ImportBookmarks, ExportBookmarks, CheckLinks };
     Action action = Window;
-    QString file;           // the bookmark file of an import or export
+    QString file;  // the bookmark file of an import or export
     LinkCheckOptions check;
-    QString error;          // for Usage: one line naming the option at fault
-    QString helpText;       // the usage, for Help and Usage
+    QString error;     // for Usage: one line naming the option at fault
+    QString helpText;  // the usage, for Help and Usage
 };
 
 // args[0] is the program's name. Never ends the program and prints nothing.

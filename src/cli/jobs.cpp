@@ -120,7 +120,8 @@ int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
     // The menu's import, so the data file holds the new shortcuts as the
     // window would have taken them.
     const IniFile ini(QDir(env.userDir).filePath(QStringLiteral("vuvure.ini")));
-    const QString initialColor = ini.readString(QStringLiteral("INI"), QStringLiteral("COLOR10"), QStringLiteral("clWindow"));
+    const QString initialColor =
+        ini.readString(QStringLiteral("INI"), QStringLiteral("COLOR10"), QStringLiteral("clWindow"));
     const ImportCounts counts = importFavorites(store, root, initialColor);
     saveDataFile(store, dataFileOf(env));
 

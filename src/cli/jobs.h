@@ -9,8 +9,8 @@
 #include <atomic>
 
 struct JobEnvironment {
-    QString userDir;    // the program folder
-    QString favorites;  // the Favorites folder; empty: the platform's place for it
+    QString userDir;                          // the program folder
+    QString favorites;                        // the Favorites folder; empty: the platform's place for it
     const std::atomic<bool>* stop = nullptr;  // stops a link check; none: Ctrl+C does
     bool errIsTerminal = false;               // the progress bar needs a terminal
 };

@@ -12,10 +12,10 @@
 #include <functional>
 
 struct LinkCheckSummary {
-    int targets = 0;   // entries to check
-    int checked = 0;   // entries with a result
-    int dated = 0;     // success with a Last-Modified date
-    int noDate = 0;    // success without a usable Last-Modified
+    int targets = 0;          // entries to check
+    int checked = 0;          // entries with a result
+    int dated = 0;            // success with a Last-Modified date
+    int noDate = 0;           // success without a usable Last-Modified
     QMap<int, int> byStatus;  // status failures by HTTP status code
     int unknownError = 0;     // no answer that counts (refused, time-out, https without trust, ...)
     bool interrupted = false;

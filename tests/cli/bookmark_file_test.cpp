@@ -93,7 +93,7 @@ TEST(BookmarkFileTest, WhatIsNoBookmarkFileIsRefusedWithAReason)
     const QByteArray cases[] = {
         "",
         "<html><body><a href=\"https://example.com/\">x</a></body></html>",
-        QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\0<DL>", 41),  // binary
+        QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\0<DL>", 41),    // binary
         QByteArray(2000, ' ') + "<!DOCTYPE NETSCAPE-Bookmark-file-1>",  // not near the start
         QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
     };
@@ -106,8 +106,9 @@ TEST(BookmarkFileTest, WhatIsNoBookmarkFileIsRefusedWithAReason)
 
 TEST(BookmarkFileTest, ByteOrderMarkAndLowerCaseTags)
 {
-    const auto file = readBookmarkFile("\xEF\xBB\xBF<!doctype netscape-bookmark-file-1>\n<dl><p>"
-                                       "<dt><h3>F</h3><dl><p><dt><a href='https://a.example/'>A</a></dl></dl>");
+    const auto file = readBookmarkFile(
+        "\xEF\xBB\xBF<!doctype netscape-bookmark-file-1>\n<dl><p>"
+        "<dt><h3>F</h3><dl><p><dt><a href='https://a.example/'>A</a></dl></dl>");
     ASSERT_TRUE(file);
     ASSERT_EQ(file->links.size(), 1u);
     EXPECT_EQ(file->links[0].folders, QStringList{"F"});
@@ -172,11 +173,12 @@ TEST(BookmarkFileTest, AHundredMegabyteLineIsReadInBoundedMemory)
 
 TEST(BookmarkFileTest, StrayMarkupIsTextOrSkipped)
 {
-    const auto file = readBookmarkFile(wrap("<DT><A HREF=\"https://a.example/\">1 < 2 <!-- note --> <b>bold</b></A>"
-                                            "</DL></DL></DL>"  // more closings than openings
-                                            "<DT><A HREF=https://b.example/ ADD_DATE=abc>unquoted</A>"
-                                            "<DT><A HREF=\"https://c.example/\">unclosed"
-                                            "<DT><A HREF=\"https://d.example/\" ADD_DATE=\"1700000000000000\">micro</A>"));
+    const auto file =
+        readBookmarkFile(wrap("<DT><A HREF=\"https://a.example/\">1 < 2 <!-- note --> <b>bold</b></A>"
+                              "</DL></DL></DL>"  // more closings than openings
+                              "<DT><A HREF=https://b.example/ ADD_DATE=abc>unquoted</A>"
+                              "<DT><A HREF=\"https://c.example/\">unclosed"
+                              "<DT><A HREF=\"https://d.example/\" ADD_DATE=\"1700000000000000\">micro</A>"));
     ASSERT_TRUE(file);
     ASSERT_EQ(file->links.size(), 4u);
     EXPECT_EQ(file->links[0].title, "1 < 2 bold");

@@ -33,8 +33,16 @@ std::map<QString, Entry> entriesByFile(const TSM& store, const QString& favorite
 TEST(ImportBookmarksTest, ABrowsersExportBecomesShortcutsAndEntries)
 {
     CliFolder folder;
-    const Entry kept = {"Kept", "/elsewhere/Kept.url", "https://kept.example/", "clRed", "2001/01/01 00:00",
-                        QStringLiteral("月"), "", "*", "*", ""};
+    const Entry kept = {"Kept",
+                        "/elsewhere/Kept.url",
+                        "https://kept.example/",
+                        "clRed",
+                        "2001/01/01 00:00",
+                        QStringLiteral("月"),
+                        "",
+                        "*",
+                        "*",
+                        ""};
     folder.writeStore({kept});
     IniFile ini(QDir(folder.userDir()).filePath("vuvure.ini"));
     ini.writeString("INI", "COLOR10", "clYellow");
@@ -122,7 +130,9 @@ TEST(ImportBookmarksTest, WhatCannotBeImportedWritesNothing)
 {
     CliFolder folder;
     const QString binary = folder.dir.filePath("binary.html");
-    writeFileBytes(binary, QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+    writeFileBytes(binary, QByteArray("\x7f"
+                                      "ELF\x02\x01\x01\0\0\0",
+                                      10));
     const QString plainHtml = folder.dir.filePath("page.html");
     writeFileBytes(plainHtml, "<html><a href=\"https://a.example/\">a</a></html>");
 

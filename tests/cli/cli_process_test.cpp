@@ -103,7 +103,8 @@ TEST(CliProcessTest, CtrlCStopsTheCheckAndKeepsWhatWasDone)
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130);
-    EXPECT_TRUE(process.readAllStandardOutput().startsWith(QStringLiteral("全取得を中断しました: 4 件中 2 件取得").toUtf8()));
+    EXPECT_TRUE(
+        process.readAllStandardOutput().startsWith(QStringLiteral("全取得を中断しました: 4 件中 2 件取得").toUtf8()));
 
     TSM after;
     loadDataFile(after, copy.dataFile());

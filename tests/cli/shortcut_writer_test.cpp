@@ -47,7 +47,9 @@ TEST(SafeFileNameTest, UnsafeTitlesBecomePlainNames)
         {".", "example.com", "example.com"},
         {"...hidden", "h", "hidden"},
         {" . .profile", "h", "profile"},
-        {QStringLiteral("tab\there\nnl\r\x7f" "del"), "h", "tab_here_nl__del"},
+        {QStringLiteral("tab\there\nnl\r\x7f"
+                        "del"),
+         "h", "tab_here_nl__del"},
         {QString::fromUtf16(u"nul\u0000in", 6), "h", "nul_in"},
         {"", "example.com", "example.com"},
         {"   ", "", "_"},

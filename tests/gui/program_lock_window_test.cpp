@@ -34,6 +34,7 @@ private slots:
             QVERIFY(second.close());
         }
         QVERIFY(!QFileInfo::exists(dir.filePath("vuvure.ini")));
+        QVERIFY(QFileInfo::exists(dir.filePath("vuvure.lock")));  // still the first window's
         QCOMPARE(readBytes(dataFile(dir)), before);
         QVERIFY2(script.problems().isEmpty(), qPrintable(script.problems().join('\n')));
 

@@ -1,0 +1,128 @@
+// The command-line jobs at the sizes the goals name, run as the program runs
+// them (options parsed, lock, data file read and written):
+// - --check-links --workers 8 over 1,000 entries against a server on
+//   127.0.0.1 that answers each HEAD after 20 ms. The bound is
+//   1.10 x 1,000 x 20 ms / 8 = 2.75 s; the wall time is reported with its
+//   ratio to that bound and the connections the server saw.
+// - --import-bookmarks of a 10,000-link file (100 folders of 100 links) into
+//   an empty Favorites folder: bound 2 s.
+// Each runs five times; read the medians.
+#include "bookmarks/bookmark_file.h"
+#include "cli/jobs.h"
+#include "store/text_file.h"
+#include "store/tsm.h"
+#include "support/http_test_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kEntries = 1000;
+constexpr int kAnswerDelayMs = 20;
+constexpr int kWorkers = 8;
+constexpr double kCheckBoundSeconds = 1.10 * kEntries * kAnswerDelayMs / kWorkers / 1000.0;
+constexpr int kLinks = 10000;
+constexpr double kImportBoundSeconds = 2.0;
+
+int runJob(const QString& userDir, const QString& favorites, const QStringList& options)
+{
+    static const std::atomic<bool> never{false};
+    JobEnvironment env;
+    env.userDir = userDir;
+    env.favorites = favorites;
+    env.stop = &never;
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    return runCommandLine(QStringList{"vuvure"} + options, env, outStream, errStream);
+}
+
+void BM_CheckLinks(benchmark::State& state)
+{
+    HttpTestServer server([](const HttpRequest&) {
+        return HttpReply{httpAnswer("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"}),
+                         kAnswerDelayMs};
+    });
+    QTemporaryDir dir;
+    TSM store;
+    for (int i = 0; i < kEntries; ++i) {
+        const QString name = QStringLiteral("site%1").arg(i);
+        store.appendEntry({name, "/f/" + name + ".url",
+                           QString::fromStdString(server.url("/site/" + std::to_string(i))), "clWindow", "", "", "", "",
+                           "", ""});
+    }
+    saveDataFile(store, dir.filePath("mizuoidata.txt"));
+
+    for (auto _ : state) {
+        const int connectionsBefore = server.connections();
+        QElapsedTimer timer;
+        timer.start();
+        const int code = runJob(dir.path(), dir.filePath("Favorites"), {"--check-links", "--workers", "8"});
+        const double seconds = timer.elapsed() / 1000.0;
+
+        state.PauseTiming();
+        TSM after;
+        loadDataFile(after, dir.filePath("mizuoidata.txt"));
+        int dated = 0;
+        for (int e = 0; e < after.entryCount(); ++e)
+            dated += after.field(e, field::Updated).startsWith(QLatin1String("2013/04/05"));
+        if (code != 0 || dated != kEntries)
+            state.SkipWithError("not every entry got its date");
+        state.counters["wall_s"] = seconds;
+        state.counters["ratio_to_bound"] = seconds / kCheckBoundSeconds;
+        state.counters["connections"] = server.connections() - connectionsBefore;
+        state.ResumeTiming();
+    }
+}
+
+QByteArray bookmarkFileOf(int links)
+{
+    std::vector<BookmarkLink> all;
+    all.reserve(size_t(links));
+    for (int i = 0; i < links; ++i) {
+        BookmarkLink link;
+        link.folders = {QStringLiteral("フォルダ %1").arg(i / 100)};
+        link.title = QStringLiteral("サイト &amp; page %1").arg(i);
+        link.url = QStringLiteral("https://site%1.example.com/path/%2?q=1&r=2").arg(i % 997).arg(i);
+        link.added = QDateTime::fromSecsSinceEpoch(1500000000 + i, Qt::UTC);
+        all.push_back(std::move(link));
+    }
+    return writeBookmarkFile(all);
+}
+
+void BM_ImportBookmarks(benchmark::State& state)
+{
+    QTemporaryDir source;
+    const QString file = source.filePath("bookmarks.html");
+    writeFileBytes(file, bookmarkFileOf(kLinks));
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("Favorites");
+        writeFileBytes(dir.filePath("mizuoidata.txt"), {});
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        const int code = runJob(dir.path(), dir.filePath("Favorites"), {"--import-bookmarks", file});
+        const double seconds = timer.elapsed() / 1000.0;
+
+        state.PauseTiming();
+        TSM after;
+        loadDataFile(after, dir.filePath("mizuoidata.txt"));
+        if (code != 0 || after.entryCount() != kLinks)
+            state.SkipWithError("not every link became an entry");
+        state.counters["wall_s"] = seconds;
+        state.counters["ratio_to_bound"] = seconds / kImportBoundSeconds;
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_CheckLinks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_ImportBookmarks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+// libFuzzer target for the bookmark file reader: any bytes are either
+// refused with a reason or read without a fault; what was read writes a file
+// that reads back to the same links. The shortcut names made from the titles
+// are checked too: never a separator, a leading dot, "." or "..", and never
+// more than 255 bytes. Address and undefined-behaviour sanitizers catch any
+// read past the input.
+#include "bookmarks/bookmark_file.h"
+#include "bookmarks/shortcut_writer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void checkName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)) ||
+        name.startsWith(QLatin1Char('.')) || name.toUtf8().size() > 255)
+        std::abort();
+}
+
+QStringList keysOf(const std::vector<BookmarkLink>& links)
+{
+    QStringList keys;
+    for (const BookmarkLink& link : links) {
+        keys << link.folders.join(QChar(1)) + QChar(2) + link.title + QChar(2) + link.url + QChar(2) +
+                    QString::number(link.added.isValid() ? link.added.toSecsSinceEpoch() : -1) + QChar(2) +
+                    QString::number(link.modified.isValid() ? link.modified.toSecsSinceEpoch() : -1);
+    }
+    keys.sort();
+    return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    QString error;
+    const auto file = readBookmarkFile(QByteArrayView(data, qsizetype(size)), &error);
+    if (!file) {
+        if (error.isEmpty())
+            std::abort();  // refused without a reason
+        return 0;
+    }
+    for (const BookmarkLink& link : file->links) {
+        if (link.folders.size() > kMaxBookmarkDepth)
+            std::abort();
+        checkName(safeFileName(link.title, hostOf(link.url)));
+        for (const QString& folder : link.folders)
+            checkName(safeFileName(folder, QStringLiteral("f")));
+    }
+    const auto again = readBookmarkFile(writeBookmarkFile(file->links));
+    if (!again || again->truncated || again->links.size() != file->links.size())
+        std::abort();  // what was read does not write back
+    // A folder's links are written together, so the order may change; the
+    // links themselves may not.
+    if (keysOf(file->links) != keysOf(again->links))
+        std::abort();
+    return 0;
+}
