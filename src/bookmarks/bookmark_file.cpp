@@ -335,10 +335,13 @@ QString decodeHtmlText(QByteArrayView utf8)
     };
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = raw[i];
-        if (c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7F) {
+        // HTML's white space only: an ideographic space in a Japanese title stays.
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7F) {
             pendingSpace = true;
             continue;
         }
+        if (c.unicode() == 0xFEFF)
+            continue;  // a stray byte-order mark, invisible and read differently at a text's start
         if (c == QLatin1Char('&')) {
             const qsizetype semi = raw.indexOf(QLatin1Char(';'), i + 1);
             if (semi > i + 1 && semi - i <= 12) {

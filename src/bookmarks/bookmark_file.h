@@ -37,7 +37,8 @@ constexpr int kMaxBookmarkDepth = 32;
 std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* error = nullptr);
 
 // Text of an HTML title or attribute: character references decoded, runs of
-// white space made one space, trimmed.
+// white space and control characters made one space, trimmed; stray
+// byte-order marks dropped.
 QString decodeHtmlText(QByteArrayView utf8);
 // & < > " and ' as character references.
 QString escapeHtml(const QString& text);

@@ -79,6 +79,8 @@ TEST(BookmarkFileTest, CharacterReferencesAndWhiteSpace)
         {"&#0; &#xD800; &#x110000;", QStringLiteral("\uFFFD \uFFFD \uFFFD")},
         {"&unknown; &amp &", "&unknown; &amp &"},
         {"  two\n\tlines  ", "two lines"},
+        {"\xEF\xBB\xBFmark\xEF\xBB\xBF", "mark"},
+        {"\xE3\x80\x80wide\xE3\x80\x80space", QStringLiteral("\u3000wide\u3000space")},
         {"line&#10;break", "line break"},
         {"a&nbsp;&nbsp;b", "a b"},
         {"\xE6\x97\xA5\xE6\x9C\xAC", QStringLiteral("日本")},
