@@ -73,8 +73,8 @@ public:
     ExportCommand& exportCommand() const { return *export_; }
     EditCommands& editCommands() const { return *edit_; }
     MigrateCommands& migrateCommands() const { return *migrate_; }
-
     SettingsCommands& settingsCommands() const { return *settings_; }
+
     // CommandContext
     ::TSM& store() override { return *TSM; }
     ListModel& rows() override { return *ListRows; }
@@ -94,12 +94,12 @@ public:
     QString userDir() const override { return UserDir; }
     QString iniFile() const override { return Ini_File; }
     QString initialColor() const override { return InitialColor; }
-    QString browserProgram(QAction* item) const override;
     void setInitialColor(const QString& color) override { InitialColor = color; }
-    QAction* menuItem(const QString& name) const override;
+    QString browserProgram(QAction* item) const override;
     void setBrowserProgram(QAction* item, const QString& program) override;
     QMenu& popupMenu() override { return *PopupMenu1; }
     void resetWindowBounds() override;
+    QAction* menuItem(const QString& name) const override;
     void bind(QAction* item, Handler handler) override;
     QWidget* window() override { return this; }
 
@@ -161,5 +161,5 @@ private:
     std::unique_ptr<ExportCommand> export_;
     std::unique_ptr<EditCommands> edit_;
     std::unique_ptr<MigrateCommands> migrate_;
-};
     std::unique_ptr<SettingsCommands> settings_;
+};
