@@ -164,6 +164,16 @@ QDateTime timeOfUpdated(const QString& updated)
 
 int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
+    // The program's own files are never replaced by a page of links.
+    const QString target = QFileInfo(file).absoluteFilePath();
+    for (const char* own : {"mizuoidata.txt", "mizuoiri.txt", "vuvure.ini", "mzclor.dat"}) {
+        const QFileInfo ownFile(QDir(env.userDir).filePath(QString::fromLatin1(own)));
+        if (target == ownFile.absoluteFilePath() ||
+            (ownFile.exists() && QFileInfo(file).canonicalFilePath() == ownFile.canonicalFilePath())) {
+            err << kProgram << ": プログラムのファイルには書き出せません: " << file << Qt::endl;
+            return ExitFailed;
+        }
+    }
     TSM store;
     if (!loadStore(store, env, err))
         return ExitFailed;

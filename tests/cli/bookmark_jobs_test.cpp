@@ -224,6 +224,16 @@ TEST(ExportBookmarksTest, EntriesOutsideTheFavoritesFolderAndOddTextsAreWrittenS
     EXPECT_EQ(file->links[1].folders, QStringList({"F1", "F2"}));
     EXPECT_FALSE(file->links[1].modified.isValid());
 
+    // The program's own files are never the target.
+    const QByteArray data = readFileBytes(folder.dataFile());
+    for (const char* own : {"mizuoidata.txt", "vuvure.ini"}) {
+        const CliRun refused = folder.run({"--export-bookmarks", QDir(folder.userDir()).filePath(own)});
+        EXPECT_EQ(refused.code, 1) << own;
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("プログラムのファイル"))) << own;
+    }
+    EXPECT_EQ(readFileBytes(folder.dataFile()), data);
+    EXPECT_FALSE(QFile::exists(QDir(folder.userDir()).filePath("vuvure.ini")));
+
     // A folder that cannot be written to: an error, no file.
     const CliRun failed = folder.run({"--export-bookmarks", folder.dir.filePath("no/such/folder/out.html")});
     EXPECT_EQ(failed.code, 1);
