@@ -1,35 +1,17 @@
 #include "cli/jobs.h"
 
 #include "app/app_error.h"
-#include "app/ini_file.h"
 #include "app/program_lock.h"
-#include "bookmarks/bookmark_file.h"
-#include "bookmarks/shortcut_writer.h"
 #include "cli/command_line.h"
-#include "cli/link_check.h"
-#include "fetch/head_client.h"
-#include "import/favorites_scan.h"
+#include "cli/job_parts.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "store/text_file.h"
-#include "store/tsm.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QMap>
 
 #include <cstdio>
-#include <optional>
-
-namespace {
-
-// A bookmark file larger than this is refused before it is read: the largest
-// exports with icons are a few tens of megabytes.
-constexpr qint64 kMaxBookmarkFileBytes = 512LL * 1024 * 1024;
-
-const QString kProgram = QStringLiteral("vuvure");
 
 QString dataFileOf(const JobEnvironment& env)
 {
@@ -41,8 +23,6 @@ QString favoritesOf(const JobEnvironment& env)
     return QDir::cleanPath(env.favorites.isEmpty() ? platform::favoritesLocation() : env.favorites);
 }
 
-// The store as the window loads it; false (after the message) when the data
-// file is missing or unreadable, as the window then ends too.
 bool loadStore(TSM& store, const JobEnvironment& env, QTextStream& err)
 {
     const QString path = dataFileOf(env);
@@ -54,202 +34,7 @@ bool loadStore(TSM& store, const JobEnvironment& env, QTextStream& err)
     return true;
 }
 
-// Why a link does not become a shortcut; empty when it does.
-QString refusalOf(const BookmarkLink& link)
-{
-    if (link.url.isEmpty())
-        return QStringLiteral("アドレスがない");
-    if (!isWebAddress(link.url)) {
-        const qsizetype colon = link.url.indexOf(QLatin1Char(':'));
-        if (colon > 0 && colon <= 32)
-            return QStringLiteral("http/https 以外のアドレス (%1:)").arg(link.url.left(colon).toLower());
-        return QStringLiteral("http/https 以外のアドレス");
-    }
-    for (const QChar c : link.url)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return QStringLiteral("制御文字を含むアドレス");
-    return {};
-}
-
-int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err)
-{
-    TSM store;
-    if (!loadStore(store, env, err))
-        return ExitFailed;
-    const QFileInfo info(file);
-    if (!info.isFile()) {
-        err << kProgram << ": ブックマークファイルが見つかりません: " << file << Qt::endl;
-        return ExitFailed;
-    }
-    if (info.size() > kMaxBookmarkFileBytes) {
-        err << kProgram << ": ブックマークファイルが大きすぎます (" << info.size() << " バイト): " << file << Qt::endl;
-        return ExitFailed;
-    }
-    QString error;
-    const auto bookmarks = readBookmarkFile(readFileBytes(file), &error);
-    if (!bookmarks) {
-        err << kProgram << ": " << error << ": " << file << Qt::endl;
-        return ExitFailed;
-    }
-
-    const QString root = favoritesOf(env);
-    if (!QFileInfo(root).isDir() && !QDir().mkpath(root)) {
-        err << kProgram << ": お気に入りフォルダを作れません: " << root << Qt::endl;
-        return ExitFailed;
-    }
-    ShortcutWriter writer(root);
-    int written = 0;
-    QMap<QString, int> skipped;
-    for (const BookmarkLink& link : bookmarks->links) {
-        QString reason = refusalOf(link);
-        if (reason.isEmpty()) {
-            const ShortcutResult result = writer.write(link);
-            if (result.kind == ShortcutResult::Written) {
-                ++written;
-                continue;
-            }
-            reason = result.kind == ShortcutResult::AlreadyThere
-                         ? QStringLiteral("同じ名前とアドレスのショートカットが既にある")
-                         : QStringLiteral("書き込めない (%1)").arg(result.reason);
-        }
-        ++skipped[reason];
-    }
-    if (bookmarks->tooDeep > 0)
-        skipped[QStringLiteral("フォルダが深すぎる (%1 段まで)").arg(kMaxBookmarkDepth)] += bookmarks->tooDeep;
-
-    // The menu's import, so the data file holds the new shortcuts as the
-    // window would have taken them.
-    const IniFile ini(QDir(env.userDir).filePath(QStringLiteral("vuvure.ini")));
-    const QString initialColor =
-        ini.readString(QStringLiteral("INI"), QStringLiteral("COLOR10"), QStringLiteral("clWindow"));
-    const ImportCounts counts = importFavorites(store, root, initialColor);
-    saveDataFile(store, dataFileOf(env));
-
-    int skippedTotal = 0;
-    for (int n : skipped)
-        skippedTotal += n;
-    out << "読み込んだリンク: " << bookmarks->links.size() + size_t(bookmarks->tooDeep) << Qt::endl;
-    out << "書き込んだファイル: " << written << " (" << root << ")" << Qt::endl;
-    out << "追加した項目: " << counts.imported << Qt::endl;
-    out << "飛ばしたリンク: " << skippedTotal << Qt::endl;
-    for (auto it = skipped.cbegin(); it != skipped.cend(); ++it)
-        out << "  " << it.key() << ": " << it.value() << Qt::endl;
-    if (bookmarks->truncated)
-        out << "ブックマークファイルが途中で終わっています: 読めたところまでを取り込みました" << Qt::endl;
-    return ExitOk;
-}
-
-// The folders of an entry: where its shortcut lies below the Favorites
-// folder; none for a shortcut elsewhere.
-QStringList foldersOf(const QString& filePath, const QString& root)
-{
-    const QString prefix = root + QLatin1Char('/');
-    if (!filePath.startsWith(prefix))
-        return {};
-    QStringList parts = filePath.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (!parts.isEmpty())
-        parts.removeLast();
-    return parts;
-}
-
-QDateTime timeOfUpdated(const QString& updated)
-{
-    for (const char* format : {"yyyy/MM/dd HH:mm", "yyyy/MM/dd H:mm"}) {
-        const QDateTime time = QDateTime::fromString(updated, QString::fromLatin1(format));
-        if (time.isValid())
-            return time;
-    }
-    return {};
-}
-
-int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err)
-{
-    // The program's own files are never replaced by a page of links.
-    const QString target = QFileInfo(file).absoluteFilePath();
-    for (const char* own : {"mizuoidata.txt", "mizuoiri.txt", "vuvure.ini", "mzclor.dat"}) {
-        const QFileInfo ownFile(QDir(env.userDir).filePath(QString::fromLatin1(own)));
-        if (target == ownFile.absoluteFilePath() ||
-            (ownFile.exists() && QFileInfo(file).canonicalFilePath() == ownFile.canonicalFilePath())) {
-            err << kProgram << ": プログラムのファイルには書き出せません: " << file << Qt::endl;
-            return ExitFailed;
-        }
-    }
-    TSM store;
-    if (!loadStore(store, env, err))
-        return ExitFailed;
-    const QString root = favoritesOf(env);
-    std::vector<BookmarkLink> links;
-    links.reserve(size_t(store.entryCount()));
-    for (int e = 0; e < store.entryCount(); ++e) {
-        BookmarkLink link;
-        link.folders = foldersOf(store.field(e, field::FilePath), root);
-        link.title = store.field(e, field::Title);
-        link.url = store.field(e, field::Url);
-        link.modified = timeOfUpdated(store.field(e, field::Updated));
-        links.push_back(std::move(link));
-    }
-    writeFileBytes(file, writeBookmarkFile(links));
-    out << "書き出した項目: " << links.size() << " (" << file << ")" << Qt::endl;
-    return ExitOk;
-}
-
-// Progress of the link check on standard error: a bar redrawn in place on a
-// terminal, a plain line now and then otherwise.
-class ProgressPrinter {
-public:
-    ProgressPrinter(QTextStream& err, bool terminal) : err_(err), terminal_(terminal) { sinceLine_.start(); }
-
-    void show(int done, int total)
-    {
-        if (terminal_) {
-            constexpr int width = 30;
-            const int filled = total > 0 ? int(qint64(done) * width / total) : width;
-            err_ << "\r全取得 [" << QString(filled, QLatin1Char('#')) << QString(width - filled, QLatin1Char('-'))
-                 << "] " << done << "/" << total << Qt::flush;
-            drawn_ = true;
-        } else if (done != lastDone_ && (sinceLine_.elapsed() >= 1000 || done == total)) {
-            err_ << "全取得 " << done << "/" << total << Qt::endl;
-            sinceLine_.restart();
-            lastDone_ = done;
-        }
-    }
-
-    void finish()
-    {
-        if (drawn_)
-            err_ << Qt::endl;
-    }
-
-private:
-    QTextStream& err_;
-    bool terminal_;
-    bool drawn_ = false;
-    int lastDone_ = -1;
-    QElapsedTimer sinceLine_;
-};
-
-int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QTextStream& out, QTextStream& err)
-{
-    TSM store;
-    if (!loadStore(store, env, err))
-        return ExitFailed;
-    // Ctrl+C stops this job only; the others end at once as usual.
-    std::optional<platform::InterruptFlag> interrupt;
-    const std::atomic<bool>* stop = env.stop;
-    if (!stop) {
-        interrupt.emplace();
-        stop = &interrupt->raised();
-    }
-    ProgressPrinter printer(err, env.errIsTerminal);
-    const LinkCheckSummary summary =
-        checkLinks(store, options, *stop, [&](int done, int total) { printer.show(done, total); });
-    printer.finish();
-    // Once, at the end or at the interrupt: what was fetched is kept.
-    saveDataFile(store, dataFileOf(env));
-    for (const QString& line : summaryLines(summary))
-        out << line << Qt::endl;
-    return summary.interrupted ? ExitInterrupted : ExitOk;
-}
+namespace {
 
 int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {

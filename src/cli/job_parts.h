@@ -1,0 +1,23 @@
+#pragma once
+// What the command-line jobs share: the program folder's files, and the jobs
+// themselves for the dispatcher. Each job runs with the lock held.
+#include "cli/command_line.h"
+#include "cli/jobs.h"
+#include "store/tsm.h"
+
+#include <QString>
+#include <QTextStream>
+
+inline const QString kProgram = QStringLiteral("vuvure");
+
+QString dataFileOf(const JobEnvironment& env);
+// The Favorites folder of the jobs, without a trailing separator.
+QString favoritesOf(const JobEnvironment& env);
+// The store as the window loads it; false (after the message) when the data
+// file is missing, as the window then ends too. Throws AppError when it
+// cannot be read.
+bool loadStore(TSM& store, const JobEnvironment& env, QTextStream& err);
+
+int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QTextStream& out, QTextStream& err);
