@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kEntries = 1000;
@@ -98,9 +100,12 @@ void BM_ImportBookmarks(benchmark::State& state)
     const QString file = source.filePath("bookmarks.html");
     writeFileBytes(file, bookmarkFileOf(kLinks));
 
+    std::unique_ptr<QTemporaryDir> folder;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
+        folder.reset();  // the last run's 10,000 files go while the clock stands
+        folder = std::make_unique<QTemporaryDir>();
+        const QTemporaryDir& dir = *folder;
         QDir(dir.path()).mkpath("Favorites");
         writeFileBytes(dir.filePath("mizuoidata.txt"), {});
         state.ResumeTiming();
