@@ -15,6 +15,11 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace {
 
 class ProgramCopy {
@@ -115,6 +120,41 @@ TEST(CliProcessTest, CtrlCStopsTheCheckAndKeepsWhatWasDone)
     EXPECT_EQ(after.field(3, field::Updated), "old");
     EXPECT_EQ(server.requestsFor("/c"), 0);
     EXPECT_FALSE(QFile::exists(copy.dir.filePath("vuvure.lock")));
+}
+
+TEST(CliProcessTest, OnATerminalTheProgressIsABarRedrawnInPlace)
+{
+    ProgramCopy copy;
+    TSM store;
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+    for (const char* name : {"a", "b", "c"})
+        store.appendEntry({name, QStringLiteral("/fav/%1.url").arg(name), refused, "clWindow", "", "", "", "", "", ""});
+    saveDataFile(store, copy.dataFile());
+
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    QProcess process;
+    process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(terminal)));
+    copy.start(process, {"--check-links"});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+
+    QByteArray shown;
+    pollfd ready{terminal, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&ready, 1, 200) > 0) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        shown.append(buffer, n);
+    }
+    ::close(terminal);
+    const QString text = QString::fromUtf8(shown);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\r全取得 ["))) << shown.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[##############################] 3/3"))) << shown.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("全取得 3/3\r\n"))) << shown.toStdString();  // not the plain lines
 }
 
 }  // namespace
