@@ -10,6 +10,7 @@
 #include "fetch/fetch_commands.h"
 #include "import/import_command.h"
 #include "list/browse_commands.h"
+#include "list/sort.h"
 #include "marks/entry_marks.h"
 #include "list/view_options.h"
 #include "marks/marks_commands.h"
@@ -50,7 +51,8 @@ QString sortKey(int tab)
 
 }  // namespace
 
-TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent) : QMainWindow(parent)
+TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent)
+    : QMainWindow(parent), sortedEntries_(std::make_unique<SortedEntries>())
 {
     setObjectName(QStringLiteral("F_MAIN"));
     UserDir = userDir.isEmpty() ? platform::executableDir() : userDir;

@@ -27,6 +27,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeView;
 class RadioGroup;
+class SortedEntries;
 class TabStrip;
 class ProgramLock;
 
@@ -125,6 +126,7 @@ private:
     QString IexpDir;
     QString MfoxDir;
     std::unique_ptr<::TSM> TSM;
+    std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
     std::array<int, kTabCount> TabSortIds{};
     QString InitialColor = QStringLiteral("clWindow");
 

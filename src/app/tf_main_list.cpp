@@ -16,7 +16,7 @@ void TF_MAIN::PageControl1Change()
     ListView1->setUpdatesEnabled(false);
     const int choice = RDO_YOUBI->itemIndex();
     const QString weekday = choice > 0 ? RDO_YOUBI->itemText(choice) : QString();
-    std::vector<ListRow> rows = buildSortedRows(*TSM, tab, weekday, tab >= 0 && tab < kTabCount ? TabSortIds[tab] : 0);
+    std::vector<ListRow> rows = buildSortedRows(*TSM, tab, weekday, tab >= 0 && tab < kTabCount ? TabSortIds[tab] : 0, *sortedEntries_);
     const int count = int(rows.size());
     ListRows->setRows(std::move(rows));
     ListView1->scrollToTop();

@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <iterator>
 
 namespace {
@@ -42,14 +44,30 @@ int firstCode(QStringView title)
     return 0x3F;  // the conversion's replacement character
 }
 
+int tabOfCode(int code)
+{
+    const auto it = std::lower_bound(std::begin(kRanges), std::end(kRanges), code,
+                                     [](const Range& r, int c) { return r.last < c; });
+    return it == std::end(kRanges) ? 0 : it->tab;
+}
+
 }  // namespace
 
 int kanaTabOf(QStringView title)
 {
-    const int code = firstCode(title);
-    const auto it = std::lower_bound(std::begin(kRanges), std::end(kRanges), code,
-                                     [](const Range& r, int c) { return r.last < c; });
-    return it == std::end(kRanges) ? 0 : it->tab;
+    if (title.isEmpty())
+        return tabOfCode(firstCode(title));
+    // The tab depends on the first unit alone, and converting it through the
+    // code page for every title made each rebuild slow: each unit's tab is
+    // worked out once, on first sight, and kept (as tab + 1; 0 = not yet).
+    static std::array<std::atomic<signed char>, 0x10000> known{};
+    std::atomic<signed char>& slot = known[title.front().unicode()];
+    signed char tab = slot.load(std::memory_order_relaxed);
+    if (tab == 0) {
+        tab = static_cast<signed char>(tabOfCode(firstCode(title)) + 1);
+        slot.store(tab, std::memory_order_relaxed);
+    }
+    return tab - 1;
 }
 
 bool KanaRowOf(QStringView title, int tab)

@@ -64,12 +64,19 @@ void ListModel::setRows(std::vector<ListRow> rows)
     QHash<QString, std::optional<TColor>> known;
     colors_.clear();
     colors_.reserve(rows_.size());
+    // Neighbouring rows mostly share the very same string: no lookup then.
+    const QString* last = nullptr;
     for (const ListRow& row : rows_) {
         const QString& text = row.fields[field::Color];
+        if (last && text.constData() == last->constData() && text.size() == last->size()) {
+            colors_.push_back(colors_.back());
+            continue;
+        }
         auto at = known.constFind(text);
         if (at == known.cend())
             at = known.insert(text, TextToColor(text));
         colors_.push_back(*at);
+        last = &text;
     }
     endResetModel();
 }

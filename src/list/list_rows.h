@@ -23,6 +23,8 @@ constexpr int kTabSpecial = 12;
 std::vector<int> keptEntries(const TSM& store, int tab, const QString& weekday);
 // A new row holding a copy of entry k.
 ListRow rowOf(const TSM& store, int k);
+// New rows holding copies of these entries, in this order.
+std::vector<ListRow> rowsOf(const TSM& store, const std::vector<int>& entries);
 
 // The rows of tab `tab` (0 to 12) in store order. An empty weekday switches
 // the weekday filter off; otherwise only entries whose Weekday is exactly it.

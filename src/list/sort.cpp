@@ -20,11 +20,12 @@ int CompareRows(const ListRow& a, const ListRow& b, int sortId)
     return sortDescending(sortId) ? -order : order;
 }
 
-std::vector<int> sortedOrder(const std::vector<const QString*>& texts, bool descending)
+namespace {
+
+// One collation key per text, compared as bytes: far cheaper than collating
+// the texts at every comparison. Long lists make their keys on two threads.
+std::vector<QByteArray> collationKeys(const std::vector<const QString*>& texts)
 {
-    // One collation key per text, compared as bytes: far cheaper than
-    // collating the texts at every comparison. Long lists make their keys
-    // on two threads.
     std::vector<QByteArray> keys(texts.size());
     const auto makeKeys = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
@@ -38,6 +39,14 @@ std::vector<int> sortedOrder(const std::vector<const QString*>& texts, bool desc
     } else {
         makeKeys(0, texts.size());
     }
+    return keys;
+}
+
+}  // namespace
+
+std::vector<int> sortedOrder(const std::vector<const QString*>& texts, bool descending)
+{
+    const std::vector<QByteArray> keys = collationKeys(texts);
     std::vector<int> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -54,18 +63,69 @@ std::vector<int> sortedOrder(const std::vector<ListRow>& rows, int sortId)
     return sortedOrder(texts, sortDescending(sortId));
 }
 
-std::vector<ListRow> buildSortedRows(const TSM& store, int tab, const QString& weekday, int sortId)
+const SortedEntries::Column& SortedEntries::column(const TSM& store, int f)
+{
+    Column& c = columns_[size_t(f)];
+    const int count = store.entryCount();
+    if (c.count == count && c.version == store.version(f))
+        return c;
+    std::vector<const QString*> texts;
+    texts.reserve(size_t(count));
+    for (int k = 0; k < count; ++k)
+        texts.push_back(&store.field(k, f));
+    const std::vector<QByteArray> keys = collationKeys(texts);
+    c.order.resize(size_t(count));
+    std::iota(c.order.begin(), c.order.end(), 0);
+    std::stable_sort(c.order.begin(), c.order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    c.tieStart.resize(size_t(count));
+    int start = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && keys[c.order[i]] != keys[c.order[i - 1]])
+            start = i;
+        c.tieStart[c.order[i]] = start;
+    }
+    c.version = store.version(f);
+    c.count = count;
+    return c;
+}
+
+std::vector<int> SortedEntries::sort(const TSM& store, const std::vector<int>& kept, int sortId)
+{
+    const Column& c = column(store, sortColumn(sortId));
+    const int count = int(c.order.size());
+    // Walking the whole order and taking the kept entries gives them sorted
+    // without sorting them again.
+    std::vector<char> isKept;
+    const bool all = int(kept.size()) == count;
+    if (!all) {
+        isKept.assign(size_t(count), 0);
+        for (int k : kept)
+            isKept[size_t(k)] = 1;
+    }
+    std::vector<int> sorted;
+    sorted.reserve(kept.size());
+    const auto take = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            if (all || isKept[size_t(c.order[i])])
+                sorted.push_back(c.order[i]);
+    };
+    if (!sortDescending(sortId)) {
+        take(0, count - 1);
+        return sorted;
+    }
+    // Descending: runs of ties from the last to the first, each run still
+    // in store order.
+    for (int last = count - 1; last >= 0;) {
+        const int first = c.tieStart[c.order[last]];
+        take(first, last);
+        last = first - 1;
+    }
+    return sorted;
+}
+
+std::vector<ListRow> buildSortedRows(const TSM& store, int tab, const QString& weekday, int sortId,
+                                     SortedEntries& sorted)
 {
     // Sort the entries first and copy each into its row once, in its place.
-    const std::vector<int> kept = keptEntries(store, tab, weekday);
-    std::vector<const QString*> texts;
-    texts.reserve(kept.size());
-    for (int k : kept)
-        texts.push_back(&store.field(k, sortColumn(sortId)));
-    const std::vector<int> order = sortedOrder(texts, sortDescending(sortId));
-    std::vector<ListRow> rows;
-    rows.reserve(kept.size());
-    for (int i : order)
-        rows.push_back(rowOf(store, kept[i]));
-    return rows;
+    return rowsOf(store, sorted.sort(store, keptEntries(store, tab, weekday), sortId));
 }

@@ -4,8 +4,11 @@
 
 #include "app/app_error.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -253,9 +256,55 @@ QString foldCase(QStringView text)
     }
 }
 
+namespace {
+
+// U+FFFF folds by no simple rule, so it can mark "not simple".
+constexpr char16_t kNotSimple = 0xFFFF;
+
+// The folded unit of c by the simple rules foldCase applies first (ASCII,
+// CJK, kana), or kNotSimple when c needs full folding.
+char16_t simpleFold(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : c;
+    return isCaseless(c) ? c : kNotSimple;
+}
+
+}  // namespace
+
 bool filePathEquals(QStringView a, QStringView b)
 {
-    return foldCase(a) == foldCase(b);
+    // Unit by unit while both fold simply: each such unit is its folded
+    // text, so the first simple difference decides. Anything else goes
+    // through full folding.
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t fa = simpleFold(a[i].unicode());
+        const char16_t fb = simpleFold(b[i].unicode());
+        if (fa == kNotSimple || fb == kNotSimple)
+            return foldCase(a) == foldCase(b);
+        if (fa != fb)
+            return false;
+    }
+    if (a.size() == b.size())
+        return true;
+    const QStringView rest = a.size() > b.size() ? a.sliced(common) : b.sliced(common);
+    for (QChar c : rest)
+        if (simpleFold(c.unicode()) == kNotSimple)
+            return foldCase(a) == foldCase(b);
+    return false;
+}
+
+size_t foldedHash(QStringView text)
+{
+    QVarLengthArray<char16_t, 512> folded(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = simpleFold(text[i].unicode());
+        if (c == kNotSimple)
+            return qHash(foldCase(text));
+        folded[i] = c;
+    }
+    return qHash(QStringView(folded.data(), folded.size()));
 }
 
 QString upperText(const QString& text)

@@ -4,8 +4,17 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+// Versions come from one counter for all stores, so a number never stands
+// for two different states.
+quint64 nextVersion()
+{
+    static std::atomic<quint64> next{0};
+    return ++next;
+}
 
 // Guards line and entry numbers; QStringList itself only asserts.
 void checkIndex(int index, int count)
@@ -33,6 +42,7 @@ void TSM::setLine(int line, const QString& text)
 {
     checkIndex(line, Count());
     checkFieldText(text);
+    touch(line % field::Count);
     if (!isFilePathLine(line)) {
         lines_[line] = text;
         return;
@@ -58,6 +68,7 @@ void TSM::appendEntry(const Entry& entry)
         checkFieldText(text);
     for (const QString& text : entry)
         lines_.append(text);
+    touchAll();
     seq_.push_back(nextSeq_++);
     indexAdd(entryCount() - 1);
 }
@@ -75,6 +86,7 @@ void TSM::removeEntries(std::vector<int> entries)
         return;
     checkIndex(entries.front(), entryCount());
     checkIndex(entries.back(), entryCount());
+    touchAll();
 
     // Compact lines and numbers in place: kept entries move down over the
     // removed ones, in order, so the numbers stay increasing.
@@ -116,24 +128,42 @@ void TSM::clear()
     rebuildIndex();
 }
 
+void TSM::touch(int f)
+{
+    versions_[f] = nextVersion();
+}
+
+void TSM::touchAll()
+{
+    for (int f = 0; f < field::Count; ++f)
+        touch(f);
+}
+
 int TSM::findEntry(QStringView filePath) const
 {
-    const auto it = index_.constFind(platform::foldCase(filePath));
-    if (it == index_.cend() || it->empty())
+    const auto it = index_.constFind(platform::foldedHash(filePath));
+    if (it == index_.cend())
         return -1;
-    return positionOf(it->front());
+    // Numbers ascend in store order, so the first whose path matches is the
+    // first in store order.
+    for (quint64 seq : *it) {
+        const int entry = positionOf(seq);
+        if (entry >= 0 && platform::filePathEquals(field(entry, field::FilePath), filePath))
+            return entry;
+    }
+    return -1;
 }
 
 void TSM::indexAdd(int entry)
 {
-    Seqs& seqs = index_[platform::foldCase(field(entry, field::FilePath))];
+    Seqs& seqs = index_[platform::foldedHash(field(entry, field::FilePath))];
     const quint64 seq = seq_[entry];
     seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), seq), seq);
 }
 
 void TSM::indexRemove(const QString& filePath, quint64 seq)
 {
-    const auto it = index_.find(platform::foldCase(filePath));
+    const auto it = index_.find(platform::foldedHash(filePath));
     if (it == index_.end())
         return;
     Seqs& seqs = it.value();
@@ -146,6 +176,7 @@ void TSM::indexRemove(const QString& filePath, quint64 seq)
 
 void TSM::rebuildIndex()
 {
+    touchAll();
     const int count = entryCount();
     seq_.resize(count);
     for (int k = 0; k < count; ++k)
@@ -154,11 +185,14 @@ void TSM::rebuildIndex()
     index_.clear();
     index_.reserve(count);
     for (int k = 0; k < count; ++k)
-        index_[platform::foldCase(field(k, field::FilePath))].push_back(quint64(k));
+        index_[platform::foldedHash(field(k, field::FilePath))].push_back(quint64(k));
 }
 
 int TSM::positionOf(quint64 seq) const
 {
+    // Until entries are removed before it, an entry's number is its position.
+    if (seq < seq_.size() && seq_[size_t(seq)] == seq)
+        return int(seq);
     const auto pos = std::lower_bound(seq_.begin(), seq_.end(), seq);
     return pos != seq_.end() && *pos == seq ? int(pos - seq_.begin()) : -1;
 }

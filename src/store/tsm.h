@@ -43,9 +43,17 @@ public:
     // letter case, or -1. Answered from an index kept in step with the lines.
     int findEntry(QStringView filePath) const;
 
+    // A number that changes whenever field f of any entry may have changed,
+    // entries came or went, or the store was replaced; never the same for
+    // two different states, in this store or another. Lets work derived
+    // from a column (such as its sort order) be kept while it still holds.
+    quint64 version(int f) const { return versions_[f]; }
+
 private:
     void indexAdd(int entry);
     void indexRemove(const QString& filePath, quint64 seq);
+    void touch(int f);
+    void touchAll();
     void rebuildIndex();
     int positionOf(quint64 seq) const;
 
@@ -54,10 +62,14 @@ private:
     // in store order, so the position of a number is found by binary search.
     std::vector<quint64> seq_;
     quint64 nextSeq_ = 0;
-    // folded FilePath -> numbers of the entries that hold it, ascending;
-    // almost always one, kept inline without a heap block of its own.
+    // Hash of the folded FilePath -> numbers of the entries whose folded
+    // FilePath has that hash, ascending; almost always one, kept inline
+    // without a heap block of its own. Keeping hashes rather than folded
+    // copies of a hundred thousand paths saves their memory; a lookup
+    // compares the candidates' paths themselves.
     using Seqs = QVarLengthArray<quint64, 1>;
-    QHash<QString, Seqs> index_;
+    QHash<size_t, Seqs> index_;
+    std::array<quint64, field::Count> versions_ = {};
 };
 
 // Throws AppError if a text holds CR, LF or NUL: fields are single lines.
