@@ -326,6 +326,9 @@ bool TF_MAIN::FormCreate()
     CBO_SEEK->addItems(loadSearchHistory(UserDir + QStringLiteral("mizuoiri.txt")));
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });
+    // Decoding the file and sorting the first list leave much freed memory
+    // behind; give it back rather than keep it resident.
+    platform::releaseFreedMemory();
 
     outerBounds_->apply(startBounds_);
     if (startState_ == 2)

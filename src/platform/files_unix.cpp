@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,11 @@ bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
 QString executableDir()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+void releaseFreedMemory()
+{
+    malloc_trim(0);
 }
 
 }  // namespace platform

@@ -54,6 +54,9 @@ bool fileExists(const QString& path);
 bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes);
 // Folder of the running executable, ending in the separator.
 QString executableDir();
+// Hands memory the process freed back to the system, so that what a large
+// load used only for a moment does not stay resident.
+void releaseFreedMemory();
 
 // A key whose byte order is the order compareText gives, for sorting many
 // texts at once.

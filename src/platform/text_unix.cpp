@@ -14,6 +14,7 @@
 #include <unicode/ustring.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace platform {
@@ -45,14 +46,6 @@ UConverter* ansiConverter()
 {
     thread_local ConverterPtr conv = openAnsiConverter();
     return conv.get();
-}
-
-bool isAscii(QStringView text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
 }
 
 // CJK symbols, kana, kanji and half-width katakana: no case folding
@@ -180,17 +173,12 @@ const AnsiDecoder& ansiDecoder()
 
 }  // namespace
 
-QByteArray toAnsi(QStringView text)
+namespace {
+
+QByteArray toAnsiThroughConverter(QStringView text)
 {
     const char16_t* src = text.utf16();
     const qsizetype n = text.size();
-    if (isAscii(text)) {
-        QByteArray out(n, Qt::Uninitialized);
-        char* dst = out.data();
-        for (qsizetype i = 0; i < n; ++i)
-            dst[i] = char(src[i]);
-        return out;
-    }
     UConverter* conv = ansiConverter();
     // Two bytes per UTF-16 unit is the most code page 932 needs.
     QByteArray out(n * 2 + 1, Qt::Uninitialized);
@@ -205,6 +193,61 @@ QByteArray toAnsi(QStringView text)
         if (i < n)
             dst[written++] = char(src[i]);
         runStart = i + 1;
+    }
+    out.truncate(written);
+    return out;
+}
+
+// The code of one UTF-16 unit outside ASCII and the surrogates, as the
+// converter gives it: the code page maps each such unit on its own, so the
+// answer is asked once per unit and kept. Bits 0-15 hold the bytes, bit 16
+// says there are two, bit 31 that the unit is known; 0 = not asked yet.
+quint32 ansiCodeOf(char16_t c)
+{
+    constexpr quint32 kKnown = 0x8000'0000u;
+    constexpr quint32 kTwoBytes = 0x1'0000u;
+    static std::array<std::atomic<quint32>, 0x10000> known{};
+    std::atomic<quint32>& slot = known[c];
+    quint32 code = slot.load(std::memory_order_relaxed);
+    if (code != 0)
+        return code;
+    char bytes[8];
+    const qsizetype n = convertRun(ansiConverter(), &c, 1, bytes);
+    if (n == 1)
+        code = kKnown | quint8(bytes[0]);
+    else if (n == 2)
+        code = kKnown | kTwoBytes | quint32(quint8(bytes[0])) << 8 | quint8(bytes[1]);
+    else
+        code = kKnown | kTwoBytes | 0xFFFF;  // never expected: let the converter do such text
+    slot.store(code, std::memory_order_relaxed);
+    return code;
+}
+
+}  // namespace
+
+QByteArray toAnsi(QStringView text)
+{
+    // Unit by unit from the table of known codes; text with surrogates (or
+    // anything unexpected) goes through the converter as a whole.
+    const char16_t* src = text.utf16();
+    const qsizetype n = text.size();
+    QByteArray out(n * 2, Qt::Uninitialized);
+    char* dst = out.data();
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        if (c < 0x80) {
+            dst[written++] = char(c);
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return toAnsiThroughConverter(text);
+        const quint32 code = ansiCodeOf(c);
+        if ((code & 0xFFFF) == 0xFFFF)
+            return toAnsiThroughConverter(text);
+        if (code & 0x1'0000u)
+            dst[written++] = char(code >> 8);
+        dst[written++] = char(code);
     }
     out.truncate(written);
     return out;

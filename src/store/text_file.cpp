@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <thread>
 
 namespace {
 
@@ -99,11 +100,8 @@ private:
 // Code page 932 never uses the bytes 00, 0A or 0D inside a double-byte
 // character, so the bytes are cut and split first and each line decoded
 // straight into its own string, with no copy of the whole text.
-QStringList splitAnsiLines(QByteArrayView bytes)
+QStringList splitAnsiRun(QByteArrayView bytes)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
     const char* p = bytes.data();
     QStringList lines;
     lines.reserve(countLineEnds(p, bytes.size()) + 1);
@@ -111,6 +109,40 @@ QStringList splitAnsiLines(QByteArrayView bytes)
     forEachLine(p, bytes.size(), [&](qsizetype start, qsizetype length) {
         lines.append(cache.decode(QByteArrayView(p + start, length)));
     });
+    return lines;
+}
+
+// Where a text may be cut in two with whole lines on either side: just
+// after the first line end (CR LF as one) from the middle on; 0 for none.
+qsizetype lineBoundaryNearMiddle(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = n / 2; i < n; ++i) {
+        if (!isLineEnd(bytes[i]))
+            continue;
+        if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+            ++i;
+        return i + 1 < n ? i + 1 : 0;
+    }
+    return 0;
+}
+
+QStringList splitAnsiLines(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    // A large file (the data file of a long-time user is a million lines)
+    // is decoded in two halves at once; the lines are the same.
+    constexpr qsizetype kTwoThreadsFrom = 1 << 20;
+    const qsizetype cut = bytes.size() >= kTwoThreadsFrom ? lineBoundaryNearMiddle(bytes) : 0;
+    if (cut == 0)
+        return splitAnsiRun(bytes);
+    QStringList second;
+    std::thread other([&] { second = splitAnsiRun(bytes.sliced(cut)); });
+    QStringList lines = splitAnsiRun(bytes.first(cut));
+    other.join();
+    lines.append(std::move(second));
     return lines;
 }
 
@@ -133,7 +165,13 @@ QString joinLines(const QStringList& lines)
 QByteArray encodeAnsi(const QStringList& lines)
 {
     constexpr qsizetype kBlockChars = 64 * 1024;
+    // Room for the most the text can take, so the bytes never move as they
+    // grow; pages never written are never touched.
+    qsizetype most = 0;
+    for (const QString& line : lines)
+        most += 2 * line.size() + 2;
     QByteArray bytes;
+    bytes.reserve(most);
     QString block;
     block.reserve(kBlockChars);
     for (const QString& line : lines) {

@@ -33,7 +33,8 @@ bool isFilePathLine(int line)
 void checkFieldText(const QString& text)
 {
     for (QChar c : text) {
-        if (c == u'\r' || c == u'\n' || c == QChar(0))
+        // One comparison for almost every character.
+        if (c.unicode() <= u'\r' && (c == u'\r' || c == u'\n' || c == QChar(0)))
             throw AppError(QStringLiteral("改行文字や NUL 文字を含む文字列は保存できません。"));
     }
 }
