@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include "support/gtest_qt_print.h"
@@ -89,6 +90,20 @@ TEST(AnsiTest, AllAsciiBytesMapToThemselvesBothWays)
     }
 }
 
+// Text without surrogates is encoded unit by unit from remembered codes,
+// text with them by the converter as a whole: every unit must come out the
+// same either way.
+TEST(AnsiTest, EveryBmpUnitEncodesAloneAsTheConverterDoes)
+{
+    const QString pair = u"😀"_qs;
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const QString unit{QChar(char16_t(c))};
+        ASSERT_EQ(platform::toAnsi(unit) + '?', platform::toAnsi(unit + pair)) << "U+" << std::hex << unsigned(c);
+    }
+}
+
 TEST(AnsiTest, RepresentableTextRoundTrips)
 {
     const QString text = u"お気に入り ﾓﾙﾌｪ GitHub 2013/04/05 東京の天気 ①Ⅱ ～ ∥ ￢"_qs;
@@ -141,6 +156,33 @@ TEST(FilePathEqualsTest, IgnoresLetterCaseOnly)
     EXPECT_TRUE(platform::filePathEquals(u"/fav/STRASSE.url", u"/fav/straße.url"));
     EXPECT_FALSE(platform::filePathEquals(u"/fav/a.url", u"/fav/b.url"));
     EXPECT_FALSE(platform::filePathEquals(u"/fav/ｱ.url", u"/fav/ア.url"));
+}
+
+// The quick paths of filePathEquals and foldedHash must answer as full
+// folding does: pairs that differ after a run of plain ASCII and kana, that
+// differ in length, and that need full folding only near their end.
+TEST(FilePathEqualsTest, AgreesWithFullFoldingAndItsHash)
+{
+    const std::pair<QString, QString> pairs[] = {
+        {u"/fav/News.url"_qs, u"/FAV/NEWS.URL"_qs},
+        {u"/fav/News.url"_qs, u"/fav/News.ur"_qs},
+        {u"/fav/strasse"_qs, u"/fav/STRAẞE"_qs},
+        {u"/fav/ニュースß"_qs, u"/fav/ニュースSS"_qs},
+        {u"/fav/ニュースß"_qs, u"/fav/ニュースS"_qs},
+        {u"/fav/ΣΑΣ.url"_qs, u"/fav/σας.url"_qs},
+        {u"/fav/ａ"_qs, u"/fav/Ａ"_qs},
+        {u"/fav/a"_qs, u"/fav/bé"_qs},
+        {QString(), u""_qs},
+        {u"x"_qs, QString()},
+    };
+    for (const auto& [a, b] : pairs) {
+        const bool same = platform::foldCase(a) == platform::foldCase(b);
+        EXPECT_EQ(platform::filePathEquals(a, b), same) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(platform::filePathEquals(b, a), same) << b.toStdString() << " / " << a.toStdString();
+        EXPECT_EQ(platform::foldedHash(a), qHash(platform::foldCase(a))) << a.toStdString();
+        if (same)
+            EXPECT_EQ(platform::foldedHash(a), platform::foldedHash(b)) << a.toStdString();
+    }
 }
 
 TEST(CompareTextTest, OrdersAndCountsCase)

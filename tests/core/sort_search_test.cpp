@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace {
 
 ListRow row(const char* title, const char* url = "", const char* updated = "")
@@ -96,6 +98,66 @@ TEST(SortRows, TiesKeepTheirOrder)
     std::vector<ListRow> rows = {row("same", "1"), row("same", "2"), row("same", "3")};
     sortRows(rows, 1);
     EXPECT_EQ(column(rows, field::Url), QStringList({"1", "2", "3"}));
+}
+
+// A store of entries with these titles and URLs, in this order.
+TSM storeOf(const std::vector<std::pair<const char*, const char*>>& entries)
+{
+    TSM store;
+    for (const auto& [title, url] : entries) {
+        Entry e;
+        e[field::Title] = QString::fromUtf8(title);
+        e[field::Url] = QString::fromUtf8(url);
+        e[field::FilePath] = QString::fromUtf8(url) + u".url"_qs;
+        store.appendEntry(e);
+    }
+    return store;
+}
+
+// What sortedOrder gives for the kept entries, as entry numbers.
+std::vector<int> sortedDirectly(const TSM& store, const std::vector<int>& kept, int sortId)
+{
+    std::vector<const QString*> texts;
+    for (int k : kept)
+        texts.push_back(&store.field(k, sortColumn(sortId)));
+    std::vector<int> entries;
+    for (int i : sortedOrder(texts, sortDescending(sortId)))
+        entries.push_back(kept[size_t(i)]);
+    return entries;
+}
+
+// The kept orders must be exactly what sorting the kept entries gives, ties
+// in store order both ways, for all entries and for some, and must follow
+// every kind of change to the store.
+TEST(SortedEntries, AgreesWithSortingTheKeptEntries)
+{
+    TSM store = storeOf({{"b", "u1"}, {"A", "u2"}, {"b", "u3"}, {"co-op", "u4"}, {"", "u5"}, {"a", "u6"},
+                         {"coop", "u7"}, {"b", "u8"}, {"日本", "u9"}, {"A", "u10"}});
+    SortedEntries sorted;
+    const auto check = [&](const char* when) {
+        const int count = store.entryCount();
+        std::vector<int> all(static_cast<size_t>(count));
+        std::iota(all.begin(), all.end(), 0);
+        std::vector<int> some;
+        for (int k = 0; k < count; k += 2)
+            some.push_back(k);
+        for (int sortId : {0, 1, 4, 5, 99})
+            for (const std::vector<int>& kept : {all, some, std::vector<int>()})
+                EXPECT_EQ(sorted.sort(store, kept, sortId), sortedDirectly(store, kept, sortId))
+                    << when << ", sort id " << sortId << ", " << kept.size() << " kept";
+    };
+    check("at first");
+    check("unchanged");
+    store.setField(0, field::Title, u"zz"_qs);
+    check("after a title changed");
+    store.setField(5, field::Url, u"u0"_qs);
+    check("after a URL changed");
+    store.removeEntries({1, 4});
+    check("after removals");
+    store.appendEntry(store.entry(0));
+    check("after an append");
+    store.assignLines(storeOf({{"y", "1"}, {"x", "2"}}).lines());
+    check("after the store was replaced");
 }
 
 TEST(RememberSearch, HistoryRules)

@@ -98,6 +98,40 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf8WithoutMarkIsShiftJis", u"é"_qs.toUtf8(), {u"ﾃｩ"_qs}, A}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text of more than a megabyte is split in two halves at a line end near
+// its middle. Whatever falls at the middle (CR of a CR LF, between CR and
+// LF, an empty line, a double-byte character, a NUL later on), the lines
+// must be those of the whole text.
+TEST(DecodeLargeTextTest, HalvesGiveTheLinesOfTheWhole)
+{
+    const QByteArray ends[] = {"\r\n", "\r", "\n", "\r\n\r\n", "\n\r"};
+    const QByteArray kanji = bytes({0x93, 0xFA, 0x96, 0x7B});  // 日本
+    for (int shift = 0; shift < 8; ++shift) {
+        QByteArray text(shift, 'x');
+        QStringList expected;
+        QString first(shift, u'x');
+        for (int i = 0; text.size() < (1 << 20) + 4096; ++i) {
+            const QByteArray line = QByteArray::number(i) + (i % 3 ? kanji : QByteArray());
+            text += line;
+            first += QString::number(i) + (i % 3 ? u"日本"_qs : QString());
+            expected << first;
+            first.clear();
+            const QByteArray& end = ends[i % std::size(ends)];
+            text += end;
+            if (end == "\r\n\r\n" || end == "\n\r")
+                expected << QString();
+        }
+        EXPECT_EQ(decodeText(text).lines, expected) << "shift " << shift;
+        // A NUL past the middle ends the text there.
+        QByteArray cut = text;
+        const qsizetype nul = cut.size() * 3 / 4;
+        cut[nul] = '\0';
+        const QStringList lines = decodeText(cut).lines;
+        EXPECT_EQ(lines, decodeText(cut.first(nul)).lines) << "shift " << shift;
+        EXPECT_LT(lines.size(), expected.size());
+    }
+}
+
 // --- encoding -------------------------------------------------------------
 
 struct EncodeCase {
