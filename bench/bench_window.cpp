@@ -71,5 +71,5 @@ void BM_Rebuild(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_StartupLoadAndFirstList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
-// Tab "全て" and tab "か".
-BENCHMARK(BM_Rebuild)->Args({10'000, 0})->Args({100'000, 0})->Args({10'000, 2})->Args({100'000, 2})->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly();
+// Tab "全て", tab "か" and the largest other tab, "英数記号".
+BENCHMARK(BM_Rebuild)->Args({10'000, 0})->Args({100'000, 0})->Args({10'000, 2})->Args({100'000, 2})->Args({100'000, 11})->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly();
