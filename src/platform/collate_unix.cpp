@@ -70,7 +70,13 @@ QByteArray sortKeyOf(const QString& text)
 {
     icu::Collator* collator = userCollator();
     const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
-    QByteArray key(qMax<qsizetype>(32, text.size() * 4), Qt::Uninitialized);
+    // Most keys fit on the stack and are copied at their exact size; making
+    // a key twice because a guessed buffer was short cost a third of them.
+    uint8_t buffer[1024];
+    const int32_t fits = collator->getSortKey(chars, int32_t(text.size()), buffer, int32_t(sizeof buffer));
+    if (fits <= int32_t(sizeof buffer))
+        return QByteArray(reinterpret_cast<const char*>(buffer), qMax(0, fits - 1));  // without the terminating zero
+    QByteArray key(fits, Qt::Uninitialized);
     int32_t length = collator->getSortKey(chars, int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
                                           int32_t(key.size()));
     if (length > key.size()) {
