@@ -74,9 +74,26 @@ const SortedEntries::Column& SortedEntries::column(const TSM& store, int f)
     for (int k = 0; k < count; ++k)
         texts.push_back(&store.field(k, f));
     const std::vector<QByteArray> keys = collationKeys(texts);
+    // The first eight bytes of each key as one number, side by side, decide
+    // most comparisons without reaching for the keys themselves; a short key
+    // is padded with zeros, which sorts it before any longer one it begins.
+    // Equal keys go by entry number, so the order is the stable one.
+    std::vector<quint64> heads(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const QByteArray& key = keys[size_t(k)];
+        quint64 head = 0;
+        for (qsizetype i = 0; i < 8; ++i)
+            head = head << 8 | (i < key.size() ? quint8(key[i]) : 0);
+        heads[size_t(k)] = head;
+    }
     c.order.resize(size_t(count));
     std::iota(c.order.begin(), c.order.end(), 0);
-    std::stable_sort(c.order.begin(), c.order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    std::sort(c.order.begin(), c.order.end(), [&](int a, int b) {
+        if (heads[size_t(a)] != heads[size_t(b)])
+            return heads[size_t(a)] < heads[size_t(b)];
+        const int order = keys[size_t(a)].compare(keys[size_t(b)]);
+        return order != 0 ? order < 0 : a < b;
+    });
     c.tieStart.resize(size_t(count));
     int start = 0;
     for (int i = 0; i < count; ++i) {
