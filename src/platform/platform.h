@@ -35,8 +35,6 @@ QString fromAnsi(QByteArrayView bytes);
 QString foldCase(QStringView text);
 // FilePath equality without regard to letter case.
 bool filePathEquals(QStringView a, QStringView b);
-// qHash(foldCase(text)), mostly without building the folded text.
-size_t foldedHash(QStringView text);
 
 // Locale-aware comparison for the user's locale; letter case counts.
 // Hyphens and apostrophes only break ties ("co-op" sorts beside "coop"),

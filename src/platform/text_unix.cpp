@@ -4,9 +4,7 @@
 
 #include "app/app_error.h"
 
-#include <QHash>
 #include <QLocale>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <unicode/uchar.h>
@@ -317,11 +315,13 @@ char16_t simpleFold(char16_t c)
 
 bool filePathEquals(QStringView a, QStringView b)
 {
-    // Unit by unit while both fold simply: each such unit is its folded
-    // text, so the first simple difference decides. Anything else goes
-    // through full folding.
+    // Unit by unit: equal units fold alike; otherwise, while both fold
+    // simply, each such unit is its folded text, so the first simple
+    // difference decides. Anything else goes through full folding.
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
+        if (a[i] == b[i])
+            continue;
         const char16_t fa = simpleFold(a[i].unicode());
         const char16_t fb = simpleFold(b[i].unicode());
         if (fa == kNotSimple || fb == kNotSimple)
@@ -336,18 +336,6 @@ bool filePathEquals(QStringView a, QStringView b)
         if (simpleFold(c.unicode()) == kNotSimple)
             return foldCase(a) == foldCase(b);
     return false;
-}
-
-size_t foldedHash(QStringView text)
-{
-    QVarLengthArray<char16_t, 512> folded(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = simpleFold(text[i].unicode());
-        if (c == kNotSimple)
-            return qHash(foldCase(text));
-        folded[i] = c;
-    }
-    return qHash(QStringView(folded.data(), folded.size()));
 }
 
 QString upperText(const QString& text)

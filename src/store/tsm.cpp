@@ -142,29 +142,22 @@ void TSM::touchAll()
 
 int TSM::findEntry(QStringView filePath) const
 {
-    const auto it = index_.constFind(platform::foldedHash(filePath));
-    if (it == index_.cend())
+    const auto it = index_.constFind(platform::foldCase(filePath));
+    if (it == index_.cend() || it->empty())
         return -1;
-    // Numbers ascend in store order, so the first whose path matches is the
-    // first in store order.
-    for (quint64 seq : *it) {
-        const int entry = positionOf(seq);
-        if (entry >= 0 && platform::filePathEquals(field(entry, field::FilePath), filePath))
-            return entry;
-    }
-    return -1;
+    return positionOf(it->front());
 }
 
 void TSM::indexAdd(int entry)
 {
-    Seqs& seqs = index_[platform::foldedHash(field(entry, field::FilePath))];
+    Seqs& seqs = index_[platform::foldCase(field(entry, field::FilePath))];
     const quint64 seq = seq_[entry];
     seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), seq), seq);
 }
 
 void TSM::indexRemove(const QString& filePath, quint64 seq)
 {
-    const auto it = index_.find(platform::foldedHash(filePath));
+    const auto it = index_.find(platform::foldCase(filePath));
     if (it == index_.end())
         return;
     Seqs& seqs = it.value();
@@ -186,7 +179,7 @@ void TSM::rebuildIndex()
     index_.clear();
     index_.reserve(count);
     for (int k = 0; k < count; ++k)
-        index_[platform::foldedHash(field(k, field::FilePath))].push_back(quint64(k));
+        index_[platform::foldCase(field(k, field::FilePath))].push_back(quint64(k));
 }
 
 int TSM::positionOf(quint64 seq) const

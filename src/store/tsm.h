@@ -62,13 +62,10 @@ private:
     // in store order, so the position of a number is found by binary search.
     std::vector<quint64> seq_;
     quint64 nextSeq_ = 0;
-    // Hash of the folded FilePath -> numbers of the entries whose folded
-    // FilePath has that hash, ascending; almost always one, kept inline
-    // without a heap block of its own. Keeping hashes rather than folded
-    // copies of a hundred thousand paths saves their memory; a lookup
-    // compares the candidates' paths themselves.
+    // folded FilePath -> numbers of the entries that hold it, ascending;
+    // almost always one, kept inline without a heap block of its own.
     using Seqs = QVarLengthArray<quint64, 1>;
-    QHash<size_t, Seqs> index_;
+    QHash<QString, Seqs> index_;
     std::array<quint64, field::Count> versions_ = {};
 };
 
