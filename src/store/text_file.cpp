@@ -139,7 +139,9 @@ QStringList splitAnsiLines(QByteArrayView bytes)
     if (cut == 0)
         return splitAnsiRun(bytes);
     QStringList second;
-    std::thread other([&] { second = splitAnsiRun(bytes.sliced(cut)); });
+    // Joined on every way out, so a failure in this half never leaves the
+    // other thread running.
+    std::jthread other([&] { second = splitAnsiRun(bytes.sliced(cut)); });
     QStringList lines = splitAnsiRun(bytes.first(cut));
     other.join();
     lines.append(std::move(second));
