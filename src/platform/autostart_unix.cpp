@@ -1,4 +1,4 @@
-// XDG autostart entries (Desktop Entry Specification 1.5).
+// XDG autostart entries: a desktop entry in the autostart folder.
 #include "platform/autostart.h"
 
 #include "app/app_error.h"
