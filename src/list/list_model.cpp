@@ -95,7 +95,7 @@ void ListModel::colorChanged(int r)
 
 void ListModel::setField(int r, int f, const QString& text)
 {
-    rows_[r].fields[f] = text;
+    rows_[r].fields.set(f, text);
     if (f == field::Color) {
         colorChanged(r);
         // The background of the whole row changes.
@@ -115,7 +115,7 @@ void ListModel::setFieldOfRows(const std::vector<int>& positions, int f, std::ve
     int bottom = top;
     for (size_t i = 0; i < positions.size(); ++i) {
         const int r = positions[i];
-        rows_[size_t(r)].fields[f] = std::move(texts[i]);
+        rows_[size_t(r)].fields.set(f, std::move(texts[i]));
         if (f == field::Color)
             colorChanged(r);
         top = std::min(top, r);

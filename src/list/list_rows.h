@@ -5,11 +5,12 @@
 #include <QString>
 #include <vector>
 
-// One row of the list: a copy of an entry's ten fields and an identity that
-// no other row of this run ever had, so a late report can tell whether its
-// row still exists.
+// One row of the list: an entry's ten fields as they were when the row was
+// made (shared with the store until either side changes one), and an
+// identity that no other row of this run ever had, so a late report can
+// tell whether its row still exists.
 struct ListRow {
-    Entry fields;
+    SharedEntry fields;
     quint64 id = 0;
 };
 

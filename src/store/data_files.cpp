@@ -12,7 +12,9 @@ void loadDataFile(TSM& store, const QString& path)
 
 void saveDataFile(const TSM& store, const QString& path)
 {
-    writeTextFile(path, store.lines(), TextEncoding::Ansi);
+    writeAnsiFile(path, store.Count(), [&store](qsizetype line) -> const QString& {
+        return store.Strings(int(line));
+    });
 }
 
 // A missing or unreadable history only means an empty drop-down list.

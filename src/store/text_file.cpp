@@ -164,20 +164,20 @@ QString joinLines(const QStringList& lines)
 
 // Converts a block of lines at a time, so that a million lines never need
 // one string of the whole text beside the bytes.
-QByteArray encodeAnsi(const QStringList& lines)
+QByteArray encodeAnsi(qsizetype count, const LineAt& lineAt)
 {
     constexpr qsizetype kBlockChars = 64 * 1024;
     // Room for the most the text can take, so the bytes never move as they
     // grow; pages never written are never touched.
     qsizetype most = 0;
-    for (const QString& line : lines)
-        most += 2 * line.size() + 2;
+    for (qsizetype i = 0; i < count; ++i)
+        most += 2 * lineAt(i).size() + 2;
     QByteArray bytes;
     bytes.reserve(most);
     QString block;
     block.reserve(kBlockChars);
-    for (const QString& line : lines) {
-        block += line;
+    for (qsizetype i = 0; i < count; ++i) {
+        block += lineAt(i);
         block += QLatin1String("\r\n");
         if (block.size() >= kBlockChars) {
             bytes += platform::toAnsi(block);
@@ -186,6 +186,11 @@ QByteArray encodeAnsi(const QStringList& lines)
     }
     bytes += platform::toAnsi(block);
     return bytes;
+}
+
+QByteArray encodeAnsi(const QStringList& lines)
+{
+    return encodeAnsi(lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; });
 }
 
 QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding,
@@ -257,6 +262,11 @@ TextContent readTextFile(const QString& path)
 void writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding)
 {
     writeFileBytes(path, encodeText(lines, encoding));
+}
+
+void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt)
+{
+    writeFileBytes(path, encodeAnsi(count, lineAt));
 }
 
 QByteArray readFileBytes(const QString& path)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
 
 struct TextContent {
@@ -25,6 +27,10 @@ TextContent readTextFile(const QString& path);
 // stays as it was and AppError is thrown.
 void writeTextFile(const QString& path, const QStringList& lines,
                    TextEncoding encoding = TextEncoding::Ansi);
+// The same in code page 932 for count lines held elsewhere: lineAt(i) is
+// line i, asked for in order, twice over.
+using LineAt = std::function<const QString&(qsizetype)>;
+void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt);
 
 // The whole file's bytes; throws AppError with the system's reason.
 QByteArray readFileBytes(const QString& path);

@@ -43,32 +43,39 @@ void TSM::setLine(int line, const QString& text)
 {
     checkIndex(line, Count());
     checkFieldText(text);
-    touch(line % field::Count);
-    if (!isFilePathLine(line)) {
-        lines_[line] = text;
+    const int entry = line / field::Count;
+    const int f = line % field::Count;
+    touch(f);
+    if (f != field::FilePath) {
+        entries_[size_t(entry)].set(f, text);
         return;
     }
-    const int entry = line / field::Count;
-    indexRemove(lines_[line], seq_[entry]);
-    lines_[line] = text;
+    indexRemove(field(entry, f), seq_[entry]);
+    entries_[size_t(entry)].set(f, text);
     indexAdd(entry);
+}
+
+QStringList TSM::lines() const
+{
+    QStringList lines;
+    lines.reserve(Count());
+    for (const SharedEntry& entry : entries_)
+        for (const QString& text : entry.fields())
+            lines.append(text);
+    return lines;
 }
 
 Entry TSM::entry(int entry) const
 {
     checkIndex(entry, entryCount());
-    Entry result;
-    for (int f = 0; f < field::Count; ++f)
-        result[f] = field(entry, f);
-    return result;
+    return entries_[size_t(entry)].fields();
 }
 
 void TSM::appendEntry(const Entry& entry)
 {
     for (const QString& text : entry)
         checkFieldText(text);
-    for (const QString& text : entry)
-        lines_.append(text);
+    entries_.emplace_back(entry);
     touchAll();
     seq_.push_back(nextSeq_++);
     indexAdd(entryCount() - 1);
@@ -101,13 +108,12 @@ void TSM::removeEntries(std::vector<int> entries)
             continue;
         }
         if (kept != k) {
-            for (int f = 0; f < field::Count; ++f)
-                lines_[kept * field::Count + f] = std::move(lines_[k * field::Count + f]);
+            entries_[size_t(kept)] = std::move(entries_[size_t(k)]);
             seq_[kept] = seq_[k];
         }
         ++kept;
     }
-    lines_.resize(qsizetype(kept) * field::Count);
+    entries_.erase(entries_.begin() + kept, entries_.end());
     seq_.resize(kept);
 }
 
@@ -116,16 +122,22 @@ void TSM::assignLines(QStringList lines)
     for (const QString& text : lines)
         checkFieldText(text);
     // A last incomplete entry gets empty fields rather than losing lines.
-    const qsizetype partial = lines.size() % field::Count;
-    if (partial != 0)
-        lines.resize(lines.size() + field::Count - partial);
-    lines_ = std::move(lines);
+    std::vector<SharedEntry> entries;
+    entries.reserve(size_t((lines.size() + field::Count - 1) / field::Count));
+    for (qsizetype first = 0; first < lines.size(); first += field::Count) {
+        Entry fields;
+        const qsizetype end = std::min(first + field::Count, lines.size());
+        for (qsizetype i = first; i < end; ++i)
+            fields[size_t(i - first)] = std::move(lines[i]);
+        entries.emplace_back(std::move(fields));
+    }
+    entries_ = std::move(entries);
     rebuildIndex();
 }
 
 void TSM::clear()
 {
-    lines_.clear();
+    entries_.clear();
     rebuildIndex();
 }
 

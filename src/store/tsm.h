@@ -1,6 +1,7 @@
 #pragma once
 // The entry store: an ordered list of text lines, ten per entry.
 #include <QHash>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -16,19 +17,43 @@ enum Index : int {
 
 using Entry = std::array<QString, field::Count>;
 
+// An entry's ten fields held once for the store and every list row that
+// shows it: copying one costs a count, not ten texts. A change to a field
+// gives the changed holder a copy of its own first, so each holder still
+// sees the fields as they were when it took them.
+class SharedEntry {
+public:
+    SharedEntry() : d_(new Data) {}
+    SharedEntry(Entry fields) : d_(new Data) { d_->fields = std::move(fields); }
+
+    const QString& operator[](int f) const { return d_->fields[size_t(f)]; }
+    const Entry& fields() const { return d_->fields; }
+    void set(int f, QString text) { d_->fields[size_t(f)] = std::move(text); }
+    friend bool operator==(const SharedEntry& a, const SharedEntry& b) { return a.fields() == b.fields(); }
+
+private:
+    struct Data : QSharedData {
+        Entry fields;
+    };
+    QSharedDataPointer<Data> d_;
+};
+
 class TSM {
 public:
     // Line view (entry k, field f is line 10*k + f).
-    int Count() const { return int(lines_.size()); }
-    const QString& Strings(int line) const { return lines_[line]; }
+    int Count() const { return entryCount() * field::Count; }
+    const QString& Strings(int line) const { return field(line / field::Count, line % field::Count); }
     void setLine(int line, const QString& text);
-    const QStringList& lines() const { return lines_; }
+    // Every line in order (a copy).
+    QStringList lines() const;
 
     // Entry view.
-    int entryCount() const { return int(lines_.size()) / field::Count; }
-    const QString& field(int entry, int f) const { return lines_[entry * field::Count + f]; }
+    int entryCount() const { return int(entries_.size()); }
+    const QString& field(int entry, int f) const { return entries_[size_t(entry)][f]; }
     void setField(int entry, int f, const QString& text) { setLine(entry * field::Count + f, text); }
     Entry entry(int entry) const;
+    // Entry k's fields as they are now, for a holder that keeps them.
+    const SharedEntry& shared(int entry) const { return entries_[size_t(entry)]; }
     void appendEntry(const Entry& entry);
     void removeEntry(int entry);
     // Removes several entries in one pass (indices in any order, duplicates ignored).
@@ -57,7 +82,7 @@ private:
     void rebuildIndex();
     int positionOf(quint64 seq) const;
 
-    QStringList lines_;
+    std::vector<SharedEntry> entries_;
     // seq_[k]: a number given to entry k when it came in; strictly increasing
     // in store order, so the position of a number is found by binary search.
     std::vector<quint64> seq_;

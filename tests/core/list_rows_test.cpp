@@ -70,11 +70,30 @@ TEST_F(BuildRows, RowsCopyAllFieldsAndNeverRepeatAnIdentity)
     const std::vector<ListRow> second = buildRows(store, 0, {});
     ASSERT_EQ(first.size(), 5u);
     for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].fields, store.entry(int(i)));
+        EXPECT_EQ(first[i].fields.fields(), store.entry(int(i)));
         for (const ListRow& other : second)
             EXPECT_NE(first[i].id, other.id);
     }
     EXPECT_TRUE(buildRows(TSM{}, 0, {}).empty());
+}
+
+// Rows share the store's fields, yet a change on either side after the row
+// was made stays on that side, as with a copy.
+TEST_F(BuildRows, ChangesAfterTheRowWasMadeStayOnTheirOwnSide)
+{
+    std::vector<ListRow> rows = buildRows(store, 0, {});
+    const Entry before = store.entry(0);
+    store.setField(0, field::Title, u"changed in the store"_qs);
+    store.setField(0, field::FilePath, u"/fav/moved.url"_qs);
+    EXPECT_EQ(rows[0].fields.fields(), before);
+
+    const Entry second = store.entry(1);
+    ListRow copy = rows[1];
+    copy.fields.set(field::Updated, u"2024/01/01 00:00"_qs);
+    EXPECT_EQ(copy.fields[field::Updated], u"2024/01/01 00:00"_qs);
+    EXPECT_EQ(rows[1].fields.fields(), second);
+    EXPECT_EQ(store.entry(1), second);
+    EXPECT_EQ(store.findEntry(u"/fav/moved.url"), 0);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@ namespace {
 ListRow row(const char* title, const char* url = "", const char* updated = "")
 {
     ListRow r;
-    r.fields[field::Title] = QString::fromUtf8(title);
-    r.fields[field::Url] = QString::fromUtf8(url);
-    r.fields[field::Updated] = QString::fromUtf8(updated);
+    r.fields.set(field::Title, QString::fromUtf8(title));
+    r.fields.set(field::Url, QString::fromUtf8(url));
+    r.fields.set(field::Updated, QString::fromUtf8(updated));
     return r;
 }
 
