@@ -5,9 +5,79 @@
 #include "app/app_error.h"
 #include "store/text_file.h"
 
+#include <exception>
+#include <thread>
+
+namespace {
+
+// Entries k in [first, end): first a block for each, with room for the
+// fields its lines fill, then the texts column by column. A column's texts
+// so lie together in memory in entry order, the way the tabs, sorting and
+// the path index read them.
+void placeEntries(QByteArrayView bytes, const std::vector<LineSpan>& lines, size_t first, size_t end,
+                  std::vector<SharedEntry>& entries)
+{
+    const auto lineOf = [&](size_t k, int f) -> const LineSpan* {
+        const size_t line = k * field::Count + size_t(f);
+        return line < lines.size() && lines[line].length > 0 ? &lines[line] : nullptr;
+    };
+    for (size_t k = first; k < end; ++k) {
+        unsigned present = 0;
+        for (int f = 0; f < field::Count; ++f)
+            if (lineOf(k, f))
+                present |= 1u << f;
+        entries[k] = SharedEntry::withRoomFor(present);
+    }
+    AnsiLineDecoder decoder;
+    for (int f = 0; f < field::Count; ++f) {
+        for (size_t k = first; k < end; ++k) {
+            if (const LineSpan* line = lineOf(k, f))
+                entries[k].fill(f, decoder.decode(bytes.sliced(line->start, line->length)));
+        }
+    }
+}
+
+// The entries of a code page 932 data file; a last incomplete entry gets
+// empty fields. A large file is placed in two halves at once.
+std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, const std::vector<LineSpan>& lines)
+{
+    const size_t count = (lines.size() + field::Count - 1) / field::Count;
+    std::vector<SharedEntry> entries(count);
+    constexpr size_t kTwoThreadsFrom = 10'000;
+    if (count < kTwoThreadsFrom) {
+        placeEntries(bytes, lines, 0, count, entries);
+        return entries;
+    }
+    const size_t half = count / 2;
+    std::exception_ptr failure;
+    {
+        // Joined on every way out; a failure there is thrown here after.
+        std::jthread other([&] {
+            try {
+                placeEntries(bytes, lines, half, count, entries);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        placeEntries(bytes, lines, 0, half, entries);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return entries;
+}
+
+}  // namespace
+
 void loadDataFile(TSM& store, const QString& path)
 {
-    store.assignLines(readTextFile(path).lines);
+    withFileBytes(path, [&store](QByteArrayView bytes) {
+        std::vector<LineSpan> lines;
+        if (startsWithByteOrderMark(bytes) || !ansiLineSpans(bytes, lines)) {
+            store.assignLines(decodeText(bytes).lines);
+            return;
+        }
+        store.assignEntries(decodeEntries(bytes, lines));
+    });
 }
 
 void saveDataFile(const TSM& store, const QString& path)

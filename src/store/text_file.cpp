@@ -204,6 +204,37 @@ QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encodin
 
 }  // namespace
 
+struct AnsiLineDecoder::Cache : ShortLineCache {};
+
+AnsiLineDecoder::AnsiLineDecoder() : cache_(std::make_unique<Cache>()) {}
+
+AnsiLineDecoder::~AnsiLineDecoder() = default;
+
+QString AnsiLineDecoder::decode(QByteArrayView line)
+{
+    return cache_->decode(line);
+}
+
+bool startsWithByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.startsWith(kBomUtf16LE) || bytes.startsWith(kBomUtf16BE) || bytes.startsWith(kBomUtf8);
+}
+
+bool ansiLineSpans(QByteArrayView bytes, std::vector<LineSpan>& lines)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    if (bytes.size() >= qsizetype(1) << 32)
+        return false;
+    lines.clear();
+    lines.reserve(size_t(countLineEnds(bytes.data(), bytes.size()) + 1));
+    forEachLine(bytes.data(), bytes.size(), [&](qsizetype start, qsizetype length) {
+        lines.push_back({quint32(start), quint32(length)});
+    });
+    return true;
+}
+
 TextContent decodeText(QByteArrayView bytes)
 {
     TextContent content;
@@ -241,7 +272,7 @@ QByteArray encodeText(const QStringList& lines, TextEncoding encoding)
     return encodeAnsi(lines);
 }
 
-TextContent readTextFile(const QString& path)
+void withFileBytes(const QString& path, const std::function<void(QByteArrayView)>& use)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -250,13 +281,22 @@ TextContent readTextFile(const QString& path)
     // /proc) and failed mappings are read the ordinary way.
     const qint64 size = file.size();
     if (size > 0) {
-        if (const uchar* mapped = file.map(0, size))
-            return decodeText(QByteArrayView(mapped, size));
+        if (const uchar* mapped = file.map(0, size)) {
+            use(QByteArrayView(mapped, size));
+            return;
+        }
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("ファイル \"%1\" を読めません。%2").arg(path, file.errorString()));
-    return decodeText(bytes);
+    use(bytes);
+}
+
+TextContent readTextFile(const QString& path)
+{
+    TextContent content;
+    withFileBytes(path, [&content](QByteArrayView bytes) { content = decodeText(bytes); });
+    return content;
 }
 
 void writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding)

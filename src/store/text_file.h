@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
 
@@ -31,6 +33,32 @@ void writeTextFile(const QString& path, const QStringList& lines,
 // line i, asked for in order, twice over.
 using LineAt = std::function<const QString&(qsizetype)>;
 void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt);
+
+// Calls use with the file's bytes (mapped when the file allows it); throws
+// AppError with the system's reason when the file cannot be read.
+void withFileBytes(const QString& path, const std::function<void(QByteArrayView)>& use);
+
+// For readers that place lines themselves: code page 932 text without a
+// byte-order mark, cut into lines as decodeText cuts it. Files from 4 GiB
+// on are not cut (false).
+bool startsWithByteOrderMark(QByteArrayView bytes);
+struct LineSpan {
+    quint32 start;
+    quint32 length;
+};
+bool ansiLineSpans(QByteArrayView bytes, std::vector<LineSpan>& lines);
+// Decodes single code page 932 lines; short lines that repeat (colour and
+// folder names, marks) come back as one shared string.
+class AnsiLineDecoder {
+public:
+    AnsiLineDecoder();
+    ~AnsiLineDecoder();
+    QString decode(QByteArrayView line);
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+};
 
 // The whole file's bytes; throws AppError with the system's reason.
 QByteArray readFileBytes(const QString& path);

@@ -135,6 +135,12 @@ void TSM::assignLines(QStringList lines)
     rebuildIndex();
 }
 
+void TSM::assignEntries(std::vector<SharedEntry> entries)
+{
+    entries_ = std::move(entries);
+    rebuildIndex();
+}
+
 void TSM::clear()
 {
     entries_.clear();
@@ -152,9 +158,30 @@ void TSM::touchAll()
         touch(f);
 }
 
+TSM::PathKey TSM::PathKey::stored(const QString& path)
+{
+    return {path, platform::foldedHash(path), false};
+}
+
+TSM::PathKey TSM::PathKey::wanted(QStringView path)
+{
+    QString folded = platform::foldCase(path);
+    const size_t hash = qHash(folded);
+    return {std::move(folded), hash, true};
+}
+
+bool TSM::PathKey::operator==(const PathKey& other) const
+{
+    if (hash != other.hash)
+        return false;
+    if (folded != other.folded)
+        return folded ? platform::equalsFolded(other.path, path) : platform::equalsFolded(path, other.path);
+    return folded ? path == other.path : platform::filePathEquals(path, other.path);
+}
+
 int TSM::findEntry(QStringView filePath) const
 {
-    const auto it = index_.constFind(platform::foldCase(filePath));
+    const auto it = index_.constFind(PathKey::wanted(filePath));
     if (it == index_.cend() || it->empty())
         return -1;
     return positionOf(it->front());
@@ -162,14 +189,14 @@ int TSM::findEntry(QStringView filePath) const
 
 void TSM::indexAdd(int entry)
 {
-    Seqs& seqs = index_[platform::foldCase(field(entry, field::FilePath))];
+    Seqs& seqs = index_[PathKey::stored(field(entry, field::FilePath))];
     const quint64 seq = seq_[entry];
     seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), seq), seq);
 }
 
 void TSM::indexRemove(const QString& filePath, quint64 seq)
 {
-    const auto it = index_.find(platform::foldCase(filePath));
+    const auto it = index_.find(PathKey::stored(filePath));
     if (it == index_.end())
         return;
     Seqs& seqs = it.value();
@@ -191,7 +218,7 @@ void TSM::rebuildIndex()
     index_.clear();
     index_.reserve(count);
     for (int k = 0; k < count; ++k)
-        index_[platform::foldCase(field(k, field::FilePath))].push_back(quint64(k));
+        index_[PathKey::stored(field(k, field::FilePath))].push_back(quint64(k));
 }
 
 int TSM::positionOf(quint64 seq) const

@@ -1,42 +1,13 @@
 #pragma once
 // The entry store: an ordered list of text lines, ten per entry.
+#include "store/shared_entry.h"
+
 #include <QHash>
-#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
 #include <array>
 #include <vector>
-
-namespace field {
-enum Index : int {
-    Title, FilePath, Url, Color, Updated, Weekday, Folder, Excluded, Special, Spare,
-    Count
-};
-}
-
-using Entry = std::array<QString, field::Count>;
-
-// An entry's ten fields held once for the store and every list row that
-// shows it: copying one costs a count, not ten texts. A change to a field
-// gives the changed holder a copy of its own first, so each holder still
-// sees the fields as they were when it took them.
-class SharedEntry {
-public:
-    SharedEntry() : d_(new Data) {}
-    SharedEntry(Entry fields) : d_(new Data) { d_->fields = std::move(fields); }
-
-    const QString& operator[](int f) const { return d_->fields[size_t(f)]; }
-    const Entry& fields() const { return d_->fields; }
-    void set(int f, QString text) { d_->fields[size_t(f)] = std::move(text); }
-    friend bool operator==(const SharedEntry& a, const SharedEntry& b) { return a.fields() == b.fields(); }
-
-private:
-    struct Data : QSharedData {
-        Entry fields;
-    };
-    QSharedDataPointer<Data> d_;
-};
 
 class TSM {
 public:
@@ -62,6 +33,9 @@ public:
     // Replaces the whole store. A last incomplete entry is padded with empty
     // fields so that no line is lost. Throws AppError if a line holds a line break.
     void assignLines(QStringList lines);
+    // The same for entries read by a loader, which cut the lines at their
+    // ends, so no field holds a line break.
+    void assignEntries(std::vector<SharedEntry> entries);
     void clear();
 
     // First entry in store order whose FilePath equals path without regard to
@@ -87,10 +61,22 @@ private:
     // in store order, so the position of a number is found by binary search.
     std::vector<quint64> seq_;
     quint64 nextSeq_ = 0;
-    // folded FilePath -> numbers of the entries that hold it, ascending;
+    // A FilePath as a key that hashes and compares as its folded text. A
+    // stored key shares the entry's own path rather than holding a folded
+    // copy of it; a lookup key holds the folded text it looks for.
+    struct PathKey {
+        static PathKey stored(const QString& path);
+        static PathKey wanted(QStringView path);
+        QString path;
+        size_t hash;
+        bool folded;
+        bool operator==(const PathKey& other) const;
+        friend size_t qHash(const PathKey& key, size_t seed) { return qHash(key.hash, seed); }
+    };
+    // FilePath, folded -> numbers of the entries that hold it, ascending;
     // almost always one, kept inline without a heap block of its own.
     using Seqs = QVarLengthArray<quint64, 1>;
-    QHash<QString, Seqs> index_;
+    QHash<PathKey, Seqs> index_;
     std::array<quint64, field::Count> versions_ = {};
 };
 

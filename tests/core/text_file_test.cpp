@@ -331,6 +331,45 @@ TEST_F(TextFileTest, DataFileWithAPartialEntryIsPadded)
     EXPECT_EQ(store.field(0, field::Spare), QString());
 }
 
+// The data file loader places fields itself; it must give exactly the
+// entries that the lines of decodeText give, whatever the line ends, and
+// also when a large file is placed in two halves.
+TEST_F(TextFileTest, DataFileLoadsAsItsDecodedLines)
+{
+    QByteArray large;
+    for (int k = 0; k < 25'001; ++k) {
+        // Fields left empty in turn, repeated short texts, line ends mixed.
+        for (int f = 0; f < field::Count; ++f) {
+            if ((k + f) % 7 != 0)
+                large += f == field::Color ? QByteArray("clWindow") : QByteArray::number(k * 10 + f);
+            large += (k + f) % 3 == 0 ? "\r\n" : (k + f) % 3 == 1 ? "\n" : "\r";
+        }
+    }
+    large += "t";  // a last entry of one line
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"only line ends", "\r\n\n\r\r\n"},
+        {"no end after the last line", "a\r\nb\r\nc"},
+        {"NUL ends the text", QByteArray("a\r\nb\0c\r\nd", 11)},
+        {"code page 932", bytes({0x93, 0xFA, 0x96, 0x7B, 0x0D, 0x0A, 0xB1, 0x0A})},
+        {"CR LF split across two lines", QByteArray("x\r").repeated(12) + "\n"},
+        {"UTF-8 with mark", QByteArray(kBomUtf8) + "日本\r\n/fav/a.url\r\n"},
+        {"large", large},
+    };
+    for (const auto& [what, content] : cases) {
+        const QString file = path("mizuoidata.txt");
+        writeBytes(file, content);
+        TSM expected;
+        expected.assignLines(decodeText(content).lines);
+        TSM loaded;
+        loadDataFile(loaded, file);
+        ASSERT_EQ(loaded.lines(), expected.lines()) << what;
+        for (int k = 0; k < loaded.entryCount(); k += 997)
+            EXPECT_EQ(loaded.findEntry(expected.field(k, field::FilePath)),
+                      expected.findEntry(expected.field(k, field::FilePath))) << what << " " << k;
+    }
+}
+
 TEST_F(TextFileTest, UnreadableDataFileThrowsAndKeepsTheStore)
 {
     TSM store;

@@ -1,0 +1,81 @@
+#pragma once
+// One entry's ten fields, held once for the store and every list row that
+// shows it.
+#include <QString>
+
+#include <array>
+#include <atomic>
+
+namespace field {
+enum Index : int {
+    Title, FilePath, Url, Color, Updated, Weekday, Folder, Excluded, Special, Spare,
+    Count
+};
+}
+
+using Entry = std::array<QString, field::Count>;
+
+// Copying costs a count, not ten texts. A change to a field gives the
+// changed holder fields of its own first, so each holder still sees the
+// fields as they were when it took them. Only non-empty fields take room
+// (an entry has four or five empty ones); an empty field reads as QString().
+class SharedEntry {
+public:
+    SharedEntry() = default;
+    SharedEntry(const Entry& fields);
+    SharedEntry(const SharedEntry& other) noexcept : d_(other.d_) { retain(); }
+    SharedEntry(SharedEntry&& other) noexcept : d_(other.d_) { other.d_ = nullptr; }
+    SharedEntry& operator=(const SharedEntry& other) noexcept;
+    SharedEntry& operator=(SharedEntry&& other) noexcept;
+    ~SharedEntry() { release(); }
+
+    // For a loader: an entry with room for the fields in `present` (bit f
+    // for field f), all still empty; fill() sets each of them once, before
+    // the entry is copied.
+    static SharedEntry withRoomFor(unsigned present);
+    void fill(int f, QString text) { d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]] = std::move(text); }
+
+    const QString& operator[](int f) const
+    {
+        if (!d_ || !(d_->present & (1u << f)))
+            return kNone;
+        return d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]];
+    }
+    Entry fields() const;
+    void set(int f, const QString& text);
+    friend bool operator==(const SharedEntry& a, const SharedEntry& b) { return a.fields() == b.fields(); }
+
+private:
+    // A count, which fields are present, and their texts in field order.
+    struct Block {
+        std::atomic<int> ref;
+        quint16 present;
+        quint16 size;
+        QString* texts() { return reinterpret_cast<QString*>(this + 1); }
+        static Block* make(unsigned present);
+        static Block* make(const Entry& fields);
+        static void destroy(Block* block) noexcept;
+    };
+    // Bits set in each ten-bit mask, the place of a field among the
+    // present ones (std::popcount is a call on CPUs without the instruction).
+    static constexpr auto kBitCounts = [] {
+        std::array<quint8, 1u << field::Count> counts{};
+        for (unsigned mask = 1; mask < counts.size(); ++mask)
+            counts[mask] = quint8(counts[mask >> 1] + (mask & 1));
+        return counts;
+    }();
+    static inline constinit const QString kNone;
+    void retain() const noexcept
+    {
+        if (d_)
+            d_->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    void release() noexcept
+    {
+        if (d_ && d_->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Block::destroy(d_);
+        d_ = nullptr;
+    }
+
+    Block* d_ = nullptr;  // nullptr: every field empty
+};
