@@ -3,7 +3,10 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <thread>
 
 int nextSortId(int current, int column)
@@ -23,30 +26,69 @@ int CompareRows(const ListRow& a, const ListRow& b, int sortId)
 namespace {
 
 // One collation key per text, compared as bytes: far cheaper than collating
-// the texts at every comparison. Long lists make their keys on two threads.
-std::vector<QByteArray> collationKeys(const std::vector<const QString*>& texts)
-{
-    std::vector<QByteArray> keys(texts.size());
-    const auto makeKeys = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            keys[i] = platform::collationKey(*texts[i]);
-    };
-    const size_t half = texts.size() / 2;
-    if (texts.size() >= 10'000) {
-        std::thread other(makeKeys, half, texts.size());
-        makeKeys(0, half);
-        other.join();
-    } else {
-        makeKeys(0, texts.size());
+// the texts at every comparison. The keys of a part of the texts lie side
+// by side in one buffer rather than one block each; long lists make their
+// keys on two threads, a part each.
+class CollationKeys {
+public:
+    explicit CollationKeys(const std::vector<const QString*>& texts)
+    {
+        const size_t n = texts.size();
+        const size_t half = n >= 10'000 ? n / 2 : n;
+        if (half == n) {
+            parts_[0].make(texts, 0, n);
+            return;
+        }
+        std::exception_ptr failure;
+        {
+            // Joined on every way out; a failure there is thrown here after.
+            std::jthread other([&] {
+                try {
+                    parts_[1].make(texts, half, n);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            parts_[0].make(texts, 0, half);
+        }
+        if (failure)
+            std::rethrow_exception(failure);
     }
-    return keys;
-}
+
+    std::string_view operator[](size_t i) const
+    {
+        const size_t first = parts_[0].count();
+        return i < first ? parts_[0].key(i) : parts_[1].key(i - first);
+    }
+
+private:
+    struct Part {
+        std::string bytes;
+        std::vector<size_t> ends;  // key i ends at ends[i], begins at the end before
+        void make(const std::vector<const QString*>& texts, size_t from, size_t to)
+        {
+            ends.reserve(to - from);
+            bytes.reserve((to - from) * 48);
+            for (size_t i = from; i < to; ++i) {
+                platform::appendCollationKey(*texts[i], bytes);
+                ends.push_back(bytes.size());
+            }
+        }
+        size_t count() const { return ends.size(); }
+        std::string_view key(size_t i) const
+        {
+            const size_t begin = i == 0 ? 0 : ends[i - 1];
+            return std::string_view(bytes).substr(begin, ends[i] - begin);
+        }
+    };
+    std::array<Part, 2> parts_;
+};
 
 }  // namespace
 
 std::vector<int> sortedOrder(const std::vector<const QString*>& texts, bool descending)
 {
-    const std::vector<QByteArray> keys = collationKeys(texts);
+    const CollationKeys keys(texts);
     std::vector<int> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -73,16 +115,16 @@ const SortedEntries::Column& SortedEntries::column(const TSM& store, int f)
     texts.reserve(size_t(count));
     for (int k = 0; k < count; ++k)
         texts.push_back(&store.field(k, f));
-    const std::vector<QByteArray> keys = collationKeys(texts);
+    const CollationKeys keys(texts);
     // The first eight bytes of each key as one number, side by side, decide
     // most comparisons without reaching for the keys themselves; a short key
     // is padded with zeros, which sorts it before any longer one it begins.
     // Equal keys go by entry number, so the order is the stable one.
     std::vector<quint64> heads(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) {
-        const QByteArray& key = keys[size_t(k)];
+        const std::string_view key = keys[size_t(k)];
         quint64 head = 0;
-        for (qsizetype i = 0; i < 8; ++i)
+        for (size_t i = 0; i < 8; ++i)
             head = head << 8 | (i < key.size() ? quint8(key[i]) : 0);
         heads[size_t(k)] = head;
     }

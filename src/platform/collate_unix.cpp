@@ -131,4 +131,26 @@ QByteArray collationKey(const QString& text)
     return key;
 }
 
+void appendCollationKey(const QString& text, std::string& keys)
+{
+    if (!holdsLight(text)) {
+        // Most keys are made straight at the end of the buffer, which
+        // grows when one does not fit.
+        const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+        const size_t at = keys.size();
+        for (int32_t room = 256;;) {
+            keys.resize(at + size_t(room));
+            const int32_t fits = userCollator()->getSortKey(chars, int32_t(text.size()),
+                                                            reinterpret_cast<uint8_t*>(keys.data() + at), room);
+            if (fits <= room) {
+                keys.resize(at + size_t(qMax(0, fits - 1)));  // without the terminating zero
+                return;
+            }
+            room = fits;
+        }
+    }
+    const QByteArray key = collationKey(text);
+    keys.append(key.constData(), size_t(key.size()));
+}
+
 }  // namespace platform

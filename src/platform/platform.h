@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QStringView>
 
+#include <string>
+
 namespace platform {
 
 // Shell folder numbers understood by GetSpPath.
@@ -63,6 +65,8 @@ void releaseFreedMemory();
 // A key whose byte order is the order compareText gives, for sorting many
 // texts at once.
 QByteArray collationKey(const QString& text);
+// The same key added to the end of keys, for many keys in one buffer.
+void appendCollationKey(const QString& text, std::string& keys);
 
 // The file's last write in local time at the two-second grain of DOS times;
 // false for a folder, a file that cannot be reached, or a year outside

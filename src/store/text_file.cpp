@@ -10,6 +10,9 @@
 
 #include <array>
 #include <thread>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -55,6 +58,42 @@ qsizetype countLineEnds(const Char* text, qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         count += isLineEnd(text[i]);
     return count;
+}
+
+// The same for bytes, sixteen at a time where the processor allows.
+qsizetype countLineEndsQuickly(const char* p, qsizetype n)
+{
+    qsizetype count = 0;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        for (; mask != 0; mask &= mask - 1)
+            ++count;
+    }
+#endif
+    return count + countLineEnds(p + i, n - i);
+}
+
+// Position of the first CR or LF from i on, or n.
+qsizetype nextLineEnd(const char* p, qsizetype i, qsizetype n)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (i < n && !isLineEnd(p[i]))
+        ++i;
+    return i;
 }
 
 QStringList splitLines(QStringView text)
@@ -227,11 +266,19 @@ bool ansiLineSpans(QByteArrayView bytes, std::vector<LineSpan>& lines)
         bytes.truncate(nul);
     if (bytes.size() >= qsizetype(1) << 32)
         return false;
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
     lines.clear();
-    lines.reserve(size_t(countLineEnds(bytes.data(), bytes.size()) + 1));
-    forEachLine(bytes.data(), bytes.size(), [&](qsizetype start, qsizetype length) {
-        lines.push_back({quint32(start), quint32(length)});
-    });
+    lines.reserve(size_t(countLineEndsQuickly(p, n) + 1));
+    qsizetype start = 0;
+    for (qsizetype i = nextLineEnd(p, 0, n); i < n; i = nextLineEnd(p, i, n)) {
+        lines.push_back({quint32(start), quint32(i - start)});
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        start = ++i;
+    }
+    if (start < n)
+        lines.push_back({quint32(start), quint32(n - start)});
     return true;
 }
 

@@ -132,19 +132,19 @@ void TSM::assignLines(QStringList lines)
         entries.emplace_back(std::move(fields));
     }
     entries_ = std::move(entries);
-    rebuildIndex();
+    renumber();
 }
 
 void TSM::assignEntries(std::vector<SharedEntry> entries)
 {
     entries_ = std::move(entries);
-    rebuildIndex();
+    renumber();
 }
 
 void TSM::clear()
 {
     entries_.clear();
-    rebuildIndex();
+    renumber();
 }
 
 void TSM::touch(int f)
@@ -181,6 +181,7 @@ bool TSM::PathKey::operator==(const PathKey& other) const
 
 int TSM::findEntry(QStringView filePath) const
 {
+    buildIndex();
     const auto it = index_.constFind(PathKey::wanted(filePath));
     if (it == index_.cend() || it->empty())
         return -1;
@@ -189,6 +190,8 @@ int TSM::findEntry(QStringView filePath) const
 
 void TSM::indexAdd(int entry)
 {
+    if (!indexed_)
+        return;
     Seqs& seqs = index_[PathKey::stored(field(entry, field::FilePath))];
     const quint64 seq = seq_[entry];
     seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), seq), seq);
@@ -196,6 +199,8 @@ void TSM::indexAdd(int entry)
 
 void TSM::indexRemove(const QString& filePath, quint64 seq)
 {
+    if (!indexed_)
+        return;
     const auto it = index_.find(PathKey::stored(filePath));
     if (it == index_.end())
         return;
@@ -207,7 +212,7 @@ void TSM::indexRemove(const QString& filePath, quint64 seq)
         index_.erase(it);
 }
 
-void TSM::rebuildIndex()
+void TSM::renumber()
 {
     touchAll();
     const int count = entryCount();
@@ -216,9 +221,21 @@ void TSM::rebuildIndex()
         seq_[k] = quint64(k);
     nextSeq_ = quint64(count);
     index_.clear();
+    index_.squeeze();
+    indexed_ = false;
+}
+
+void TSM::buildIndex() const
+{
+    if (indexed_)
+        return;
+    const int count = entryCount();
     index_.reserve(count);
-    for (int k = 0; k < count; ++k)
-        index_[PathKey::stored(field(k, field::FilePath))].push_back(quint64(k));
+    for (int k = 0; k < count; ++k) {
+        Seqs& seqs = index_[PathKey::stored(field(k, field::FilePath))];
+        seqs.push_back(seq_[size_t(k)]);
+    }
+    indexed_ = true;
 }
 
 int TSM::positionOf(quint64 seq) const

@@ -53,7 +53,10 @@ private:
     void indexRemove(const QString& filePath, quint64 seq);
     void touch(int f);
     void touchAll();
-    void rebuildIndex();
+    // Numbers the entries afresh after the store was replaced; the index
+    // is made again at the next lookup.
+    void renumber();
+    void buildIndex() const;
     int positionOf(quint64 seq) const;
 
     std::vector<SharedEntry> entries_;
@@ -76,7 +79,11 @@ private:
     // FilePath, folded -> numbers of the entries that hold it, ascending;
     // almost always one, kept inline without a heap block of its own.
     using Seqs = QVarLengthArray<quint64, 1>;
-    QHash<PathKey, Seqs> index_;
+    // Made at the first lookup rather than with the store: start-up needs
+    // none, and the first command that does pays for it once. Then kept in
+    // step with every change. Like the rest of the store, for one thread.
+    mutable QHash<PathKey, Seqs> index_;
+    mutable bool indexed_ = false;
     std::array<quint64, field::Count> versions_ = {};
 };
 

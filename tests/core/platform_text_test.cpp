@@ -274,6 +274,23 @@ TEST(CompareTextTest, OtherPunctuationAndCaseKeepTheirWeight)
         }
 }
 
+// Keys made one after another into one buffer are the keys made alone:
+// empty texts, texts with light characters, and keys too long for the
+// room first tried.
+TEST(CollationKeyTest, KeysAddedToOneBufferAreTheKeysMadeAlone)
+{
+    const QStringList texts = {u"東京の天気"_qs, QString(), u"co-op"_qs, u"ﾆｭｰｽ"_qs,
+                               u"漢字かなカナ"_qs.repeated(60), u"Zeta"_qs, u"it's"_qs.repeated(80)};
+    std::string keys = "prefix";
+    for (const QString& text : texts) {
+        const size_t before = keys.size();
+        platform::appendCollationKey(text, keys);
+        const QByteArray alone = platform::collationKey(text);
+        EXPECT_EQ(keys.substr(before), alone.toStdString()) << text.left(20).toStdString();
+    }
+    EXPECT_EQ(keys.substr(0, 6), "prefix");
+}
+
 TEST(UpperTextTest, UpperCasesLettersOnly)
 {
     EXPECT_EQ(platform::upperText(u"github ａｂ 日本 ｱ"_qs), u"GITHUB ＡＢ 日本 ｱ"_qs);
