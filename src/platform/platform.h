@@ -37,10 +37,6 @@ QString fromAnsi(QByteArrayView bytes);
 QString foldCase(QStringView text);
 // FilePath equality without regard to letter case.
 bool filePathEquals(QStringView a, QStringView b);
-// qHash(foldCase(text)), mostly without building the folded text.
-size_t foldedHash(QStringView text);
-// foldCase(text) == folded, mostly without building the folded text.
-bool equalsFolded(QStringView text, QStringView folded);
 
 // Locale-aware comparison for the user's locale; letter case counts.
 // Hyphens and apostrophes only break ties ("co-op" sorts beside "coop"),

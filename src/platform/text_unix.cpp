@@ -4,9 +4,7 @@
 
 #include "app/app_error.h"
 
-#include <QHash>
 #include <QLocale>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <unicode/uchar.h>
@@ -338,42 +336,6 @@ bool filePathEquals(QStringView a, QStringView b)
         if (simpleFold(c.unicode()) == kNotSimple)
             return foldCase(a) == foldCase(b);
     return false;
-}
-
-bool equalsFolded(QStringView text, QStringView folded)
-{
-    // Folding is stable, so a unit that stands in a folded text folds to
-    // itself: equal units need no folding, and while the others fold
-    // simply (one unit each) the two stay aligned.
-    if (text.size() == folded.size()) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == folded[i])
-                continue;
-            const char16_t c = simpleFold(text[i].unicode());
-            if (c == kNotSimple)
-                return foldCase(text) == folded;
-            if (c != folded[i].unicode())
-                return false;
-        }
-        return true;
-    }
-    // Only full folding changes the length.
-    for (QChar c : text)
-        if (simpleFold(c.unicode()) == kNotSimple)
-            return foldCase(text) == folded;
-    return false;
-}
-
-size_t foldedHash(QStringView text)
-{
-    QVarLengthArray<char16_t, 512> folded(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = simpleFold(text[i].unicode());
-        if (c == kNotSimple)
-            return qHash(foldCase(text));
-        folded[i] = c;
-    }
-    return qHash(QStringView(folded.data(), folded.size()));
 }
 
 QString upperText(const QString& text)

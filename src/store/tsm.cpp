@@ -158,31 +158,10 @@ void TSM::touchAll()
         touch(f);
 }
 
-TSM::PathKey TSM::PathKey::stored(const QString& path)
-{
-    return {path, platform::foldedHash(path), false};
-}
-
-TSM::PathKey TSM::PathKey::wanted(QStringView path)
-{
-    QString folded = platform::foldCase(path);
-    const size_t hash = qHash(folded);
-    return {std::move(folded), hash, true};
-}
-
-bool TSM::PathKey::operator==(const PathKey& other) const
-{
-    if (hash != other.hash)
-        return false;
-    if (folded != other.folded)
-        return folded ? platform::equalsFolded(other.path, path) : platform::equalsFolded(path, other.path);
-    return folded ? path == other.path : platform::filePathEquals(path, other.path);
-}
-
 int TSM::findEntry(QStringView filePath) const
 {
     buildIndex();
-    const auto it = index_.constFind(PathKey::wanted(filePath));
+    const auto it = index_.constFind(platform::foldCase(filePath));
     if (it == index_.cend() || it->empty())
         return -1;
     return positionOf(it->front());
@@ -192,7 +171,7 @@ void TSM::indexAdd(int entry)
 {
     if (!indexed_)
         return;
-    Seqs& seqs = index_[PathKey::stored(field(entry, field::FilePath))];
+    Seqs& seqs = index_[platform::foldCase(field(entry, field::FilePath))];
     const quint64 seq = seq_[entry];
     seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), seq), seq);
 }
@@ -201,7 +180,7 @@ void TSM::indexRemove(const QString& filePath, quint64 seq)
 {
     if (!indexed_)
         return;
-    const auto it = index_.find(PathKey::stored(filePath));
+    const auto it = index_.find(platform::foldCase(filePath));
     if (it == index_.end())
         return;
     Seqs& seqs = it.value();
@@ -232,7 +211,7 @@ void TSM::buildIndex() const
     const int count = entryCount();
     index_.reserve(count);
     for (int k = 0; k < count; ++k) {
-        Seqs& seqs = index_[PathKey::stored(field(k, field::FilePath))];
+        Seqs& seqs = index_[platform::foldCase(field(k, field::FilePath))];
         seqs.push_back(seq_[size_t(k)]);
     }
     indexed_ = true;

@@ -64,25 +64,13 @@ private:
     // in store order, so the position of a number is found by binary search.
     std::vector<quint64> seq_;
     quint64 nextSeq_ = 0;
-    // A FilePath as a key that hashes and compares as its folded text. A
-    // stored key shares the entry's own path rather than holding a folded
-    // copy of it; a lookup key holds the folded text it looks for.
-    struct PathKey {
-        static PathKey stored(const QString& path);
-        static PathKey wanted(QStringView path);
-        QString path;
-        size_t hash;
-        bool folded;
-        bool operator==(const PathKey& other) const;
-        friend size_t qHash(const PathKey& key, size_t seed) { return qHash(key.hash, seed); }
-    };
-    // FilePath, folded -> numbers of the entries that hold it, ascending;
+    // folded FilePath -> numbers of the entries that hold it, ascending;
     // almost always one, kept inline without a heap block of its own.
     using Seqs = QVarLengthArray<quint64, 1>;
     // Made at the first lookup rather than with the store: start-up needs
     // none, and the first command that does pays for it once. Then kept in
     // step with every change. Like the rest of the store, for one thread.
-    mutable QHash<PathKey, Seqs> index_;
+    mutable QHash<QString, Seqs> index_;
     mutable bool indexed_ = false;
     std::array<quint64, field::Count> versions_ = {};
 };

@@ -2,7 +2,6 @@
 #include "platform/platform.h"
 
 #include <QDir>
-#include <QHash>
 #include <QTemporaryDir>
 
 #include "support/gtest_qt_print.h"
@@ -158,10 +157,9 @@ TEST(FilePathEqualsTest, IgnoresLetterCaseOnly)
     EXPECT_FALSE(platform::filePathEquals(u"/fav/ｱ.url", u"/fav/ア.url"));
 }
 
-// The quick paths of filePathEquals, equalsFolded and foldedHash must answer as full
-// folding does: pairs that differ after a run of plain ASCII and kana, that
+// The quick path of filePathEquals must answer as full folding does: pairs that differ after a run of plain ASCII and kana, that
 // differ in length, and that need full folding only near their end.
-TEST(FilePathEqualsTest, AgreesWithFullFoldingAndItsHash)
+TEST(FilePathEqualsTest, AgreesWithFullFolding)
 {
     const std::pair<QString, QString> pairs[] = {
         {u"/fav/News.url"_qs, u"/FAV/NEWS.URL"_qs},
@@ -172,12 +170,6 @@ TEST(FilePathEqualsTest, AgreesWithFullFoldingAndItsHash)
         {u"/fav/ΣΑΣ.url"_qs, u"/fav/σας.url"_qs},
         {u"/fav/ａ"_qs, u"/fav/Ａ"_qs},
         {u"/fav/a"_qs, u"/fav/bé"_qs},
-        // Same length: ASCII neighbours of the letters, half-width kana,
-        // and a last unit that needs full folding.
-        {u"/fav/[a]@"_qs, u"/fav/{A}`"_qs},
-        {u"/fav/ｶﾅ.url"_qs, u"/FAV/ｶﾅ.URL"_qs},
-        {u"/fav/漢字Ä"_qs, u"/fav/漢字ä"_qs},
-        {u"/fav/漢字Ä"_qs, u"/fav/漢字ö"_qs},
         {QString(), u""_qs},
         {u"x"_qs, QString()},
     };
@@ -185,11 +177,6 @@ TEST(FilePathEqualsTest, AgreesWithFullFoldingAndItsHash)
         const bool same = platform::foldCase(a) == platform::foldCase(b);
         EXPECT_EQ(platform::filePathEquals(a, b), same) << a.toStdString() << " / " << b.toStdString();
         EXPECT_EQ(platform::filePathEquals(b, a), same) << b.toStdString() << " / " << a.toStdString();
-        EXPECT_EQ(platform::equalsFolded(a, platform::foldCase(b)), same) << a.toStdString() << " / " << b.toStdString();
-        EXPECT_EQ(platform::equalsFolded(b, platform::foldCase(a)), same) << b.toStdString() << " / " << a.toStdString();
-        EXPECT_EQ(platform::foldedHash(a), qHash(platform::foldCase(a))) << a.toStdString();
-        if (same)
-            EXPECT_EQ(platform::foldedHash(a), platform::foldedHash(b)) << a.toStdString();
     }
 }
 

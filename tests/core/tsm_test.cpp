@@ -136,7 +136,7 @@ TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
     TSM store;
     for (int step = 0; step < 2000; ++step) {
         const int n = store.entryCount();
-        switch (pick(5)) {
+        switch (pick(6)) {
         case 0:
         case 1:
             store.appendEntry(makeEntry(QString::number(step), paths[pick(int(paths.size()))]));
@@ -153,7 +153,14 @@ TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
             if (n > 0)
                 store.setField(pick(n), field::FilePath, paths[pick(int(paths.size()))]);
             break;
+        case 5:
+            // The index is made at the next lookup, after the changes below.
+            store.assignLines(store.lines());
+            break;
         }
+        // Lookups now and then, so that changes also meet an index not yet made.
+        if (pick(3) != 0)
+            continue;
         for (const QString& path : paths)
             ASSERT_EQ(store.findEntry(path), linearFind(store, path))
                 << "step " << step << " path " << path.toStdString();
