@@ -50,7 +50,7 @@ std::vector<ListRow> rowsOf(const TSM& store, const std::vector<int>& entries)
     rows.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i + kAhead < entries.size())
-            __builtin_prefetch(&store.shared(entries[i + kAhead])[0], 1);
+            store.shared(entries[i + kAhead]).prefetch();
         rows.push_back(rowOf(store, entries[i]));
     }
     return rows;

@@ -42,6 +42,8 @@ public:
         return d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]];
     }
     Entry fields() const;
+    // Asks for the fields ahead of use; no effect on what they hold.
+    void prefetch() const { __builtin_prefetch(d_, 1); }
     void set(int f, const QString& text);
     friend bool operator==(const SharedEntry& a, const SharedEntry& b) { return a.fields() == b.fields(); }
 

@@ -23,11 +23,6 @@ void checkIndex(int index, int count)
         throw AppError(QStringLiteral("番号 %1 は範囲外です (全 %2 件)。").arg(index).arg(count));
 }
 
-bool isFilePathLine(int line)
-{
-    return line % field::Count == field::FilePath;
-}
-
 }  // namespace
 
 void checkFieldText(const QString& text)
