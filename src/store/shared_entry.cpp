@@ -73,12 +73,25 @@ Entry SharedEntry::fields() const
 
 void SharedEntry::set(int f, const QString& text)
 {
+    const unsigned bit = 1u << f;
+    const unsigned present = d_ ? d_->present : 0;
+    const unsigned changed = text.isEmpty() ? present & ~bit : present | bit;
+    if (changed == present && !(present & bit))
+        return;  // an empty field stays empty
     // Sole holder and the field stays present: change it in place.
-    if (d_ && d_->ref.load(std::memory_order_acquire) == 1 && (d_->present & (1u << f)) && !text.isEmpty()) {
-        d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]] = text;
+    if (changed == present && d_->ref.load(std::memory_order_acquire) == 1) {
+        d_->texts()[kBitCounts[present & (bit - 1)]] = text;
         return;
     }
-    Entry changed = fields();
-    changed[size_t(f)] = text;
-    *this = SharedEntry(changed);
+    // Otherwise a block of its own, the other texts shared with the old one.
+    Block* block = Block::make(changed);
+    for (int g = 0; g < field::Count; ++g) {
+        const unsigned other = 1u << g;
+        if (!(changed & other))
+            continue;
+        block->texts()[kBitCounts[changed & (other - 1)]] =
+            g == f ? text : d_->texts()[kBitCounts[present & (other - 1)]];
+    }
+    release();
+    d_ = block;
 }
