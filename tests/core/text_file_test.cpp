@@ -350,7 +350,7 @@ TEST_F(TextFileTest, DataFileLoadsAsItsDecodedLines)
         {"empty", QByteArray()},
         {"only line ends", "\r\n\n\r\r\n"},
         {"no end after the last line", "a\r\nb\r\nc"},
-        {"NUL ends the text", QByteArray("a\r\nb\0c\r\nd", 11)},
+        {"NUL ends the text", QByteArray("a\r\nb\0c\r\nd", 9)},
         {"code page 932", bytes({0x93, 0xFA, 0x96, 0x7B, 0x0D, 0x0A, 0xB1, 0x0A})},
         {"CR LF split across two lines", QByteArray("x\r").repeated(12) + "\n"},
         {"UTF-8 with mark", QByteArray(kBomUtf8) + "日本\r\n/fav/a.url\r\n"},
