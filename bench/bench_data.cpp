@@ -1,9 +1,14 @@
 #include "bench_data.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <array>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -105,4 +110,30 @@ TSM makeStore(int entries)
 void writeDataFile(int entries, const QString& path)
 {
     saveDataFile(makeStore(entries), path);
+}
+
+QString dataDir(int entries)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[entries];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        writeDataFile(entries, dir->filePath(QStringLiteral("mizuoidata.txt")));
+    }
+    return dir->path();
+}
+
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
 }

@@ -9,3 +9,8 @@
 TSM makeStore(int entries);
 // Writes the store as a data file to path.
 void writeDataFile(int entries, const QString& path);
+// A folder holding a data file of `entries` generated entries, made once
+// per count and kept for the run.
+QString dataDir(int entries);
+// The resident memory of this process, in MB.
+double residentMegabytes();

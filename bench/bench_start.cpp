@@ -6,35 +6,14 @@
 #include "bench_data.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <string>
 
 namespace {
-
-double residentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 // Prints "<count text>\t<resident MB>" once the event loop runs with the
 // window shown, and ends.
@@ -52,17 +31,6 @@ int runChild(int argc, char** argv, const QString& dir)
         QCoreApplication::exit(0);
     });
     return app.exec();
-}
-
-QString dataDir(int entries)
-{
-    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
-    auto& dir = dirs[entries];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        writeDataFile(entries, dir->filePath(QStringLiteral("mizuoidata.txt")));
-    }
-    return dir->path();
 }
 
 void BM_ProcessStartToCount(benchmark::State& state)

@@ -5,41 +5,10 @@
 #include "widgets/tab_strip.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <map>
-#include <string>
 
 namespace {
-
-QString dataDir(int entries)
-{
-    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
-    auto& dir = dirs[entries];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        writeDataFile(entries, dir->filePath(QStringLiteral("mizuoidata.txt")));
-    }
-    return dir->path();
-}
-
-double residentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 void BM_StartupLoadAndFirstList(benchmark::State& state)
 {

@@ -1,13 +1,12 @@
 #include "list/sort.h"
 
+#include "platform/both_halves.h"
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <exception>
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <thread>
 
 int nextSortId(int current, int column)
 {
@@ -39,20 +38,8 @@ public:
             parts_[0].make(texts, 0, n);
             return;
         }
-        std::exception_ptr failure;
-        {
-            // Joined on every way out; a failure there is thrown here after.
-            std::jthread other([&] {
-                try {
-                    parts_[1].make(texts, half, n);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-            parts_[0].make(texts, 0, half);
-        }
-        if (failure)
-            std::rethrow_exception(failure);
+        platform::runBothHalves([&] { parts_[0].make(texts, 0, half); },
+                                [&] { parts_[1].make(texts, half, n); });
     }
 
     std::string_view operator[](size_t i) const

@@ -3,10 +3,9 @@
 #include "store/tsm.h"
 
 #include "app/app_error.h"
+#include "platform/both_halves.h"
 #include "store/text_file.h"
 
-#include <exception>
-#include <thread>
 
 namespace {
 
@@ -49,20 +48,8 @@ std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, const std::vector<L
         return entries;
     }
     const size_t half = count / 2;
-    std::exception_ptr failure;
-    {
-        // Joined on every way out; a failure there is thrown here after.
-        std::jthread other([&] {
-            try {
-                placeEntries(bytes, lines, half, count, entries);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        placeEntries(bytes, lines, 0, half, entries);
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    platform::runBothHalves([&] { placeEntries(bytes, lines, 0, half, entries); },
+                            [&] { placeEntries(bytes, lines, half, count, entries); });
     return entries;
 }
 

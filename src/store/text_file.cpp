@@ -1,6 +1,7 @@
 #include "store/text_file.h"
 
 #include "app/app_error.h"
+#include "platform/both_halves.h"
 #include "platform/platform.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QStringEncoder>
 
 #include <array>
-#include <thread>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -177,12 +177,10 @@ QStringList splitAnsiLines(QByteArrayView bytes)
     const qsizetype cut = bytes.size() >= kTwoThreadsFrom ? lineBoundaryNearMiddle(bytes) : 0;
     if (cut == 0)
         return splitAnsiRun(bytes);
+    QStringList lines;
     QStringList second;
-    // Joined on every way out, so a failure in this half never leaves the
-    // other thread running.
-    std::jthread other([&] { second = splitAnsiRun(bytes.sliced(cut)); });
-    QStringList lines = splitAnsiRun(bytes.first(cut));
-    other.join();
+    platform::runBothHalves([&] { lines = splitAnsiRun(bytes.first(cut)); },
+                            [&] { second = splitAnsiRun(bytes.sliced(cut)); });
     lines.append(std::move(second));
     return lines;
 }
