@@ -103,32 +103,47 @@ const SortedEntries::Column& SortedEntries::column(const TSM& store, int f)
     for (int k = 0; k < count; ++k)
         texts.push_back(&store.field(k, f));
     const CollationKeys keys(texts);
-    // The first eight bytes of each key as one number, side by side, decide
-    // most comparisons without reaching for the keys themselves; a short key
-    // is padded with zeros, which sorts it before any longer one it begins.
-    // Equal keys go by entry number, so the order is the stable one.
-    std::vector<quint64> heads(static_cast<size_t>(count));
+    // Each entry's first eight key bytes as one number, beside its number:
+    // most comparisons are decided there, without reaching for the keys. A
+    // short key is padded with zeros, which sorts it before any longer one
+    // it begins. Equal keys go by entry number, so the order is the stable one.
+    struct Head {
+        quint64 head;
+        int entry;
+    };
+    std::vector<Head> heads(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) {
         const std::string_view key = keys[size_t(k)];
         quint64 head = 0;
         for (size_t i = 0; i < 8; ++i)
             head = head << 8 | (i < key.size() ? quint8(key[i]) : 0);
-        heads[size_t(k)] = head;
+        heads[size_t(k)] = {head, k};
+    }
+    const auto before = [&](const Head& a, const Head& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const int order = keys[size_t(a.entry)].compare(keys[size_t(b.entry)]);
+        return order != 0 ? order < 0 : a.entry < b.entry;
+    };
+    // A long column sorts its halves at once and merges them; the order is
+    // total, so the result is the one a single sort gives.
+    if (count < 10'000) {
+        std::sort(heads.begin(), heads.end(), before);
+    } else {
+        const auto middle = heads.begin() + count / 2;
+        platform::runBothHalves([&] { std::sort(heads.begin(), middle, before); },
+                                [&] { std::sort(middle, heads.end(), before); });
+        std::inplace_merge(heads.begin(), middle, heads.end(), before);
     }
     c.order.resize(size_t(count));
-    std::iota(c.order.begin(), c.order.end(), 0);
-    std::sort(c.order.begin(), c.order.end(), [&](int a, int b) {
-        if (heads[size_t(a)] != heads[size_t(b)])
-            return heads[size_t(a)] < heads[size_t(b)];
-        const int order = keys[size_t(a)].compare(keys[size_t(b)]);
-        return order != 0 ? order < 0 : a < b;
-    });
+    for (int i = 0; i < count; ++i)
+        c.order[size_t(i)] = heads[size_t(i)].entry;
     c.tieStart.resize(size_t(count));
     int start = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && keys[c.order[i]] != keys[c.order[i - 1]])
-            start = i;
-        c.tieStart[c.order[i]] = start;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        if (i > 0 && (heads[i].head != heads[i - 1].head || keys[size_t(heads[i].entry)] != keys[size_t(heads[i - 1].entry)]))
+            start = int(i);
+        c.tieStart[size_t(heads[i].entry)] = start;
     }
     c.version = store.version(f);
     c.count = count;

@@ -6,6 +6,8 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <memory>
 
 namespace platform {
@@ -133,24 +135,36 @@ QByteArray collationKey(const QString& text)
 
 void appendCollationKey(const QString& text, std::string& keys)
 {
-    if (!holdsLight(text)) {
-        // Most keys are made straight at the end of the buffer, which
-        // grows when one does not fit.
-        const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    const int32_t length = int32_t(text.size());
+    // The key is made straight at the end of the buffer, which grows when
+    // one does not fit; the same bytes as collationKey, without its
+    // intermediate texts and arrays.
+    const auto appendSortKey = [&keys](const char16_t* units, int32_t count) {
         const size_t at = keys.size();
         for (int32_t room = 256;;) {
             keys.resize(at + size_t(room));
-            const int32_t fits = userCollator()->getSortKey(chars, int32_t(text.size()),
-                                                            reinterpret_cast<uint8_t*>(keys.data() + at), room);
+            const int32_t fits = userCollator()->getSortKey(units, count, reinterpret_cast<uint8_t*>(keys.data() + at), room);
             if (fits <= room) {
                 keys.resize(at + size_t(qMax(0, fits - 1)));  // without the terminating zero
                 return;
             }
             room = fits;
         }
+    };
+    if (!holdsLight(text)) {
+        appendSortKey(chars, length);
+        return;
     }
-    const QByteArray key = collationKey(text);
-    keys.append(key.constData(), size_t(key.size()));
+    thread_local std::u16string heavy;
+    heavy.clear();
+    std::copy_if(chars, chars + length, std::back_inserter(heavy), [](char16_t c) { return !isLight(c); });
+    appendSortKey(heavy.data(), int32_t(heavy.size()));
+    keys += '\0';
+    for (int32_t i = 0; i < length; ++i) {
+        keys += char(chars[i] >> 8);
+        keys += char(chars[i] & 0xFF);
+    }
 }
 
 }  // namespace platform

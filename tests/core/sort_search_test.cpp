@@ -160,6 +160,26 @@ TEST(SortedEntries, AgreesWithSortingTheKeptEntries)
     check("after the store was replaced");
 }
 
+// A long column is sorted in two halves and merged: ties and texts that
+// share their first key bytes fall in both halves.
+TEST(SortedEntries, LongColumnAgreesWithOneSort)
+{
+    TSM store;
+    const QStringList titles = {u"common prefix b"_qs, u"common prefix a"_qs, u"Common prefix a"_qs,
+                                u"common prefix"_qs, u"日本語のタイトル"_qs, u"x"_qs};
+    for (int k = 0; k < 20'000; ++k) {
+        Entry e;
+        e[field::Title] = titles[(k * 7 + k / 3) % titles.size()];
+        e[field::FilePath] = QString::number(k);
+        store.appendEntry(e);
+    }
+    std::vector<int> all(20'000);
+    std::iota(all.begin(), all.end(), 0);
+    SortedEntries sorted;
+    for (int sortId : {0, 1})
+        EXPECT_EQ(sorted.sort(store, all, sortId), sortedDirectly(store, all, sortId)) << "sort id " << sortId;
+}
+
 TEST(RememberSearch, HistoryRules)
 {
     QStringList history = {"News", "天気"};
