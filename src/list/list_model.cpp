@@ -106,16 +106,14 @@ void ListModel::setField(int r, int f, const QString& text)
     emit dataChanged(cell, cell);
 }
 
-void ListModel::setFieldOfRows(const std::vector<int>& positions, int f, std::vector<QString> texts)
+void ListModel::changeFieldOfRows(const std::vector<int>& positions, int f, const std::function<void(SharedEntry&)>& change)
 {
-    Q_ASSERT(positions.size() == texts.size());
     if (positions.empty())
         return;
     int top = positions.front();
     int bottom = top;
-    for (size_t i = 0; i < positions.size(); ++i) {
-        const int r = positions[i];
-        rows_[size_t(r)].fields.set(f, std::move(texts[i]));
+    for (const int r : positions) {
+        change(rows_[size_t(r)].fields);
         if (f == field::Color)
             colorChanged(r);
         top = std::min(top, r);

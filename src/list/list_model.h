@@ -26,9 +26,9 @@ public:
     const std::vector<ListRow>& rows() const { return rows_; }
     // Changes one field of one row and repaints it.
     void setField(int r, int f, const QString& text);
-    // Changes field f of the rows at these positions to texts[i] (same
-    // length, in range) with one change notice for all of them.
-    void setFieldOfRows(const std::vector<int>& positions, int f, std::vector<QString> texts);
+    // Lets change alter field f (and no other) of the rows at these
+    // positions (in range), in order, with one change notice for all of them.
+    void changeFieldOfRows(const std::vector<int>& positions, int f, const std::function<void(SharedEntry&)>& change);
 
     // The row's Color text as a value, read when the text changed; nothing
     // for a text that is neither a colour name nor a number.

@@ -54,8 +54,13 @@ private:
         std::vector<size_t> ends;  // key i ends at ends[i], begins at the end before
         void make(const std::vector<const QString*>& texts, size_t from, size_t to)
         {
+            // Room for keys of about four bytes a unit, the buffer filled at once.
+            size_t room = 0;
+            for (size_t i = from; i < to; ++i)
+                room += size_t(texts[i]->size()) * 4 + 8;
             ends.reserve(to - from);
-            bytes.reserve((to - from) * 48);
+            bytes.reserve(room);
+            platform::preferLargePages(bytes.data(), bytes.capacity());
             for (size_t i = from; i < to; ++i) {
                 platform::appendCollationKey(*texts[i], bytes);
                 ends.push_back(bytes.size());

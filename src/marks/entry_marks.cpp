@@ -8,51 +8,42 @@
 
 #include <algorithm>
 
-QString ToggleEntryMark(TSM& store, QStringView filePath, int markField, const QString& mark)
+QString toggleMarkOfEntry(TSM& store, int k, int markField, const QString& mark)
 {
-    const int entry = store.findEntry(filePath);
-    if (entry < 0)
-        return QString();
     // The entry's line decides, not the row's text: any text counts as set.
-    if (!store.field(entry, markField).isEmpty()) {
-        store.setField(entry, markField, QString());
+    if (!store.field(k, markField).isEmpty()) {
+        store.setField(k, markField, QString());
         return QString();
     }
-    store.setField(entry, markField, mark);
+    store.setField(k, markField, mark);
     return mark;
 }
 
-namespace {
-
-QString setEntryField(TSM& store, QStringView filePath, int f, const QString& text)
+QString setFieldOfEntry(TSM& store, int k, int f, const QString& text)
 {
-    const int entry = store.findEntry(filePath);
-    if (entry < 0)
-        return QString();
-    store.setField(entry, f, text);
+    store.setField(k, f, text);
     return text;
 }
 
-}  // namespace
-
-QString SetEntryWeekday(TSM& store, QStringView filePath, const QString& weekday)
+void changeRows(TSM& store, ListModel& rows, const std::vector<int>& positions, int f,
+                const std::function<QString(int entry)>& step)
 {
-    return setEntryField(store, filePath, field::Weekday, weekday);
-}
-
-QString SetEntryColor(TSM& store, QStringView filePath, const QString& colorText)
-{
-    return setEntryField(store, filePath, field::Color, colorText);
-}
-
-void changeRows(ListModel& rows, const std::vector<int>& positions, int f,
-                const std::function<QString(QStringView filePath)>& step)
-{
-    std::vector<QString> texts;
-    texts.reserve(positions.size());
-    for (int r : positions)
-        texts.push_back(step(rows.row(r).fields[field::FilePath]));
-    rows.setFieldOfRows(positions, f, std::move(texts));
+    rows.changeFieldOfRows(positions, f, [&](SharedEntry& fields) {
+        const int k = store.findEntry(fields[field::FilePath]);
+        if (k < 0) {
+            fields.set(f, QString());
+            return;
+        }
+        // A row that showed the entry's fields as they were shows them as
+        // they are: field f was the only one to change, to the row's new
+        // text. Taking them saves making a second copy of the fields.
+        const bool showedEntry = fields.isSharedWith(store.shared(k));
+        const QString text = step(k);
+        if (showedEntry && store.field(k, f) == text)
+            fields = store.shared(k);
+        else
+            fields.set(f, text);
+    });
 }
 
 TColor colorOfText(const QString& text)

@@ -90,8 +90,8 @@ void MarksCommands::ToggleMark(int markField, const QString& mark)
     if (rows.empty())
         return;
     FrozenList frozen(w_.listView());
-    changeRows(w_.rows(), rows, markField,
-               [&](QStringView path) { return ToggleEntryMark(w_.store(), path, markField, mark); });
+    changeRows(w_.store(), w_.rows(), rows, markField,
+               [&](int entry) { return toggleMarkOfEntry(w_.store(), entry, markField, mark); });
 }
 
 void MarksCommands::POP_SUNClick(QAction* sender)
@@ -114,8 +114,8 @@ void MarksCommands::setWeekday(const QString& weekday)
     if (rows.size() > 1)
         wait.emplace();
     FrozenList frozen(w_.listView());
-    changeRows(w_.rows(), rows, field::Weekday,
-               [&](QStringView path) { return SetEntryWeekday(w_.store(), path, weekday); });
+    changeRows(w_.store(), w_.rows(), rows, field::Weekday,
+               [&](int entry) { return setFieldOfEntry(w_.store(), entry, field::Weekday, weekday); });
 }
 
 void MarksCommands::POP_C_COPYClick()
@@ -176,8 +176,8 @@ void MarksCommands::ApplyColor(TColor value)
         return;
     {
         FrozenList frozen(w_.listView());
-        changeRows(w_.rows(), rows, field::Color,
-                   [&](QStringView path) { return SetEntryColor(w_.store(), path, text); });
+        changeRows(w_.store(), w_.rows(), rows, field::Color,
+                   [&](int entry) { return setFieldOfEntry(w_.store(), entry, field::Color, text); });
     }
     w_.listView().viewport()->update();
 }

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,16 @@ QString executableDir()
 void releaseFreedMemory()
 {
     malloc_trim(0);
+}
+
+void preferLargePages(void* memory, size_t bytes)
+{
+    // Only whole large pages inside the memory can be given.
+    constexpr auto kLargePage = quintptr(kLargePageBytes);
+    const auto begin = (reinterpret_cast<quintptr>(memory) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<quintptr>(memory) + bytes) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace platform

@@ -32,6 +32,9 @@ QString favoritesLocation();
 // lacks becomes '?'.
 QByteArray toAnsi(QStringView text);
 QString fromAnsi(QByteArrayView bytes);
+// The same into out, which has room for one unit per byte; returns the
+// number of units written.
+qsizetype fromAnsiInto(QByteArrayView bytes, char16_t* out);
 
 // Full Unicode case folding; the key under which FilePaths are compared.
 QString foldCase(QStringView text);
@@ -57,6 +60,11 @@ QString executableDir();
 // Hands memory the process freed back to the system, so that what a large
 // load used only for a moment does not stay resident.
 void releaseFreedMemory();
+// Asks for large pages for memory about to be filled at once: touching
+// fresh memory page by page costs more than filling it. Only a hint; the
+// memory stays as it is.
+void preferLargePages(void* memory, size_t bytes);
+constexpr size_t kLargePageBytes = size_t(2) << 20;
 
 // A key whose byte order is the order compareText gives, for sorting many
 // texts at once.

@@ -115,12 +115,6 @@ public:
         return out;
     }
 
-private:
-    static constexpr char16_t kNotTrail = 0xFFFF;
-    static constexpr char16_t kReplacement = 0xFFFD;
-
-    static constexpr qsizetype kStackChars = 1024;
-
     // Writes at most one unit per byte to dst; returns the number written.
     qsizetype decodeInto(QByteArrayView bytes, char16_t* dst) const
     {
@@ -146,6 +140,12 @@ private:
         }
         return dst - start;
     }
+
+private:
+    static constexpr char16_t kNotTrail = 0xFFFF;
+    static constexpr char16_t kReplacement = 0xFFFD;
+
+    static constexpr qsizetype kStackChars = 1024;
 
     static char16_t decodeOne(UConverter* conv, std::initializer_list<char> bytes, int* units)
     {
@@ -254,6 +254,11 @@ QByteArray toAnsi(QStringView text)
 QString fromAnsi(QByteArrayView bytes)
 {
     return ansiDecoder().decode(bytes);
+}
+
+qsizetype fromAnsiInto(QByteArrayView bytes, char16_t* out)
+{
+    return ansiDecoder().decodeInto(bytes, out);
 }
 
 QString foldCase(QStringView text)

@@ -20,18 +20,19 @@ void placeEntries(QByteArrayView bytes, const std::vector<LineSpan>& lines, size
         const size_t line = k * field::Count + size_t(f);
         return line < lines.size() && lines[line].length > 0 ? &lines[line] : nullptr;
     };
+    EntryChunks chunks;
     for (size_t k = first; k < end; ++k) {
         unsigned present = 0;
         for (int f = 0; f < field::Count; ++f)
             if (lineOf(k, f))
                 present |= 1u << f;
-        entries[k] = SharedEntry::withRoomFor(present);
+        entries[k] = SharedEntry::withRoomFor(present, chunks);
     }
     AnsiLineDecoder decoder;
     for (int f = 0; f < field::Count; ++f) {
         for (size_t k = first; k < end; ++k) {
             if (const LineSpan* line = lineOf(k, f))
-                entries[k].fill(f, decoder.decode(bytes.sliced(line->start, line->length)));
+                entries[k].fill(f, decoder.decode(bytes.sliced(line->start, line->length), chunks));
         }
     }
 }

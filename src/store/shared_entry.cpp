@@ -1,18 +1,25 @@
 #include "store/shared_entry.h"
 
+#include "platform/platform.h"
+
+#include <algorithm>
 #include <new>
+
+SharedEntry::Block* SharedEntry::Block::make(unsigned present, void* memory, QArrayData* chunk)
+{
+    static_assert(sizeof(Block) % alignof(QString) == 0, "texts follow the header unpadded");
+    const int size = kBitCounts[present];
+    Block* block = new (memory) Block{{1}, quint16(present), quint16(size), chunk};
+    for (int i = 0; i < size; ++i)
+        new (block->texts() + i) QString();
+    return block;
+}
 
 SharedEntry::Block* SharedEntry::Block::make(unsigned present)
 {
     if (present == 0)
         return nullptr;
-    static_assert(sizeof(Block) % alignof(QString) == 0, "texts follow the header unpadded");
-    const int size = kBitCounts[present];
-    void* memory = ::operator new(sizeof(Block) + size_t(size) * sizeof(QString));
-    Block* block = new (memory) Block{{1}, quint16(present), quint16(size)};
-    for (int i = 0; i < size; ++i)
-        new (block->texts() + i) QString();
-    return block;
+    return make(present, ::operator new(sizeof(Block) + kBitCounts[present] * sizeof(QString)), nullptr);
 }
 
 SharedEntry::Block* SharedEntry::Block::make(const Entry& fields)
@@ -28,10 +35,15 @@ SharedEntry::Block* SharedEntry::Block::make(const Entry& fields)
     return block;
 }
 
-SharedEntry SharedEntry::withRoomFor(unsigned present)
+SharedEntry SharedEntry::withRoomFor(unsigned present, EntryChunks& chunks)
 {
     SharedEntry entry;
-    entry.d_ = Block::make(present & ((1u << field::Count) - 1));
+    present &= (1u << field::Count) - 1;
+    if (present == 0)
+        return entry;
+    void* memory = chunks.take(sizeof(Block) + kBitCounts[present] * sizeof(QString), alignof(Block));
+    chunks.chunk_->ref();  // the block's hold on its chunk
+    entry.d_ = Block::make(present, memory, chunks.chunk_);
     return entry;
 }
 
@@ -59,8 +71,12 @@ void SharedEntry::Block::destroy(Block* block) noexcept
 {
     for (int i = 0; i < block->size; ++i)
         block->texts()[i].~QString();
+    QArrayData* chunk = block->chunk;
     block->~Block();
-    ::operator delete(block);
+    if (!chunk)
+        ::operator delete(block);
+    else if (!chunk->deref())
+        QTypedArrayData<char16_t>::deallocate(chunk);
 }
 
 Entry SharedEntry::fields() const
@@ -94,4 +110,61 @@ void SharedEntry::set(int f, const QString& text)
     }
     release();
     d_ = block;
+}
+
+namespace {
+
+char* alignedUp(char* at, size_t alignment)
+{
+    return reinterpret_cast<char*>((reinterpret_cast<quintptr>(at) + alignment - 1) & ~quintptr(alignment - 1));
+}
+
+}  // namespace
+
+void* EntryChunks::take(size_t bytes, size_t alignment)
+{
+    char* at = alignedUp(next_, alignment);
+    if (!chunk_ || at > end_ || size_t(end_ - at) < bytes) {
+        openChunk(bytes + alignment);
+        at = alignedUp(next_, alignment);
+    }
+    next_ = at + bytes;
+    return at;
+}
+
+void EntryChunks::openChunk(size_t atLeast)
+{
+    leaveChunk();
+    // Chunks grow from small to large, so that a small store takes little.
+    // A large one is used from its first large-page boundary on and can be
+    // given in large pages; the part before that is never touched.
+    const size_t use = std::max(nextChunkBytes_, atLeast);
+    nextChunkBytes_ = std::min(nextChunkBytes_ * 2, kLargestChunkBytes);
+    const size_t slack = use >= platform::kLargePageBytes ? platform::kLargePageBytes : 0;
+    // Made as a string's data, so that the last string or block to let go
+    // of it frees it the way every string's data is freed.
+    const qsizetype units = qsizetype((use + slack) / sizeof(char16_t));
+    auto [chunk, data] = QTypedArrayData<char16_t>::allocate(units);
+    if (!chunk)
+        qBadAlloc();
+    chunk_ = chunk;
+    char* begin = reinterpret_cast<char*>(data);
+    end_ = begin + units * qsizetype(sizeof(char16_t));
+    next_ = slack ? alignedUp(begin, slack) : begin;
+    if (slack)
+        platform::preferLargePages(next_, size_t(end_ - next_));
+}
+
+QString EntryChunks::textAt(char16_t* units, qsizetype length)
+{
+    chunk_->ref();  // the text's hold on its chunk
+    return QString(QStringPrivate(static_cast<QTypedArrayData<char16_t>*>(chunk_), units, length));
+}
+
+void EntryChunks::leaveChunk()
+{
+    if (chunk_ && !chunk_->deref())
+        QTypedArrayData<char16_t>::deallocate(chunk_);
+    chunk_ = nullptr;
+    next_ = end_ = nullptr;
 }

@@ -30,9 +30,9 @@ public:
     ~SharedEntry() { release(); }
 
     // For a loader: an entry with room for the fields in `present` (bit f
-    // for field f), all still empty; fill() sets each of them once, before
-    // the entry is copied.
-    static SharedEntry withRoomFor(unsigned present);
+    // for field f), all still empty, made in the loader's chunks; fill()
+    // sets each of them once, before the entry is copied.
+    static SharedEntry withRoomFor(unsigned present, class EntryChunks& chunks);
     void fill(int f, QString text) { d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]] = std::move(text); }
 
     const QString& operator[](int f) const
@@ -42,19 +42,25 @@ public:
         return d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]];
     }
     Entry fields() const;
+    // Whether both hold the very same fields, not merely equal ones.
+    bool isSharedWith(const SharedEntry& other) const { return d_ == other.d_; }
     // Asks for the fields ahead of use; no effect on what they hold.
     void prefetch() const { __builtin_prefetch(d_, 1); }
     void set(int f, const QString& text);
     friend bool operator==(const SharedEntry& a, const SharedEntry& b) { return a.fields() == b.fields(); }
 
 private:
-    // A count, which fields are present, and their texts in field order.
+    friend class EntryChunks;
+    // A count, which fields are present, and their texts in field order;
+    // the chunk the block lies in, if a loader made it in one.
     struct Block {
         std::atomic<int> ref;
         quint16 present;
         quint16 size;
+        QArrayData* chunk;
         QString* texts() { return reinterpret_cast<QString*>(this + 1); }
         static Block* make(unsigned present);
+        static Block* make(unsigned present, void* memory, QArrayData* chunk);
         static Block* make(const Entry& fields);
         static void destroy(Block* block) noexcept;
     };
@@ -80,4 +86,53 @@ private:
     }
 
     Block* d_ = nullptr;  // nullptr: every field empty
+};
+
+// Memory for the entries a loader makes: their blocks and most of their
+// texts are cut from allocations of some tens of kilobytes instead of each
+// taking one of its own, which would cost start-up most of its time. Such
+// an allocation is freed when no block or text in it is left; a text
+// copied elsewhere keeps its allocation, as a copy of any string does.
+// One per thread.
+class EntryChunks {
+public:
+    EntryChunks() = default;
+    EntryChunks(const EntryChunks&) = delete;
+    EntryChunks& operator=(const EntryChunks&) = delete;
+    ~EntryChunks() { leaveChunk(); }
+
+    // A text written by write(char16_t* out), which writes at most maxUnits
+    // units and returns how many it wrote.
+    template <typename Write>
+    QString text(qsizetype maxUnits, Write write)
+    {
+        if (maxUnits > kLongText) {
+            QString out(maxUnits, Qt::Uninitialized);
+            out.truncate(write(reinterpret_cast<char16_t*>(out.data())));
+            return out;
+        }
+        auto* units = static_cast<char16_t*>(take(size_t(maxUnits + 1) * sizeof(char16_t), alignof(char16_t)));
+        const qsizetype length = write(units);
+        units[length] = u'\0';
+        giveBack(units + length + 1);
+        return textAt(units, length);
+    }
+
+private:
+    friend class SharedEntry;
+    static constexpr qsizetype kLongText = 1024;
+    static constexpr size_t kLargestChunkBytes = 4 << 20;
+    // Room for bytes at the given alignment in the current chunk, opening
+    // a new one when it has too little.
+    void* take(size_t bytes, size_t alignment);
+    void openChunk(size_t atLeast);
+    // Ends the last take() at end, giving the rest of its room back.
+    void giveBack(void* end) { next_ = static_cast<char*>(end); }
+    QString textAt(char16_t* units, qsizetype length);
+    void leaveChunk();
+
+    QArrayData* chunk_ = nullptr;  // held once by this object while current
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    size_t nextChunkBytes_ = 64 * 1024;
 };

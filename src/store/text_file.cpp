@@ -3,6 +3,7 @@
 #include "app/app_error.h"
 #include "platform/both_halves.h"
 #include "platform/platform.h"
+#include "store/shared_entry.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -112,16 +113,18 @@ QStringList splitLines(QStringView text)
 // last short line seen per hash slot.
 class ShortLineCache {
 public:
-    QString decode(QByteArrayView bytes)
+    // decodeAnew(bytes) decodes what the cache does not hold.
+    template <typename DecodeAnew>
+    QString decode(QByteArrayView bytes, DecodeAnew decodeAnew)
     {
         if (bytes.isEmpty())
             return QString();
         if (bytes.size() > kMaxBytes)
-            return platform::fromAnsi(bytes);
+            return decodeAnew(bytes);
         Slot& slot = slots_[qHash(bytes) % kSlots];
         if (slot.bytes != bytes) {
             slot.bytes = bytes;
-            slot.text = platform::fromAnsi(bytes);
+            slot.text = decodeAnew(bytes);
         }
         return slot.text;
     }
@@ -146,7 +149,7 @@ QStringList splitAnsiRun(QByteArrayView bytes)
     lines.reserve(countLineEnds(p, bytes.size()) + 1);
     ShortLineCache cache;
     forEachLine(p, bytes.size(), [&](qsizetype start, qsizetype length) {
-        lines.append(cache.decode(QByteArrayView(p + start, length)));
+        lines.append(cache.decode(QByteArrayView(p + start, length), platform::fromAnsi));
     });
     return lines;
 }
@@ -247,9 +250,11 @@ AnsiLineDecoder::AnsiLineDecoder() : cache_(std::make_unique<Cache>()) {}
 
 AnsiLineDecoder::~AnsiLineDecoder() = default;
 
-QString AnsiLineDecoder::decode(QByteArrayView line)
+QString AnsiLineDecoder::decode(QByteArrayView line, EntryChunks& chunks)
 {
-    return cache_->decode(line);
+    return cache_->decode(line, [&chunks](QByteArrayView bytes) {
+        return chunks.text(bytes.size(), [bytes](char16_t* out) { return platform::fromAnsiInto(bytes, out); });
+    });
 }
 
 bool startsWithByteOrderMark(QByteArrayView bytes)
@@ -268,6 +273,7 @@ bool ansiLineSpans(QByteArrayView bytes, std::vector<LineSpan>& lines)
     const qsizetype n = bytes.size();
     lines.clear();
     lines.reserve(size_t(countLineEndsQuickly(p, n) + 1));
+    platform::preferLargePages(lines.data(), lines.capacity() * sizeof(LineSpan));
     qsizetype start = 0;
     for (qsizetype i = nextLineEnd(p, 0, n); i < n; i = nextLineEnd(p, i, n)) {
         lines.push_back({quint32(start), quint32(i - start)});

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class EntryChunks;
+
 enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
 
 struct TextContent {
@@ -47,13 +49,14 @@ struct LineSpan {
     quint32 length;
 };
 bool ansiLineSpans(QByteArrayView bytes, std::vector<LineSpan>& lines);
-// Decodes single code page 932 lines; short lines that repeat (colour and
-// folder names, marks) come back as one shared string.
+// Decodes single code page 932 lines into texts made in chunks; short
+// lines that repeat (colour and folder names, marks) come back as one
+// shared string.
 class AnsiLineDecoder {
 public:
     AnsiLineDecoder();
     ~AnsiLineDecoder();
-    QString decode(QByteArrayView line);
+    QString decode(QByteArrayView line, EntryChunks& chunks);
 
 private:
     struct Cache;

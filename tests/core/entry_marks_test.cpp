@@ -2,6 +2,7 @@
 // rows' colours read once per change of their text.
 #include "app/app_error.h"
 #include "list/list_model.h"
+#include "list/list_rows.h"
 #include "marks/entry_marks.h"
 #include "store/tsm.h"
 #include "support/gtest_qt_print.h"
@@ -53,8 +54,8 @@ QStringList entriesField(const TSM& store, int f)
 }  // namespace
 
 // The entry's line decides: any text counts as a set mark, and only the
-// asked field of the first entry holding the path changes.
-TEST(ToggleEntryMark, SwitchesTheEntrysLine)
+// asked field changes.
+TEST(ToggleMarkOfEntry, SwitchesTheEntrysLine)
 {
     struct Case {
         const char* what;
@@ -78,57 +79,112 @@ TEST(ToggleEntryMark, SwitchesTheEntrysLine)
         const int other = c.markField == field::Special ? field::Excluded : field::Special;
         const QString otherBefore = store.field(0, other);
 
-        EXPECT_EQ(ToggleEntryMark(store, u"/f/a.url", c.markField, markOn()), c.after) << c.what;
+        EXPECT_EQ(toggleMarkOfEntry(store, 0, c.markField, markOn()), c.after) << c.what;
         EXPECT_EQ(store.field(0, c.markField), c.after) << c.what;
         EXPECT_EQ(store.field(0, other), otherBefore) << c.what;
     }
 }
 
-// A path held by no entry leaves the store alone and shows the empty text,
-// whatever the step would have written.
-TEST(EntrySteps, PathWithoutEntryChangesNothing)
+namespace {
+
+// The steps of the three commands that change rows.
+using Step = std::function<QString(TSM&, int entry)>;
+const std::pair<const char*, Step> kSteps[] = {
+    {"mark", [](TSM& s, int k) { return toggleMarkOfEntry(s, k, field::Special, markOn()); }},
+    {"weekday", [](TSM& s, int k) { return setFieldOfEntry(s, k, field::Weekday, QStringLiteral("火")); }},
+    {"colour", [](TSM& s, int k) { return setFieldOfEntry(s, k, field::Color, QStringLiteral("clRed")); }},
+};
+const int kStepFields[] = {field::Special, field::Weekday, field::Color};
+
+void changeAllRows(TSM& store, ListModel& rows, int f, const Step& step)
 {
-    using Step = std::function<QString(TSM&, QStringView)>;
-    const std::pair<const char*, Step> steps[] = {
-        {"mark", [](TSM& s, QStringView p) { return ToggleEntryMark(s, p, field::Special, markOn()); }},
-        {"weekday", [](TSM& s, QStringView p) { return SetEntryWeekday(s, p, QStringLiteral("火")); }},
-        {"colour", [](TSM& s, QStringView p) { return SetEntryColor(s, p, QStringLiteral("clRed")); }},
-    };
-    for (const auto& [what, step] : steps) {
+    std::vector<int> all(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        all[size_t(r)] = r;
+    changeRows(store, rows, all, f, [&](int k) { return step(store, k); });
+}
+
+}  // namespace
+
+// A row whose path no entry holds leaves the store alone and shows the
+// empty text, whatever the step would have written.
+TEST(ChangeRows, RowWithoutEntryChangesNothing)
+{
+    for (size_t i = 0; i < std::size(kSteps); ++i) {
+        const auto& [what, step] = kSteps[i];
         TSM store;
         store.appendEntry(entryOf(QStringLiteral("/f/a.url")));
+        ListModel rows;
+        rows.setRows({ListRow{entryOf(QStringLiteral("/f/gone.url"), QStringLiteral("*")), 1}});
         const QStringList before = store.lines();
-        EXPECT_EQ(step(store, u"/f/gone.url"), QString()) << what;
+        changeAllRows(store, rows, kStepFields[i], step);
         EXPECT_EQ(store.lines(), before) << what;
+        EXPECT_EQ(rows.row(0).fields[kStepFields[i]], QString()) << what;
     }
 }
 
 // Twins (the same path but for letter case): the first entry in store order
-// is the one changed, from either path.
-TEST(EntrySteps, TwinsChangeTheFirstEntry)
+// is the one changed, from the row of either.
+TEST(ChangeRows, TwinsChangeTheFirstEntry)
 {
-    TSM store;
-    store.appendEntry(entryOf(QStringLiteral("/f/Twin.url")));
-    store.appendEntry(entryOf(QStringLiteral("/f/twin.URL"), QStringLiteral("*")));
-
-    EXPECT_EQ(ToggleEntryMark(store, u"/f/twin.URL", field::Special, markOn()), QStringLiteral("*"));
-    EXPECT_EQ(entriesField(store, field::Special), (QStringList{QStringLiteral("*"), QStringLiteral("*")}));
-    EXPECT_EQ(SetEntryWeekday(store, u"/f/twin.URL", QStringLiteral("土")), QStringLiteral("土"));
-    EXPECT_EQ(SetEntryColor(store, u"/f/twin.URL", QStringLiteral("clRed")), QStringLiteral("clRed"));
-    EXPECT_EQ(entriesField(store, field::Weekday), (QStringList{QStringLiteral("土"), QString()}));
-    EXPECT_EQ(entriesField(store, field::Color), (QStringList{QStringLiteral("clRed"), QStringLiteral("clWindow")}));
+    for (size_t i = 0; i < std::size(kSteps); ++i) {
+        const auto& [what, step] = kSteps[i];
+        const int f = kStepFields[i];
+        TSM store;
+        store.appendEntry(entryOf(QStringLiteral("/f/Twin.url")));
+        store.appendEntry(entryOf(QStringLiteral("/f/twin.URL"), QStringLiteral("*")));
+        const Entry second = store.entry(1);
+        ListModel rows;
+        rows.setRows({ListRow{second, 1}});
+        changeAllRows(store, rows, f, step);
+        EXPECT_EQ(store.entry(1), second) << what;
+        EXPECT_NE(store.field(0, f), entryOf(QStringLiteral("/f/Twin.url"))[f]) << what;
+        EXPECT_EQ(rows.row(0).fields[f], store.field(0, f)) << what;
+    }
 }
 
-TEST(EntrySteps, WeekdayReplacesOrClears)
+TEST(ChangeRows, WeekdayReplacesOrClears)
 {
     TSM store;
     Entry e = entryOf(QStringLiteral("/f/a.url"));
     e[field::Weekday] = QStringLiteral("月");
     store.appendEntry(e);
-    EXPECT_EQ(SetEntryWeekday(store, u"/F/A.url", QStringLiteral("水")), QStringLiteral("水"));
-    EXPECT_EQ(store.field(0, field::Weekday), QStringLiteral("水"));
-    EXPECT_EQ(SetEntryWeekday(store, u"/f/a.url", QString()), QString());
-    EXPECT_EQ(store.field(0, field::Weekday), QString());
+    ListModel rows;
+    rows.setRows({ListRow{entryOf(QStringLiteral("/F/A.url")), 1}});
+    for (const QString& weekday : {QStringLiteral("水"), QString()}) {
+        changeRows(store, rows, {0}, field::Weekday,
+                   [&](int k) { return setFieldOfEntry(store, k, field::Weekday, weekday); });
+        EXPECT_EQ(store.field(0, field::Weekday), weekday);
+        EXPECT_EQ(rows.row(0).fields[field::Weekday], weekday);
+    }
+}
+
+// Rows made from the store share their entries' fields; after a change both
+// show the same fields again, while a row elsewhere that also shared them
+// keeps the fields it showed.
+TEST(ChangeRows, RowsSharingTheirEntriesShowTheirNewFields)
+{
+    for (size_t i = 0; i < std::size(kSteps); ++i) {
+        const auto& [what, step] = kSteps[i];
+        TSM store;
+        for (int k = 0; k < 4; ++k)
+            store.appendEntry(entryOf(QStringLiteral("/f/%1.url").arg(k), k % 2 ? markOn() : QString()));
+        const std::vector<int> all = {0, 1, 2, 3};
+        ListModel rows;
+        rows.setRows(rowsOf(store, all));
+        const std::vector<ListRow> elsewhere = rowsOf(store, all);
+        std::vector<Entry> before;
+        for (int k = 0; k < 4; ++k)
+            before.push_back(store.entry(k));
+
+        changeAllRows(store, rows, kStepFields[i], step);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NE(store.entry(k), before[size_t(k)]) << what << " entry " << k;
+            EXPECT_EQ(rows.row(k).fields.fields(), store.entry(k)) << what << " row " << k;
+            EXPECT_TRUE(rows.row(k).fields.isSharedWith(store.shared(k))) << what << " row " << k;
+            EXPECT_EQ(elsewhere[size_t(k)].fields.fields(), before[size_t(k)]) << what << " row " << k;
+        }
+    }
 }
 
 // Each selected row is switched on its own, top to bottom, from its entry's
@@ -156,8 +212,8 @@ TEST(ChangeRows, MixedSelectionSwitchesEachEntry)
         EXPECT_EQ(a.column(), field::Special);
         EXPECT_EQ(b.column(), field::Special);
     });
-    changeRows(rows, {0, 2, 3, 4}, field::Special,
-               [&](QStringView path) { return ToggleEntryMark(store, path, field::Special, markOn()); });
+    changeRows(store, rows, {0, 2, 3, 4}, field::Special,
+               [&](int k) { return toggleMarkOfEntry(store, k, field::Special, markOn()); });
 
     EXPECT_EQ(entriesField(store, field::Special),
               (QStringList{QString(), QString(), QString(), QStringLiteral("*"), QString()}));
@@ -176,8 +232,8 @@ TEST(ChangeRows, TwinRowsBothSwitchTheFirstEntry)
     store.appendEntry(entryOf(QStringLiteral("/f/twin.url"), {}, QStringLiteral("*")));
     ListModel rows;
     showAll(store, rows);
-    changeRows(rows, {0, 1}, field::Excluded,
-               [&](QStringView path) { return ToggleEntryMark(store, path, field::Excluded, markOn()); });
+    changeRows(store, rows, {0, 1}, field::Excluded,
+               [&](int k) { return toggleMarkOfEntry(store, k, field::Excluded, markOn()); });
     EXPECT_EQ(column(rows, field::Excluded), (QStringList{QStringLiteral("*"), QString()}));
     EXPECT_EQ(entriesField(store, field::Excluded), (QStringList{QString(), QStringLiteral("*")}));
 }
@@ -245,7 +301,9 @@ TEST(RowColours, FollowTheirRowsThroughEveryChange)
         {"other field", [](ListModel& m) { m.setField(2, field::Title, QStringLiteral("clRed")); }},
         {"many rows",
          [](ListModel& m) {
-             m.setFieldOfRows({0, 4, 7}, field::Color, {QStringLiteral("clBlue"), QStringLiteral("$1"), QString()});
+             QStringList colours = {QStringLiteral("clBlue"), QStringLiteral("$1"), QString()};
+             m.changeFieldOfRows({0, 4, 7}, field::Color,
+                                 [&](SharedEntry& fields) { fields.set(field::Color, colours.takeFirst()); });
          }},
         {"reordered",
          [](ListModel& m) {
@@ -291,7 +349,7 @@ TEST(RowColours, ColourChangeNoticesCoverWholeRows)
                      [&](const QModelIndex& a, const QModelIndex& b) { notices.emplace_back(a, b); });
 
     rows.setField(2, field::Color, QStringLiteral("clRed"));
-    rows.setFieldOfRows({1, 4}, field::Color, {QStringLiteral("clRed"), QStringLiteral("clRed")});
+    rows.changeFieldOfRows({1, 4}, field::Color, [](SharedEntry& fields) { fields.set(field::Color, QStringLiteral("clRed")); });
     rows.setField(3, field::Weekday, QStringLiteral("月"));
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_EQ(notices[0].first, rows.index(2, 0));

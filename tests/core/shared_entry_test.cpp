@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/gtest_qt_print.h"
 
 namespace {
@@ -61,6 +63,63 @@ TEST(SharedEntryTest, AChangeStaysWithItsHolder)
         EXPECT_EQ(first.fields(), original) << c.what;
         first.set(c.f, first[c.f]);  // the field set to itself
         EXPECT_EQ(first.fields(), original) << c.what;
+    }
+}
+
+// Writes text into out as EntryChunks::text asks, returning its length.
+auto writer(const QString& text)
+{
+    return [text](char16_t* out) {
+        std::copy(text.utf16(), text.utf16() + text.size(), out);
+        return text.size();
+    };
+}
+
+// Entries a loader makes in chunks, over several chunks and with a text too
+// long for one: they read back, and texts taken from them outlive the
+// entries and the chunks, stay unchanged while the entry holds them, and
+// can be changed once they are the last holders of their memory.
+TEST(EntryChunksTest, EntriesAndTextsOutliveTheirChunks)
+{
+    const auto textOf = [](int k, int f) {
+        return k == 7 && f == field::Url ? QString(2000, u'u')
+                                         : QStringLiteral("エントリ %1 の欄 %2").arg(k).arg(f);
+    };
+    constexpr int kEntries = 20'000;
+    constexpr unsigned kPresent = 1u << field::Title | 1u << field::Url | 1u << field::Folder;
+    std::vector<SharedEntry> entries;
+    QStringList taken;
+    {
+        EntryChunks chunks;
+        for (int k = 0; k < kEntries; ++k) {
+            entries.push_back(SharedEntry::withRoomFor(kPresent, chunks));
+            for (int f : {field::Title, field::Url, field::Folder})
+                entries.back().fill(f, chunks.text(textOf(k, f).size(), writer(textOf(k, f))));
+        }
+    }
+    for (int k = 0; k < kEntries; ++k) {
+        for (int f = 0; f < field::Count; ++f)
+            ASSERT_EQ(entries[size_t(k)][f], (kPresent & (1u << f)) ? textOf(k, f) : QString()) << k << " " << f;
+        if (k % 1000 == 7)
+            taken << entries[size_t(k)][field::Url];
+    }
+
+    QString edited = taken.front();
+    edited.append(u"!");
+    EXPECT_EQ(entries[7][field::Url], textOf(7, field::Url)) << "a change to a copy reached the entry";
+    entries[9].set(field::Title, u"changed"_qs);
+    EXPECT_EQ(entries[9][field::Title], u"changed"_qs);
+    EXPECT_EQ(entries[9][field::Url], textOf(9, field::Url));
+
+    entries.clear();
+    for (int i = 0; i < taken.size(); ++i) {
+        const int k = i * 1000 + 7;
+        QString& text = taken[i];
+        ASSERT_EQ(text, textOf(k, field::Url));
+        text.prepend(u"<");
+        text.append(QString(100, u'>'));
+        text.remove(1, 3);
+        EXPECT_EQ(text, u"<"_qs + textOf(k, field::Url).mid(3) + QString(100, u'>'));
     }
 }
 
