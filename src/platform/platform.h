@@ -40,6 +40,8 @@ qsizetype fromAnsiInto(QByteArrayView bytes, char16_t* out);
 QString foldCase(QStringView text);
 // FilePath equality without regard to letter case.
 bool filePathEquals(QStringView a, QStringView b);
+// A hash of the folded text: equal for texts filePathEquals finds equal.
+quint64 foldedHash(QStringView text);
 
 // Locale-aware comparison for the user's locale; letter case counts.
 // Hyphens and apostrophes only break ties ("co-op" sorts beside "coop"),

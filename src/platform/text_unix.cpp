@@ -318,8 +318,57 @@ char16_t simpleFold(char16_t c)
 
 }  // namespace
 
+namespace {
+
+// Four units at a time into one word, each word multiplied in, and the
+// end mixed so that every bit of the result depends on every unit (the
+// index takes its low bits).
+struct UnitHash {
+    quint64 h = 0x9e3779b97f4a7c15ull;
+    quint64 word = 0;
+    quint64 count = 0;
+    void add(char16_t c)
+    {
+        word = word << 16 | c;
+        if (++count % 4 == 0) {
+            h = (h ^ word) * 0xff51afd7ed558ccdull;
+            h ^= h >> 29;
+            word = 0;
+        }
+    }
+    quint64 result() const
+    {
+        quint64 x = (h ^ word ^ (count << 56)) * 0xc4ceb9fe1a85ec53ull;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        return x ^ (x >> 33);
+    }
+};
+
+}  // namespace
+
+quint64 foldedHash(QStringView text)
+{
+    // Texts that fold simply are hashed as they fold, without making the
+    // folded text; the others are folded in full first.
+    UnitHash simple;
+    for (QChar qc : text) {
+        const char16_t folded = simpleFold(qc.unicode());
+        if (folded == kNotSimple) {
+            UnitHash full;
+            for (QChar c : foldCase(text))
+                full.add(c.unicode());
+            return full.result();
+        }
+        simple.add(folded);
+    }
+    return simple.result();
+}
+
 bool filePathEquals(QStringView a, QStringView b)
 {
+    if (a == b)
+        return true;
     // Unit by unit: equal units fold alike; otherwise, while both fold
     // simply, each such unit is its folded text, so the first simple
     // difference decides. Anything else goes through full folding.

@@ -156,34 +156,23 @@ void TSM::touchAll()
 int TSM::findEntry(QStringView filePath) const
 {
     buildIndex();
-    const auto it = index_.constFind(platform::foldCase(filePath));
-    if (it == index_.cend() || it->empty())
-        return -1;
-    return positionOf(it->front());
+    const quint64 seq = index_.find(filePath, [this](quint64 seq) -> QStringView {
+        const int k = positionOf(seq);
+        return k < 0 ? QStringView() : QStringView(field(k, field::FilePath));
+    });
+    return seq == PathIndex::kNone ? -1 : positionOf(seq);
 }
 
 void TSM::indexAdd(int entry)
 {
-    if (!indexed_)
-        return;
-    Seqs& seqs = index_[platform::foldCase(field(entry, field::FilePath))];
-    const quint64 seq = seq_[entry];
-    seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), seq), seq);
+    if (indexed_)
+        index_.add(field(entry, field::FilePath), seq_[entry]);
 }
 
 void TSM::indexRemove(const QString& filePath, quint64 seq)
 {
-    if (!indexed_)
-        return;
-    const auto it = index_.find(platform::foldCase(filePath));
-    if (it == index_.end())
-        return;
-    Seqs& seqs = it.value();
-    const auto pos = std::lower_bound(seqs.begin(), seqs.end(), seq);
-    if (pos != seqs.end() && *pos == seq)
-        seqs.erase(pos);
-    if (seqs.empty())
-        index_.erase(it);
+    if (indexed_)
+        index_.remove(filePath, seq);
 }
 
 void TSM::renumber()
@@ -195,7 +184,6 @@ void TSM::renumber()
         seq_[k] = quint64(k);
     nextSeq_ = quint64(count);
     index_.clear();
-    index_.squeeze();
     indexed_ = false;
 }
 
@@ -204,11 +192,9 @@ void TSM::buildIndex() const
     if (indexed_)
         return;
     const int count = entryCount();
-    index_.reserve(count);
-    for (int k = 0; k < count; ++k) {
-        Seqs& seqs = index_[platform::foldCase(field(k, field::FilePath))];
-        seqs.push_back(seq_[size_t(k)]);
-    }
+    index_.reserve(size_t(count));
+    for (int k = 0; k < count; ++k)
+        index_.add(field(k, field::FilePath), seq_[size_t(k)]);
     indexed_ = true;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The entry store: an ordered list of text lines, ten per entry.
+#include "store/path_index.h"
 #include "store/shared_entry.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <array>
 #include <vector>
 
@@ -64,13 +63,10 @@ private:
     // in store order, so the position of a number is found by binary search.
     std::vector<quint64> seq_;
     quint64 nextSeq_ = 0;
-    // folded FilePath -> numbers of the entries that hold it, ascending;
-    // almost always one, kept inline without a heap block of its own.
-    using Seqs = QVarLengthArray<quint64, 1>;
     // Made at the first lookup rather than with the store: start-up needs
     // none, and the first command that does pays for it once. Then kept in
     // step with every change. Like the rest of the store, for one thread.
-    mutable QHash<QString, Seqs> index_;
+    mutable PathIndex index_;
     mutable bool indexed_ = false;
     std::array<quint64, field::Count> versions_ = {};
 };

@@ -158,7 +158,9 @@ TEST(FilePathEqualsTest, IgnoresLetterCaseOnly)
 }
 
 // The quick path of filePathEquals must answer as full folding does: pairs that differ after a run of plain ASCII and kana, that
-// differ in length, and that need full folding only near their end.
+// differ in length, and that need full folding only near their end. The
+// hash the path index keeps must follow: equal for equal paths, whichever
+// way each was folded, and here different for the others.
 TEST(FilePathEqualsTest, AgreesWithFullFolding)
 {
     const std::pair<QString, QString> pairs[] = {
@@ -177,6 +179,8 @@ TEST(FilePathEqualsTest, AgreesWithFullFolding)
         const bool same = platform::foldCase(a) == platform::foldCase(b);
         EXPECT_EQ(platform::filePathEquals(a, b), same) << a.toStdString() << " / " << b.toStdString();
         EXPECT_EQ(platform::filePathEquals(b, a), same) << b.toStdString() << " / " << a.toStdString();
+        EXPECT_EQ(platform::foldedHash(a) == platform::foldedHash(b), same) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(platform::foldedHash(a), platform::foldedHash(platform::foldCase(a))) << a.toStdString();
     }
 }
 

@@ -122,8 +122,12 @@ TEST_F(LookupTest, AssignAndClearRebuildTheLookup)
 // index must agree with it after every step.
 TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
 {
-    const QStringList paths = {u"/fav/a.url"_qs, u"/FAV/A.URL"_qs, u"/fav/ä.url"_qs,
-                               u"/fav/Ä.url"_qs, u"/fav/b.url"_qs, u"/fav/日本.url"_qs};
+    QStringList paths = {u"/fav/a.url"_qs, u"/FAV/A.URL"_qs, u"/fav/ä.url"_qs,
+                         u"/fav/Ä.url"_qs, u"/fav/b.url"_qs, u"/fav/日本.url"_qs};
+    // Enough other paths that runs of the index's table meet, wrap around
+    // its end and close up after removals.
+    for (int i = 0; i < 60; ++i)
+        paths << (i % 3 ? u"/fav/p%1.url"_qs : u"/FAV/P%1.URL"_qs).arg(i % 40);
     std::mt19937 random(7);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     auto linearFind = [](const TSM& s, const QString& path) {
@@ -134,7 +138,7 @@ TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
     };
 
     TSM store;
-    for (int step = 0; step < 2000; ++step) {
+    for (int step = 0; step < 4000; ++step) {
         const int n = store.entryCount();
         switch (pick(6)) {
         case 0:
