@@ -58,7 +58,10 @@ void PathIndex::place(const Slot& slot)
 
 void PathIndex::resize(size_t length)
 {
-    std::vector<Slot> old(length, Slot{0, kNone});
+    std::vector<Slot> old;
+    old.reserve(length);
+    platform::preferLargePages(old.data(), length * sizeof(Slot));
+    old.assign(length, Slot{0, kNone});
     old.swap(slots_);
     for (const Slot& slot : old)
         if (slot.seq != kNone)

@@ -89,11 +89,12 @@ private:
 };
 
 // Memory for the entries a loader makes: their blocks and most of their
-// texts are cut from allocations of some tens of kilobytes instead of each
-// taking one of its own, which would cost start-up most of its time. Such
-// an allocation is freed when no block or text in it is left; a text
-// copied elsewhere keeps its allocation, as a copy of any string does.
-// One per thread.
+// texts are cut from chunks (64 KB at first, growing to 4 MB) instead of
+// each taking an allocation of its own, which cost start-up most of its
+// time. A chunk is the data of a string as far as Qt is concerned: it is
+// freed when no block or text in it is left, so a text copied elsewhere
+// keeps its whole chunk, as a copy of any string keeps its data. One per
+// thread.
 class EntryChunks {
 public:
     EntryChunks() = default;
