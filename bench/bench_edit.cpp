@@ -19,7 +19,8 @@ void BM_DeleteSelectedRows(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString dataFile = dir.filePath(QStringLiteral("mizuoidata.txt"));
-    const TSM stored = makeStore(int(state.range(0)));
+    TSM stored = makeStore(int(state.range(0)));
+    stored.prepareLookups();  // as the window does once it is up
     const std::vector<ListRow> shown = buildRows(stored, kTabAll, QString());
     const int selectedCount = int(state.range(1));
     std::vector<int> selected;

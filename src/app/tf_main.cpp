@@ -30,6 +30,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QPushButton>
@@ -329,6 +330,9 @@ bool TF_MAIN::FormCreate()
     // Decoding the file and sorting the first list leave much freed memory
     // behind; give it back rather than keep it resident.
     platform::releaseFreedMemory();
+    // The path index every command looks entries up in is made once the
+    // window is up, so that the first command does not wait for it.
+    QTimer::singleShot(0, this, [this] { guarded([this] { TSM->prepareLookups(); }); });
 
     outerBounds_->apply(startBounds_);
     if (startState_ == 2)

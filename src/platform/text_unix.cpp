@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -320,21 +321,54 @@ char16_t simpleFold(char16_t c)
 
 namespace {
 
-// Four units at a time into one word, each word multiplied in, and the
-// end mixed so that every bit of the result depends on every unit (the
-// index takes its low bits).
+// Four units in one word, the first in the low bits, as they lie in memory.
+quint64 fourUnits(const char16_t* units)
+{
+    quint64 word;
+    std::memcpy(&word, units, sizeof word);
+    return word;
+}
+
+bool allAscii(quint64 fourUnits)
+{
+    return (fourUnits & 0xFF80'FF80'FF80'FF80ull) == 0;
+}
+
+// Four ASCII units folded at once: each of A to Z gains 0x20. Bit 7 of a
+// unit plus 0x3F is set from 'A' on, of a unit plus 0x25 from past 'Z'; no
+// sum leaves its unit.
+quint64 foldAscii(quint64 fourUnits)
+{
+    const quint64 fromA = fourUnits + 0x003F'003F'003F'003Full;
+    const quint64 pastZ = fourUnits + 0x0025'0025'0025'0025ull;
+    return fourUnits | ((fromA & ~pastZ & 0x0080'0080'0080'0080ull) >> 2);
+}
+
+// The folded units four at a time, packed as fourUnits packs them; each
+// word multiplied in, and the end mixed so that every bit of the result
+// depends on every unit (the index takes its low bits).
 struct UnitHash {
     quint64 h = 0x9e3779b97f4a7c15ull;
     quint64 word = 0;
     quint64 count = 0;
     void add(char16_t c)
     {
-        word = word << 16 | c;
+        word |= quint64(c) << (16 * (count % 4));
         if (++count % 4 == 0) {
-            h = (h ^ word) * 0xff51afd7ed558ccdull;
-            h ^= h >> 29;
+            mix(word);
             word = 0;
         }
+    }
+    // Four units at once, at a multiple of four.
+    void addFour(quint64 fourUnits)
+    {
+        mix(fourUnits);
+        count += 4;
+    }
+    void mix(quint64 w)
+    {
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
     }
     quint64 result() const
     {
@@ -350,34 +384,56 @@ struct UnitHash {
 quint64 foldedHash(QStringView text)
 {
     // Texts that fold simply are hashed as they fold, without making the
-    // folded text; the others are folded in full first.
+    // folded text, ASCII four units at a time; the others are folded in
+    // full first.
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
     UnitHash simple;
-    for (QChar qc : text) {
-        const char16_t folded = simpleFold(qc.unicode());
-        if (folded == kNotSimple) {
-            UnitHash full;
-            for (QChar c : foldCase(text))
-                full.add(c.unicode());
-            return full.result();
+    for (qsizetype i = 0; i < n;) {
+        if (i + 4 <= n && allAscii(fourUnits(units + i))) {
+            simple.addFour(foldAscii(fourUnits(units + i)));
+            i += 4;
+            continue;
         }
-        simple.add(folded);
+        for (const qsizetype end = std::min(i + 4, n); i < end; ++i) {
+            const char16_t folded = simpleFold(units[i]);
+            if (folded == kNotSimple) {
+                UnitHash full;
+                for (QChar c : foldCase(text))
+                    full.add(c.unicode());
+                return full.result();
+            }
+            simple.add(folded);
+        }
     }
     return simple.result();
 }
 
 bool filePathEquals(QStringView a, QStringView b)
 {
-    if (a == b)
-        return true;
     // Unit by unit: equal units fold alike; otherwise, while both fold
     // simply, each such unit is its folded text, so the first simple
-    // difference decides. Anything else goes through full folding.
+    // difference decides. Anything else goes through full folding. Runs of
+    // ASCII go four units at a time.
+    const auto* ua = reinterpret_cast<const char16_t*>(a.utf16());
+    const auto* ub = reinterpret_cast<const char16_t*>(b.utf16());
     const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (a[i] == b[i])
+    qsizetype i = 0;
+    for (; i + 4 <= common; i += 4) {
+        const quint64 wa = fourUnits(ua + i);
+        const quint64 wb = fourUnits(ub + i);
+        if (wa == wb)
             continue;
-        const char16_t fa = simpleFold(a[i].unicode());
-        const char16_t fb = simpleFold(b[i].unicode());
+        if (!allAscii(wa | wb))
+            break;
+        if (foldAscii(wa) != foldAscii(wb))
+            return false;
+    }
+    for (; i < common; ++i) {
+        if (ua[i] == ub[i])
+            continue;
+        const char16_t fa = simpleFold(ua[i]);
+        const char16_t fb = simpleFold(ub[i]);
         if (fa == kNotSimple || fb == kNotSimple)
             return foldCase(a) == foldCase(b);
         if (fa != fb)

@@ -40,6 +40,8 @@ public:
     // First entry in store order whose FilePath equals path without regard to
     // letter case, or -1. Answered from an index kept in step with the lines.
     int findEntry(QStringView filePath) const;
+    // Makes the index lookups use now rather than at the first lookup.
+    void prepareLookups() const { buildIndex(); }
 
     // A number that changes whenever field f of any entry may have changed,
     // entries came or went, or the store was replaced; never the same for

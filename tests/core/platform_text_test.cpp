@@ -174,6 +174,15 @@ TEST(FilePathEqualsTest, AgreesWithFullFolding)
         {u"/fav/a"_qs, u"/fav/bé"_qs},
         {QString(), u""_qs},
         {u"x"_qs, QString()},
+        // Long ASCII runs, compared and hashed four units at a time: equal,
+        // differing late, and the neighbours of A to Z, which never fold.
+        {u"/Favorites/Some Long Name.url"_qs, u"/FAVORITES/some long name.URL"_qs},
+        {u"/Favorites/Some Long Name.url"_qs, u"/FAVORITES/some long nbme.URL"_qs},
+        {u"/fav/@@@@.url"_qs, u"/fav/````.url"_qs},
+        {u"/fav/[[[[.url"_qs, u"/fav/{{{{.url"_qs},
+        {u"/fav/AZaz.url"_qs, u"/fav/azAZ.url"_qs},
+        {u"/fav/ニュースABCD/x.url"_qs, u"/fav/ニュースabcd/X.URL"_qs},
+        {u"/fav/ABCDニュース/Ä.url"_qs, u"/fav/abcdニュース/ä.URL"_qs},
     };
     for (const auto& [a, b] : pairs) {
         const bool same = platform::foldCase(a) == platform::foldCase(b);
