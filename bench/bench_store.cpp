@@ -42,9 +42,13 @@ void BM_SaveDataFile(benchmark::State& state)
 
 // Looks up every entry once by its FilePath in upper case, as the rows of a
 // whole list would be; items/s gives the rate of single lookups.
+// The store is made line by line (as an import makes it), or read from a
+// data file (as start-up reads it), which places its texts differently.
 void BM_FindEveryEntry(benchmark::State& state)
 {
-    const TSM store = makeStore(int(state.range(0)));
+    TSM store = makeStore(int(state.range(0)));
+    if (state.range(1) == 1)
+        loadDataFile(store, dataDir(int(state.range(0))) + QStringLiteral("/mizuoidata.txt"));
     QStringList queries;
     for (int k = 0; k < store.entryCount(); ++k)
         queries << store.field(k, field::FilePath).toUpper();
@@ -61,7 +65,7 @@ BENCHMARK(BM_LoadDataFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
     ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveDataFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FindEveryEntry)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FindEveryEntry)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)
     ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
