@@ -65,9 +65,10 @@ private:
     // in store order, so the position of a number is found by binary search.
     std::vector<quint64> seq_;
     quint64 nextSeq_ = 0;
-    // Made at the first lookup rather than with the store: start-up needs
-    // none, and the first command that does pays for it once. Then kept in
-    // step with every change. Like the rest of the store, for one thread.
+    // Made by prepareLookups() or the first lookup rather than with the
+    // store, so that loading and the first list do not wait for it. Then
+    // kept in step with every change. Like the rest of the store, for one
+    // thread.
     mutable PathIndex index_;
     mutable bool indexed_ = false;
     std::array<quint64, field::Count> versions_ = {};
