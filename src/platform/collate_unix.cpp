@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -68,28 +68,6 @@ int collate(const QString& a, const QString& b)
                                        reinterpret_cast<const char16_t*>(b.utf16()), int32_t(b.size()), status));
 }
 
-QByteArray sortKeyOf(const QString& text)
-{
-    icu::Collator* collator = userCollator();
-    const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
-    // Most keys fit on the stack and are copied at their exact size; making
-    // a key twice because a guessed buffer was short cost a third of them.
-    uint8_t buffer[1024];
-    const int32_t fits = collator->getSortKey(chars, int32_t(text.size()), buffer, int32_t(sizeof buffer));
-    if (fits <= int32_t(sizeof buffer))
-        return QByteArray(reinterpret_cast<const char*>(buffer), qMax(0, fits - 1));  // without the terminating zero
-    QByteArray key(fits, Qt::Uninitialized);
-    int32_t length = collator->getSortKey(chars, int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
-                                          int32_t(key.size()));
-    if (length > key.size()) {
-        key.resize(length);
-        length = collator->getSortKey(chars, int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
-                                      int32_t(key.size()));
-    }
-    key.resize(qMax(0, length - 1));  // without the terminating zero
-    return key;
-}
-
 int compareUnits(const QString& a, const QString& b)
 {
     const auto* pa = a.utf16();
@@ -116,30 +94,12 @@ int compareText(const QString& a, const QString& b)
     return compareUnits(a, b);
 }
 
-QByteArray collationKey(const QString& text)
-{
-    if (!holdsLight(text))
-        return sortKeyOf(text);
-    // ICU keys hold no zero byte, so the zero after the key makes the key
-    // alone (a text without light characters) sort first, and the code
-    // units after it, big-endian, break the remaining ties as compareText does.
-    QByteArray key = sortKeyOf(withoutLight(text));
-    key.reserve(key.size() + 1 + text.size() * 2);
-    key += '\0';
-    for (const QChar c : text) {
-        key += char(c.unicode() >> 8);
-        key += char(c.unicode() & 0xFF);
-    }
-    return key;
-}
-
 void appendCollationKey(const QString& text, std::string& keys)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
     const int32_t length = int32_t(text.size());
     // The key is made straight at the end of the buffer, which grows when
-    // one does not fit; the same bytes as collationKey, without its
-    // intermediate texts and arrays.
+    // one does not fit.
     const auto appendSortKey = [&keys](const char16_t* units, int32_t count) {
         const size_t at = keys.size();
         for (int32_t room = 256;;) {
@@ -156,6 +116,9 @@ void appendCollationKey(const QString& text, std::string& keys)
         appendSortKey(chars, length);
         return;
     }
+    // ICU keys hold no zero byte, so the zero after the key makes the key
+    // alone (a text without light characters) sort first, and the code
+    // units after it, big-endian, break the remaining ties as compareText does.
     thread_local std::u16string heavy;
     heavy.clear();
     std::copy_if(chars, chars + length, std::back_inserter(heavy), [](char16_t c) { return !isLight(c); });
@@ -165,6 +128,13 @@ void appendCollationKey(const QString& text, std::string& keys)
         keys += char(chars[i] >> 8);
         keys += char(chars[i] & 0xFF);
     }
+}
+
+QByteArray collationKey(const QString& text)
+{
+    std::string key;
+    appendCollationKey(text, key);
+    return QByteArray(key.data(), qsizetype(key.size()));
 }
 
 }  // namespace platform
