@@ -22,12 +22,18 @@ SharedEntry::Block* SharedEntry::Block::make(unsigned present)
     return make(present, ::operator new(sizeof(Block) + kBitCounts[present] * sizeof(QString)), nullptr);
 }
 
-SharedEntry::Block* SharedEntry::Block::make(const Entry& fields)
+unsigned SharedEntry::Block::presentOf(const Entry& fields)
 {
     unsigned present = 0;
     for (int f = 0; f < field::Count; ++f)
         if (!fields[size_t(f)].isEmpty())
             present |= 1u << f;
+    return present;
+}
+
+SharedEntry::Block* SharedEntry::Block::make(const Entry& fields)
+{
+    const unsigned present = presentOf(fields);
     Block* block = make(present);
     for (int f = 0, slot = 0; f < field::Count; ++f)
         if (present & (1u << f))
@@ -44,6 +50,26 @@ SharedEntry SharedEntry::withRoomFor(unsigned present, EntryChunks& chunks)
     void* memory = chunks.take(sizeof(Block) + kBitCounts[present] * sizeof(QString), alignof(Block));
     chunks.chunk_->ref();  // the block's hold on its chunk
     entry.d_ = Block::make(present, memory, chunks.chunk_);
+    return entry;
+}
+
+SharedEntry SharedEntry::placedIn(const Entry& fields, EntryChunks& chunks)
+{
+    const unsigned present = Block::presentOf(fields);
+    SharedEntry entry = withRoomFor(present, chunks);
+    for (int f = 0; f < field::Count; ++f) {
+        if (!(present & (1u << f)))
+            continue;
+        const QString& text = fields[size_t(f)];
+        if (text.size() > EntryChunks::kLongText) {
+            entry.fill(f, text);  // would take an allocation of its own anyway
+            continue;
+        }
+        entry.fill(f, chunks.text(text.size(), [&text](char16_t* out) {
+            std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), out);
+            return text.size();
+        }));
+    }
     return entry;
 }
 

@@ -34,6 +34,9 @@ public:
     // sets each of them once, before the entry is copied.
     static SharedEntry withRoomFor(unsigned present, class EntryChunks& chunks);
     void fill(int f, QString text) { d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]] = std::move(text); }
+    // The same fields as SharedEntry(fields), with the block and the texts
+    // copied into the chunks, lying together as a loader places them.
+    static SharedEntry placedIn(const Entry& fields, class EntryChunks& chunks);
 
     const QString& operator[](int f) const
     {
@@ -62,6 +65,7 @@ private:
         static Block* make(unsigned present);
         static Block* make(unsigned present, void* memory, QArrayData* chunk);
         static Block* make(const Entry& fields);
+        static unsigned presentOf(const Entry& fields);
         static void destroy(Block* block) noexcept;
     };
     // Bits set in each ten-bit mask, the place of a field among the

@@ -72,6 +72,15 @@ private:
     mutable PathIndex index_;
     mutable bool indexed_ = false;
     std::array<quint64, field::Count> versions_ = {};
+    // Where entries taken one by one are placed, together as a loader
+    // places its entries, so that reading through the store stays in step
+    // with memory. A copy of the store starts chunks of its own.
+    struct OwnChunks {
+        OwnChunks() = default;
+        OwnChunks(const OwnChunks&) {}
+        OwnChunks& operator=(const OwnChunks&) { return *this; }
+        EntryChunks chunks;
+    } own_;
 };
 
 // Throws AppError if a text holds CR, LF or NUL: fields are single lines.

@@ -123,4 +123,36 @@ TEST(EntryChunksTest, EntriesAndTextsOutliveTheirChunks)
     }
 }
 
+// Entries a store takes one by one are copied into its chunks: they read
+// back as given, whatever their length or emptiness, and a change the
+// caller makes afterwards to its own texts does not reach them.
+TEST(EntryChunksTest, PlacedEntriesKeepTheirFields)
+{
+    const auto entryWith = [](int f, const QString& text) {
+        Entry fields;
+        fields[size_t(field::Title)] = u"題名"_qs;
+        fields[size_t(f)] = text;
+        return fields;
+    };
+    std::vector<Entry> given = {
+        Entry{},
+        entryWith(field::Spare, u"予備"_qs),
+        entryWith(field::Url, QString(1024, u'a')),
+        entryWith(field::Url, QString(1025, u'b')),
+        entryWith(field::FilePath, u"C:/お気に入り/サイト.url"_qs),
+    };
+    const std::vector<Entry> expected = given;
+    std::vector<SharedEntry> placed;
+    {
+        EntryChunks chunks;
+        for (const Entry& fields : given)
+            placed.push_back(SharedEntry::placedIn(fields, chunks));
+    }
+    for (Entry& fields : given)
+        for (QString& text : fields)
+            text.append(u'!');
+    for (size_t k = 0; k < placed.size(); ++k)
+        EXPECT_EQ(placed[k].fields(), expected[k]) << k;
+}
+
 }  // namespace
