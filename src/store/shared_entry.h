@@ -35,7 +35,7 @@ public:
     static SharedEntry withRoomFor(unsigned present, class EntryChunks& chunks);
     void fill(int f, QString text) { d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]] = std::move(text); }
     // The same fields as SharedEntry(fields), with the block and the texts
-    // copied into the chunks, lying together as a loader places them.
+    // copied into the chunks one after another.
     static SharedEntry placedIn(const Entry& fields, class EntryChunks& chunks);
 
     const QString& operator[](int f) const

@@ -72,9 +72,11 @@ private:
     mutable PathIndex index_;
     mutable bool indexed_ = false;
     std::array<quint64, field::Count> versions_ = {};
-    // Where entries taken one by one are placed, together as a loader
-    // places its entries, so that reading through the store stays in step
-    // with memory. A copy of the store starts chunks of its own.
+    // Where entries taken one by one (appended, or assigned as lines) are
+    // placed: in store order in chunks, as loaded entries are, rather than
+    // scattered over the heap, so that reading through the store (as the
+    // path index does to confirm a match) goes through memory in order. A
+    // copy of the store starts chunks of its own.
     struct OwnChunks {
         OwnChunks() = default;
         OwnChunks(const OwnChunks&) {}
