@@ -208,12 +208,15 @@ QByteArray encodeAnsi(qsizetype count, const LineAt& lineAt)
 {
     constexpr qsizetype kBlockChars = 64 * 1024;
     // Room for the most the text can take, so the bytes never move as they
-    // grow; pages never written are never touched.
+    // grow; pages never written are never touched. Large pages where the
+    // system gives them: touching fresh memory page by page cost as much as
+    // the encoding.
     qsizetype most = 0;
     for (qsizetype i = 0; i < count; ++i)
         most += 2 * lineAt(i).size() + 2;
     QByteArray bytes;
     bytes.reserve(most);
+    platform::preferLargePages(bytes.data(), size_t(most));
     QString block;
     block.reserve(kBlockChars);
     for (qsizetype i = 0; i < count; ++i) {
