@@ -30,8 +30,8 @@ public:
     ~SharedEntry() { release(); }
 
     // For a loader: an entry with room for the fields in `present` (bit f
-    // for field f), all still empty, made in the loader's chunks; fill()
-    // sets each of them once, before the entry is copied.
+    // for field f), all still empty, made in the chunks; fill() sets each
+    // of them once, before the entry is copied.
     static SharedEntry withRoomFor(unsigned present, class EntryChunks& chunks);
     void fill(int f, QString text) { d_->texts()[kBitCounts[d_->present & ((1u << f) - 1)]] = std::move(text); }
     // The same fields as SharedEntry(fields), with the block and the texts
@@ -55,7 +55,7 @@ public:
 private:
     friend class EntryChunks;
     // A count, which fields are present, and their texts in field order;
-    // the chunk the block lies in, if a loader made it in one.
+    // the chunk the block lies in, if it was made in one.
     struct Block {
         std::atomic<int> ref;
         quint16 present;
@@ -92,13 +92,13 @@ private:
     Block* d_ = nullptr;  // nullptr: every field empty
 };
 
-// Memory for the entries a loader makes: their blocks and most of their
-// texts are cut from chunks (64 KB at first, growing to 4 MB) instead of
-// each taking an allocation of its own, which cost start-up most of its
-// time. A chunk is the data of a string as far as Qt is concerned: it is
-// freed when no block or text in it is left, so a text copied elsewhere
-// keeps its whole chunk, as a copy of any string keeps its data. One per
-// thread.
+// Memory for the entries a loader or a store makes: their blocks and most
+// of their texts are cut from chunks (64 KB at first, growing to 4 MB)
+// instead of each taking an allocation of its own, which cost start-up
+// most of its time. A chunk is the data of a string as far as Qt is
+// concerned: it is freed when no block or text in it is left, so a text
+// copied elsewhere keeps its whole chunk, as a copy of any string keeps
+// its data. One per thread.
 class EntryChunks {
 public:
     EntryChunks() = default;
