@@ -2,8 +2,8 @@
 // row, at the size a long-time user reaches (100,000 entries).
 #include "bench_data.h"
 
+#include "colors/color_text.h"
 #include "export/html_page.h"
-#include "marks/color_text.h"
 
 #include <QTemporaryDir>
 

@@ -3,8 +3,8 @@
 // other, cannot finish in less than 1,000 x 20 ms / 2 = 10 s; the run's wall
 // time is reported as a ratio to that bound, with the number of TCP
 // connections the server saw (one per worker when connections are reused).
-#include "app/prompts.h"
 #include "app/tf_main.h"
+#include "commands/prompts.h"
 #include "fetch/fetch_commands.h"
 #include "support/http_test_server.h"
 #include "support/test_files.h"

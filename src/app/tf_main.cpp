@@ -1,24 +1,26 @@
 #include "app/tf_main.h"
 
-#include "app/app_error.h"
-#include "app/guard.h"
-#include "app/ini_file.h"
 #include "app/outer_bounds.h"
-#include "app/program_lock.h"
-#include "app/prompts.h"
+#include "browse/browse_commands.h"
+#include "browse/view_options.h"
+#include "colors/shared_color_dialog.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
+#include "commands/window_settings.h"
 #include "edit/edit_commands.h"
+#include "export/export_command.h"
 #include "fetch/fetch_commands.h"
 #include "import/import_command.h"
-#include "list/browse_commands.h"
 #include "list/sort.h"
 #include "marks/entry_marks.h"
-#include "list/view_options.h"
 #include "marks/marks_commands.h"
 #include "migrate/migrate_commands.h"
-#include "export/export_command.h"
+#include "platform/app_error.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
 #include "settings/settings_commands.h"
+#include "store/ini_file.h"
+#include "store/program_lock.h"
 #include "widgets/japanese_font.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
@@ -45,10 +47,6 @@ constexpr int kDefaultColumnWidth = 50;
 // Outer bounds when the settings file holds none.
 const QRect kFirstBounds(24, 24, 750, 474);
 
-QString sortKey(int tab)
-{
-    return QStringLiteral("TabSh%1").arg(tab);
-}
 
 }  // namespace
 
@@ -60,6 +58,7 @@ TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent)
     if (!UserDir.endsWith(QLatin1Char('/')))
         UserDir += QLatin1Char('/');
     Ini_File = UserDir + QStringLiteral("vuvure.ini");
+    colorDialog_ = std::make_unique<SharedColorDialog>(UserDir + QStringLiteral("mzclor.dat"));
 
     outerBounds_ = new OuterBounds(*this);
     buildControls();
@@ -80,7 +79,7 @@ void TF_MAIN::createCommands()
     export_ = std::make_unique<ExportCommand>(*this);
     edit_ = std::make_unique<EditCommands>(*this);
     migrate_ = std::make_unique<MigrateCommands>(*this);
-    settings_ = std::make_unique<SettingsCommands>(*this, *marks_);
+    settings_ = std::make_unique<SettingsCommands>(*this);
 }
 
 TF_MAIN::~TF_MAIN() = default;
@@ -238,41 +237,22 @@ void TF_MAIN::resetWindowBounds()
 void TF_MAIN::readSettings()
 {
     const IniFile ini(Ini_File);
+    const WindowSettings settings = WindowSettings::load(ini, kFirstBounds, kDefaultColumnWidth);
 
-    startState_ = ini.readInteger(QStringLiteral("Form"), QStringLiteral("STATE"), 0) & 0xFF;
-    if (startState_ > 2)
-        startState_ = 0;
-    QRect bounds;
-    if (startState_ == 2) {
-        bounds = platform::workArea();
-    } else {
-        bounds = QRect(ini.readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), kFirstBounds.left()),
-                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("TOP"), kFirstBounds.top()),
-                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("WIDTH"), kFirstBounds.width()),
-                       ini.readInteger(QStringLiteral("Form"), QStringLiteral("HEIGHT"), kFirstBounds.height()));
-    }
-    startBounds_ = bounds;
+    startState_ = settings.startState();
+    startBounds_ = startState_ == 2 ? platform::workArea() : *settings.bounds;
+    for (int c = 0; c < field::Count; ++c)
+        setColumnWidth(*ListView1, c, settings.columnWidths[c]);
+    TabSortIds = settings.sortIds;
+    PageControl1->setCurrentIndex(settings.lastTab);
+    MN_TAIGAI_ERR->setChecked(settings.excludeFailed);
 
-    for (int c = 0; c < field::Count; ++c) {
-        const int width = ini.readInteger(QStringLiteral("COL"), QString::number(c), kDefaultColumnWidth);
-        setColumnWidth(*ListView1, c, width < 0 ? kDefaultColumnWidth : width);
-    }
-    for (int t = 0; t < kTabCount; ++t) {
-        const int id = ini.readInteger(QStringLiteral("SORT_ID"), sortKey(t), 0);
-        TabSortIds[t] = (id >= 0 && id <= 19) ? id : 0;
-    }
-    const int lastTab = ini.readInteger(QStringLiteral("OPT"), QStringLiteral("LAST_TAB"), 0);
-    PageControl1->setCurrentIndex(lastTab >= 0 && lastTab < kTabCount ? lastTab : 0);
-    MN_TAIGAI_ERR->setChecked(ini.readBool(QStringLiteral("OPT"), QStringLiteral("TAIGAI_ERR"), false));
-
-    const QString fontItemName = ini.readString(QStringLiteral("OPT"), QStringLiteral("LIST_FS"),
-                                                QStringLiteral("MN_FS10"));
     QAction* fontItem = MN_FS10;
     for (QAction* item : fontSizeItems())
-        if (item->objectName() == fontItemName)
+        if (item->objectName() == settings.listFontItem)
             fontItem = item;
 
-    InitialColor = ini.readString(QStringLiteral("INI"), QStringLiteral("COLOR10"), QStringLiteral("clWindow"));
+    InitialColor = settings.initialColor;
 
     const QString filnm = QStringLiteral("FILNM");
     for (int i = 0; i < 3; ++i) {
@@ -350,19 +330,15 @@ bool TF_MAIN::FormCloseQuery()
         saveDataFile(*TSM, UserDir + QStringLiteral("mizuoidata.txt"));
 
         IniFile ini(Ini_File);
-        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            const QRect frame = frameGeometry();
-            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), frame.left());
-            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("TOP"), frame.top());
-            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("WIDTH"), frame.width());
-            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("HEIGHT"), frame.height());
-        }
+        WindowSettings settings;
+        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+            settings.bounds = frameGeometry();
         for (int c = 0; c < field::Count; ++c)
-            ini.writeInteger(QStringLiteral("COL"), QString::number(c), columnWidth(c));
-        for (int t = 0; t < kTabCount; ++t)
-            ini.writeInteger(QStringLiteral("SORT_ID"), sortKey(t), TabSortIds[t]);
-        ini.writeInteger(QStringLiteral("OPT"), QStringLiteral("LAST_TAB"), PageControl1->currentIndex());
-        ini.writeBool(QStringLiteral("OPT"), QStringLiteral("TAIGAI_ERR"), MN_TAIGAI_ERR->isChecked());
+            settings.columnWidths[c] = columnWidth(c);
+        settings.sortIds = TabSortIds;
+        settings.lastTab = PageControl1->currentIndex();
+        settings.excludeFailed = MN_TAIGAI_ERR->isChecked();
+        settings.save(ini);
         ini.UpdateFile();
 
         QStringList history;

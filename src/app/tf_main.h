@@ -2,7 +2,7 @@
 // The main window: menus, the favorites list with its tabs and weekday
 // selector, the search box and the status bar; start-up and closing. The
 // subsystems' commands reach it only through CommandContext.
-#include "app/command_context.h"
+#include "commands/command_context.h"
 #include "list/list_model.h"
 #include "store/tsm.h"
 
@@ -27,6 +27,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeView;
 class RadioGroup;
+class SharedColorDialog;
 class SortedEntries;
 class TabStrip;
 class ProgramLock;
@@ -96,6 +97,7 @@ public:
     QString iniFile() const override { return Ini_File; }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
+    SharedColorDialog& colorDialog() override { return *colorDialog_; }
     QString browserProgram(QAction* item) const override;
     void setBrowserProgram(QAction* item, const QString& program) override;
     QMenu& popupMenu() override { return *PopupMenu1; }
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
     std::array<int, kTabCount> TabSortIds{};
     QString InitialColor = QStringLiteral("clWindow");
+    std::unique_ptr<SharedColorDialog> colorDialog_;
 
     // Controls.
     RadioGroup* RDO_YOUBI = nullptr;

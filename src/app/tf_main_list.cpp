@@ -1,6 +1,6 @@
 // Filling the list from the store, and the status texts of the list.
-#include "app/guard.h"
 #include "app/tf_main.h"
+#include "commands/guard.h"
 #include "list/sort.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"

@@ -1,6 +1,6 @@
 // The main menu, the list's pop-up menu and the Edit menu built as a copy of it.
-#include "app/guard.h"
 #include "app/tf_main.h"
+#include "commands/guard.h"
 
 #include <QActionGroup>
 #include <QMenu>

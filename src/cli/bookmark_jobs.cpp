@@ -3,9 +3,10 @@
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/shortcut_writer.h"
 #include "cli/job_parts.h"
+#include "commands/window_settings.h"
 #include "fetch/head_client.h"
-#include "app/ini_file.h"
 #include "import/favorites_scan.h"
+#include "store/ini_file.h"
 #include "store/text_file.h"
 
 #include <QDir>
@@ -109,8 +110,7 @@ int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
     // The menu's import, so the data file holds the new shortcuts as the
     // window would have taken them.
     const IniFile ini(QDir(env.userDir).filePath(QStringLiteral("vuvure.ini")));
-    const QString initialColor =
-        ini.readString(QStringLiteral("INI"), QStringLiteral("COLOR10"), QStringLiteral("clWindow"));
+    const QString initialColor = readInitialColor(ini);
     const ImportCounts counts = importFavorites(store, root, initialColor);
     saveDataFile(store, dataFileOf(env));
 

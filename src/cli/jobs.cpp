@@ -1,11 +1,11 @@
 #include "cli/jobs.h"
 
-#include "app/app_error.h"
-#include "app/program_lock.h"
 #include "cli/command_line.h"
 #include "cli/job_parts.h"
+#include "platform/app_error.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "store/program_lock.h"
 #include "store/text_file.h"
 
 #include <QCoreApplication>

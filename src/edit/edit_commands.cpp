@@ -1,8 +1,8 @@
 #include "edit/edit_commands.h"
 
-#include "app/command_context.h"
-#include "app/guard.h"
-#include "app/prompts.h"
+#include "commands/command_context.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
 #include "edit/edit_texts.h"
 #include "edit/entry_deletion.h"
 #include "edit/entry_edits.h"

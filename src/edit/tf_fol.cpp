@@ -1,7 +1,7 @@
 #include "edit/tf_fol.h"
 
-#include "app/guard.h"
-#include "app/prompts.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
 #include "edit/edit_dialogs.h"
 #include "edit/edit_texts.h"
 #include "edit/folder_list.h"

@@ -1,13 +1,13 @@
 #include "export/export_command.h"
 
-#include "app/command_context.h"
-#include "app/guard.h"
-#include "app/ini_file.h"
-#include "app/prompts.h"
+#include "commands/command_context.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
 #include "export/html_page.h"
 #include "export/tf_html.h"
 #include "list/list_model.h"
 #include "platform/platform.h"
+#include "store/ini_file.h"
 #include "widgets/radio_group.h"
 
 #include <QAction>

@@ -2,12 +2,12 @@
 // dialog, stopping it, the error option and clearing every excluded mark.
 #include "fetch/fetch_commands.h"
 
-#include "app/command_context.h"
-#include "app/guard.h"
-#include "app/prompts.h"
+#include "commands/command_context.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
 #include "fetch/zen_dialog.h"
-#include "list/list_model.h"
 #include "fetch/zen_syutoku.h"
+#include "list/list_model.h"
 
 #include <QAction>
 #include <QComboBox>

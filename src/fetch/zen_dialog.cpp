@@ -1,7 +1,7 @@
 #include "fetch/zen_dialog.h"
 
-#include "app/guard.h"
-#include "app/prompts.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "import/import_command.h"
 
-#include "app/command_context.h"
-#include "app/guard.h"
-#include "app/prompts.h"
+#include "commands/command_context.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
 #include "import/favorites_scan.h"
 #include "platform/platform.h"
 

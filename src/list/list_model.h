@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the report list, behind a QTreeView.
+#include "colors/color_text.h"
 #include "list/list_rows.h"
-#include "marks/color_text.h"
 
 #include <QAbstractTableModel>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "marks/entry_marks.h"
 
-#include "app/app_error.h"
 #include "list/list_model.h"
+#include "platform/app_error.h"
 #include "store/tsm.h"
 
 #include <QItemSelection>

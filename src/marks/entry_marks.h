@@ -3,7 +3,7 @@
 // changed in the store and in the rows that show them. Each row's entry is
 // the first holding its FilePath; a row whose path no entry holds shows
 // the empty text and the store stays as it was.
-#include "marks/color_text.h"
+#include "colors/color_text.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "marks/marks_commands.h"
 
-#include "app/command_context.h"
-#include "app/guard.h"
-#include "app/prompts.h"
+#include "colors/row_colors.h"
+#include "colors/shared_color_dialog.h"
+#include "commands/command_context.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
 #include "list/list_model.h"
-#include "marks/color_chooser.h"
 #include "marks/entry_marks.h"
-#include "marks/row_colors.h"
 #include "platform/platform.h"
 #include "store/tsm.h"
 
@@ -57,11 +57,6 @@ MarksCommands::MarksCommands(CommandContext& context, QObject* parent) : QObject
         const std::optional<QColor> shown = screenColor(value, list->palette());
         return shown ? QVariant(QBrush(*shown)) : QVariant();
     });
-}
-
-QString MarksCommands::colorFile() const
-{
-    return w_.userDir() + QStringLiteral("mzclor.dat");
 }
 
 std::vector<int> MarksCommands::selectedOrWarn() const
@@ -141,30 +136,11 @@ void MarksCommands::POP_COL_CHGClick()
     const std::vector<int> rows = selectedOrWarn();
     if (rows.empty())
         return;
-    const TColor rowColor = colorOfText(w_.rows().row(rows.front()).fields[field::Color]);
-    if (const std::optional<TColor> chosen = chooseFromColorDialog(rowColor, w_.window()))
+    // The row's colour is read only when the colour file exists: without the
+    // file the dialog opens on the colour of its last use.
+    const auto rowColor = [&] { return colorOfText(w_.rows().row(rows.front()).fields[field::Color]); };
+    if (const std::optional<TColor> chosen = w_.colorDialog().choose(rowColor, w_.window(), w_.listView().palette()))
         ApplyColor(*chosen);
-}
-
-std::optional<TColor> MarksCommands::chooseFromColorDialog(TColor preset, QWidget* owner)
-{
-    const QString file = colorFile();
-    if (platform::fileExists(file)) {
-        // A file that cannot be read stops the command before the dialog.
-        // The file sets what it holds; its colour gives way to the preset.
-        const ColorDialogState loaded = LoadColorFile(file);
-        ColorDialog1.name = loaded.name;
-        if (!loaded.customColors.isEmpty())
-            ColorDialog1.customColors = loaded.customColors;
-        ColorDialog1.color = preset;
-    }
-    ColorDialogState state = ColorDialog1;
-    if (!chooseColor(owner, state, w_.listView().palette()))
-        return std::nullopt;
-    ColorDialog1 = state;
-    // A file that cannot be written stops the command; nothing takes the colour.
-    SaveColorFile(file, ColorDialog1);
-    return ColorDialog1.color;
 }
 
 void MarksCommands::ApplyColor(TColor value)

@@ -2,7 +2,7 @@
 // The list's mark and colour commands: the special and excluded marks, the
 // weekday marks, and the row colours with copy, paste, the initial colour
 // and the colour dialog. Also gives the rows their background colours.
-#include "marks/color_file.h"
+#include "colors/color_text.h"
 
 #include <QObject>
 #include <QString>
@@ -40,16 +40,6 @@ public:
 
     // Held for copy and paste; not saved.
     TColor CopiedColor = color::Window;
-    // The colour dialog's state between uses: its colour and custom colours.
-    ColorDialogState ColorDialog1;
-
-    // The colour file beside the program.
-    QString colorFile() const;
-
-    // The colour dialog over owner, with the colour file's state and preset
-    // as its colour when the file exists (else the colour of its last use).
-    // After OK the file is saved and the colour returned; none when cancelled.
-    std::optional<TColor> chooseFromColorDialog(TColor preset, QWidget* owner);
 
 private:
     // The selected rows in list order; warns and gives none when there are none.

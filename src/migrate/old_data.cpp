@@ -1,6 +1,6 @@
 #include "migrate/old_data.h"
 
-#include "app/ini_file.h"
+#include "store/ini_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 

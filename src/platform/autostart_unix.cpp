@@ -1,7 +1,7 @@
 // XDG autostart entries: a desktop entry in the autostart folder.
 #include "platform/autostart.h"
 
-#include "app/app_error.h"
+#include "platform/app_error.h"
 #include "platform/platform.h"
 
 #include <QDir>

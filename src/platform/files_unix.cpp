@@ -1,7 +1,7 @@
 // Special folders, existence tests and the program's folder on Linux.
 #include "platform/platform.h"
 
-#include "app/app_error.h"
+#include "platform/app_error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // locale-aware comparison and upper-casing through Qt's ICU backend.
 #include "platform/platform.h"
 
-#include "app/app_error.h"
+#include "platform/app_error.h"
 
 #include <QLocale>
 

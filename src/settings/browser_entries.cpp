@@ -1,6 +1,6 @@
 #include "settings/browser_entries.h"
 
-#include "app/ini_file.h"
+#include "store/ini_file.h"
 
 namespace {
 

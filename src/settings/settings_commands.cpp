@@ -1,14 +1,16 @@
 #include "settings/settings_commands.h"
 
-#include "app/app_error.h"
-#include "app/command_context.h"
-#include "app/guard.h"
-#include "app/ini_file.h"
-#include "app/prompts.h"
-#include "marks/marks_commands.h"
+#include "commands/window_settings.h"
+
+#include "colors/shared_color_dialog.h"
+#include "commands/command_context.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
+#include "platform/app_error.h"
 #include "platform/autostart.h"
 #include "platform/platform.h"
 #include "settings/tf_kankyo.h"
+#include "store/ini_file.h"
 #include "widgets/radio_group.h"
 
 #include <QAction>
@@ -22,8 +24,6 @@
 
 namespace {
 
-const QString kForm = QStringLiteral("Form");
-const QString kState = QStringLiteral("STATE");
 
 TColor initialColorValue(const QString& text)
 {
@@ -44,8 +44,7 @@ void placeBrowserItem(QMenu& menu, QAction* item, int position)
     menu.insertAction(at < items.size() ? items[at] : nullptr, item);
 }
 
-SettingsCommands::SettingsCommands(CommandContext& context, MarksCommands& marks, QObject* parent)
-    : QObject(parent), w_(context), marks_(marks)
+SettingsCommands::SettingsCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
 {
     w_.bind(w_.menuItem(QStringLiteral("MN_KANKYO")), [this](QAction*) { MN_KANKYOClick(); });
 }
@@ -92,7 +91,7 @@ void SettingsCommands::MN_KANKYOClick()
         dialog.CHK_START->setChecked(platform::fileExists(entry));
         dialog.FileOpenDialog1->setDirectory(platform::GetSpPath(platform::CSIDL_PROGRAM_FILES));
         dialog.setBrowserEntries(browserEntriesOfMenu());
-        const int state = IniFile(w_.iniFile()).readInteger(kForm, kState, 0);
+        const int state = WindowSettings::load(IniFile(w_.iniFile()), {}, 0).state;
         dialog.RDO_SIZE->setItemIndex(std::min(state, 2));
         dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listView().palette());
         connect(&dialog, &TF_KANKYO::colorButtonClicked, this,
@@ -107,8 +106,8 @@ void SettingsCommands::MN_KANKYOClick()
         const BrowserEntries browsers = dialog.browserEntries();
         applyBrowserEntries(browsers);
         IniFile ini(w_.iniFile());
-        ini.writeString(QStringLiteral("INI"), QStringLiteral("COLOR10"), w_.initialColor());
-        ini.writeInteger(kForm, kState, dialog.RDO_SIZE->itemIndex());
+        writeInitialColor(ini, w_.initialColor());
+        writeWindowState(ini, dialog.RDO_SIZE->itemIndex());
         writeBrowserKeys(ini, browsers);
         ini.UpdateFile();
     }
@@ -127,7 +126,8 @@ void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
     if (tag != 1)
         return;
     // The dialog presets the stored initial colour, not the swatch's.
-    const std::optional<TColor> chosen = marks_.chooseFromColorDialog(initialColorValue(w_.initialColor()), &dialog);
+    const std::optional<TColor> chosen = w_.colorDialog().choose(
+        [&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listView().palette());
     if (chosen)
         dialog.setShapeColor(*chosen, w_.listView().palette());
 }
@@ -136,7 +136,7 @@ void SettingsCommands::BTN_N_SIZEClick(TF_KANKYO& dialog)
 {
     w_.resetWindowBounds();
     IniFile ini(w_.iniFile());
-    ini.writeInteger(kForm, kState, 0);
+    writeWindowState(ini, 0);
     ini.UpdateFile();
     dialog.reject();
 }

@@ -7,7 +7,6 @@
 #include <QObject>
 
 class CommandContext;
-class MarksCommands;
 class QAction;
 class QMenu;
 class TF_KANKYO;
@@ -15,8 +14,8 @@ class TF_KANKYO;
 class SettingsCommands : public QObject {
     Q_OBJECT
 public:
-    // Binds MN_KANKYO. The colour dialog and its file are the marks'.
-    SettingsCommands(CommandContext& context, MarksCommands& marks, QObject* parent = nullptr);
+    // Binds MN_KANKYO.
+    explicit SettingsCommands(CommandContext& context, QObject* parent = nullptr);
 
     void MN_KANKYOClick();
     // The colour button of the dialog; tag names the swatch.
@@ -32,7 +31,6 @@ private:
     QAction* browserItem(int index) const;
 
     CommandContext& w_;
-    MarksCommands& marks_;
 };
 
 // Moves a browser item to menu index position + 1, clamped to the menu's

@@ -1,7 +1,7 @@
 #include "settings/tf_kankyo.h"
 
-#include "app/guard.h"
-#include "marks/row_colors.h"
+#include "colors/row_colors.h"
+#include "commands/guard.h"
 #include "platform/platform.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/japanese_font.h"

@@ -2,7 +2,7 @@
 // The environment settings dialog: start at log-on, the initial colour, the
 // window state at the next start, the immediate reset of the main window, and
 // the browser entries in a group that is not shown.
-#include "marks/color_text.h"
+#include "colors/color_text.h"
 #include "settings/browser_entries.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 // written in code page 932 without a mark.
 #include "store/tsm.h"
 
-#include "app/app_error.h"
+#include "platform/app_error.h"
 #include "platform/both_halves.h"
 #include "store/text_file.h"
 

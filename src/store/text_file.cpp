@@ -1,6 +1,6 @@
 #include "store/text_file.h"
 
-#include "app/app_error.h"
+#include "platform/app_error.h"
 #include "platform/both_halves.h"
 #include "platform/platform.h"
 #include "store/shared_entry.h"

@@ -1,6 +1,6 @@
 #include "store/tsm.h"
 
-#include "app/app_error.h"
+#include "platform/app_error.h"
 #include "platform/platform.h"
 
 #include <algorithm>

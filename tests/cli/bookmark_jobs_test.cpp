@@ -1,8 +1,8 @@
 // --import-bookmarks and --export-bookmarks on a program folder: the exact
 // shortcuts and entries of a browser's export, files that are no bookmark
 // files, and the round trip.
-#include "app/ini_file.h"
 #include "bookmarks/bookmark_file.h"
+#include "store/ini_file.h"
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
 

@@ -1,6 +1,6 @@
 // One program at a time on a program folder: a job refused while another
 // program holds the folder, and a lock left by a program that ended.
-#include "app/program_lock.h"
+#include "store/program_lock.h"
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
 #include "support/program_lock_files.h"

@@ -1,5 +1,5 @@
-#include "app/app_error.h"
-#include "marks/color_file.h"
+#include "platform/app_error.h"
+#include "colors/color_file.h"
 
 #include "support/gtest_qt_print.h"
 #include "support/test_files.h"

@@ -1,9 +1,9 @@
 // Marks, weekdays and colours of entries changed with their rows, and the
 // rows' colours read once per change of their text.
-#include "app/app_error.h"
 #include "list/list_model.h"
 #include "list/list_rows.h"
 #include "marks/entry_marks.h"
+#include "platform/app_error.h"
 #include "store/tsm.h"
 #include "support/gtest_qt_print.h"
 

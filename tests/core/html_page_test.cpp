@@ -1,4 +1,4 @@
-#include "app/app_error.h"
+#include "platform/app_error.h"
 #include "export/html_page.h"
 
 #include "support/gtest_qt_print.h"

@@ -1,5 +1,5 @@
-#include "app/app_error.h"
-#include "app/ini_file.h"
+#include "platform/app_error.h"
+#include "store/ini_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The previous version's data: its record length, the nine-line conversion,
 // the ten-line replacement, and the text buffers handed to the outside
 // libraries.
-#include "app/app_error.h"
 #include "migrate/old_data.h"
 #include "migrate/text_buffer.h"
+#include "platform/app_error.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 

@@ -1,8 +1,10 @@
 // The browser entries' rules and the autostart entry, without a window.
-#include "app/ini_file.h"
+#include "commands/window_settings.h"
 #include "platform/autostart.h"
 #include "settings/browser_entries.h"
+#include "store/ini_file.h"
 #include "support/gtest_qt_print.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,3 +146,54 @@ TEST(StartupEntry, UnwritableFolderIsAnError)
 }
 
 }  // namespace
+
+// The window's keys: what closing writes is what the next start reads, and
+// stored values out of their ranges give the window's defaults.
+TEST(WindowSettingsTest, WhatClosingWritesTheNextStartReads)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
+    WindowSettings written;
+    written.bounds = QRect(10, 20, 640, 480);
+    for (int c = 0; c < field::Count; ++c)
+        written.columnWidths[c] = 30 + c;
+    for (int t = 0; t < kTabCount; ++t)
+        written.sortIds[t] = t % 20;
+    written.lastTab = 5;
+    written.excludeFailed = true;
+    {
+        IniFile ini(path);
+        written.save(ini);
+        writeWindowState(ini, 2);
+        writeListFontItem(ini, QStringLiteral("MN_FS12"));
+        writeInitialColor(ini, QStringLiteral("clRed"));
+        ini.UpdateFile();
+    }
+    const WindowSettings read = WindowSettings::load(IniFile(path), QRect(1, 2, 3, 4), 50);
+    EXPECT_EQ(read.bounds, written.bounds);
+    EXPECT_EQ(read.columnWidths, written.columnWidths);
+    EXPECT_EQ(read.sortIds, written.sortIds);
+    EXPECT_EQ(read.lastTab, 5);
+    EXPECT_TRUE(read.excludeFailed);
+    EXPECT_EQ(read.startState(), 2);
+    EXPECT_EQ(read.listFontItem, QStringLiteral("MN_FS12"));
+    EXPECT_EQ(read.initialColor, QStringLiteral("clRed"));
+}
+
+TEST(WindowSettingsTest, MissingOrOutOfRangeValuesGiveTheDefaults)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
+    writeBytes(path, "[Form]\r\nSTATE=259\r\n[COL]\r\n0=-1\r\n[SORT_ID]\r\nTabSh0=20\r\nTabSh1=-1\r\n"
+                     "[OPT]\r\nLAST_TAB=13\r\n");
+    const WindowSettings read = WindowSettings::load(IniFile(path), QRect(24, 24, 750, 474), 50);
+    EXPECT_EQ(read.startState(), 0);  // 259 & 0xFF is 3: out of range
+    EXPECT_EQ(read.bounds, QRect(24, 24, 750, 474));
+    EXPECT_EQ(read.columnWidths[0], 50);
+    EXPECT_EQ(read.sortIds[0], 0);
+    EXPECT_EQ(read.sortIds[1], 0);
+    EXPECT_EQ(read.lastTab, 0);
+    EXPECT_FALSE(read.excludeFailed);
+    EXPECT_EQ(read.listFontItem, QStringLiteral("MN_FS10"));
+    EXPECT_EQ(read.initialColor, QStringLiteral("clWindow"));
+}

@@ -2,8 +2,8 @@
 // with a reason or read into a state; a state read once writes a file that
 // reads again and writes the same bytes. Address and undefined-behaviour
 // sanitizers catch any read past the input.
-#include "app/app_error.h"
-#include "marks/color_file.h"
+#include "colors/color_file.h"
+#include "platform/app_error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Import, sorting, search, opening sites and view options through the window.
-#include "app/ini_file.h"
 #include "app/tf_main.h"
 #include "platform/launcher.h"
+#include "store/ini_file.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 #include "widgets/tab_strip.h"

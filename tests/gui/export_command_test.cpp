@@ -1,13 +1,13 @@
 // The HTML export through its menu item: the options dialog, the save
 // dialog's preset, the page written from the list as shown, and the FHTML
 // keys of the settings file.
-#include "app/ini_file.h"
 #include "app/tf_main.h"
+#include "browse/browse_commands.h"
 #include "export/export_command.h"
 #include "export/tf_html.h"
-#include "list/browse_commands.h"
 #include "list/list_model.h"
 #include "platform/platform.h"
+#include "store/ini_file.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
 #include "widgets/radio_group.h"

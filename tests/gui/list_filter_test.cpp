@@ -1,6 +1,6 @@
 // The list through the kana tabs and the weekday selector, and its status texts.
 #include "app/tf_main.h"
-#include "list/browse_commands.h"
+#include "browse/browse_commands.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 #include "widgets/radio_group.h"

@@ -1,8 +1,8 @@
 // Start-up, closing and the menus of the main window.
-#include "app/ini_file.h"
 #include "app/tf_main.h"
-#include "list/view_options.h"
+#include "browse/view_options.h"
 #include "platform/desktop.h"
+#include "store/ini_file.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 #include "widgets/tab_strip.h"

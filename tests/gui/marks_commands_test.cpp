@@ -2,8 +2,8 @@
 // window, headless: the store and the rows together, the colour dialog and
 // the colour file, and the rows as they are drawn.
 #include "app/tf_main.h"
+#include "colors/color_file.h"
 #include "list/list_model.h"
-#include "marks/color_file.h"
 #include "marks/marks_commands.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"

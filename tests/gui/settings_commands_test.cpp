@@ -1,11 +1,11 @@
 // "環境設定..." through its menu item: the autostart entry, Enter and the
 // focus, the reset button, the initial colour with the colour dialog, the
 // window state of the next start and the browser entries that pass through.
-#include "app/ini_file.h"
 #include "app/tf_main.h"
-#include "marks/color_text.h"
+#include "colors/color_text.h"
 #include "settings/settings_commands.h"
 #include "settings/tf_kankyo.h"
+#include "store/ini_file.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
 #include "widgets/radio_group.h"

@@ -4,9 +4,9 @@
 // size is unknown when the window is placed. Runs on X11 with openbox
 // (scripts/run_under_openbox.sh); the window is closed and un-maximised
 // through the window manager with wmctrl, as a click on its title bar would.
-#include "app/ini_file.h"
 #include "app/tf_main.h"
 #include "platform/desktop.h"
+#include "store/ini_file.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A lock file as a program leaves it when it is killed: its own process
 // number is that of a process that has ended.
-#include "app/program_lock.h"
+#include "store/program_lock.h"
 
 #include <QDir>
 #include <QFile>

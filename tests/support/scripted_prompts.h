@@ -2,7 +2,7 @@
 // Prompts for headless tests: each prompt must be expected, in order, with
 // its kind and text; the answer comes from the script. Anything else is
 // recorded as a problem that the test checks at its end.
-#include "app/prompts.h"
+#include "commands/prompts.h"
 
 #include <QList>
 #include <QStringList>

@@ -19,6 +19,7 @@ class QPushButton;
 class QStatusBar;
 class QTreeView;
 class QWidget;
+class SharedColorDialog;
 class TSM;
 
 class CommandContext {
@@ -57,6 +58,8 @@ public:
     // The colour text given to new entries.
     virtual QString initialColor() const = 0;
     virtual void setInitialColor(const QString& color) = 0;
+    // The colour dialog that the colour change and the settings share.
+    virtual SharedColorDialog& colorDialog() = 0;
     // The program each of the three browser items of the pop-up menu starts.
     virtual QString browserProgram(QAction* item) const = 0;
     virtual void setBrowserProgram(QAction* item, const QString& program) = 0;

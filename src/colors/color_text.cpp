@@ -1,4 +1,4 @@
-#include "marks/color_text.h"
+#include "colors/color_text.h"
 
 #include <array>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/prompts.h"
+#include "commands/prompts.h"
 
 #include <QApplication>
 #include <QMessageBox>

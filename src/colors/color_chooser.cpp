@@ -1,6 +1,6 @@
-#include "marks/color_chooser.h"
+#include "colors/color_chooser.h"
 
-#include "marks/row_colors.h"
+#include "colors/row_colors.h"
 
 #include <QColorDialog>
 

@@ -1,4 +1,4 @@
-#include "app/program_lock.h"
+#include "store/program_lock.h"
 
 #include <QDir>
 

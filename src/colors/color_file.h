@@ -28,7 +28,7 @@
 // outside the table, child components and anything running past the end.
 // The class name is not compared; the component name is kept and written
 // back. Bytes after the stream are not read.
-#include "marks/color_text.h"
+#include "colors/color_text.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

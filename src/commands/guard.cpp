@@ -1,7 +1,7 @@
-#include "app/guard.h"
+#include "commands/guard.h"
 
-#include "app/app_error.h"
-#include "app/prompts.h"
+#include "commands/prompts.h"
+#include "platform/app_error.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "list/view_options.h"
+#include "browse/view_options.h"
 
 #include <QAction>
 #include <QHeaderView>

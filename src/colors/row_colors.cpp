@@ -1,4 +1,4 @@
-#include "marks/row_colors.h"
+#include "colors/row_colors.h"
 
 std::optional<QColor> screenColor(TColor value, const QPalette& palette)
 {

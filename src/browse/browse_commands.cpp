@@ -1,13 +1,15 @@
 // Sorting, title search, opening sites and view options of the main window.
-#include "app/app_error.h"
-#include "app/guard.h"
-#include "app/ini_file.h"
-#include "app/prompts.h"
-#include "app/command_context.h"
-#include "list/browse_commands.h"
+#include "browse/browse_commands.h"
+#include "commands/command_context.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
+#include "platform/app_error.h"
+#include "store/ini_file.h"
+
+#include "browse/view_options.h"
+#include "commands/window_settings.h"
 #include "list/list_model.h"
 #include "list/search.h"
-#include "list/view_options.h"
 #include "list/sort.h"
 #include "platform/launcher.h"
 
@@ -177,7 +179,7 @@ void BrowseCommands::MN_FS10Click(QAction* sender)
 {
     applyListFont(w_.listView(), sender);
     IniFile ini(w_.iniFile());
-    ini.writeString(QStringLiteral("OPT"), QStringLiteral("LIST_FS"), sender->objectName());
+    writeListFontItem(ini, sender->objectName());
     ini.UpdateFile();
 }
 

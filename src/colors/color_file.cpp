@@ -1,6 +1,6 @@
-#include "marks/color_file.h"
+#include "colors/color_file.h"
 
-#include "app/app_error.h"
+#include "platform/app_error.h"
 #include "platform/platform.h"
 #include "store/text_file.h"
 

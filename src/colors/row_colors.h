@@ -1,7 +1,7 @@
 #pragma once
 // What a colour value looks like on screen: RGB values as they are, system
 // colours in the desktop's palette at the time of drawing.
-#include "marks/color_text.h"
+#include "colors/color_text.h"
 
 #include <QColor>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "app/ini_file.h"
+#include "store/ini_file.h"
 
-#include "app/app_error.h"
+#include "platform/app_error.h"
 #include "platform/platform.h"
 
 #include <limits>

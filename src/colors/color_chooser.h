@@ -1,7 +1,7 @@
 #pragma once
 // The standard colour dialog of the colour change, with its state kept
 // between uses (and in the colour file) as a ColorDialogState.
-#include "marks/color_file.h"
+#include "colors/color_file.h"
 
 class QPalette;
 class QWidget;

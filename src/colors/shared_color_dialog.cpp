@@ -1,0 +1,23 @@
+#include "colors/shared_color_dialog.h"
+
+#include "colors/color_chooser.h"
+#include "platform/platform.h"
+
+std::optional<TColor> SharedColorDialog::choose(const std::function<TColor()>& preset, QWidget* owner,
+                                                const QPalette& palette)
+{
+    if (platform::fileExists(file_)) {
+        // The file sets what it holds; its colour gives way to the preset.
+        const ColorDialogState loaded = LoadColorFile(file_);
+        state_.name = loaded.name;
+        if (!loaded.customColors.isEmpty())
+            state_.customColors = loaded.customColors;
+        state_.color = preset();
+    }
+    ColorDialogState chosen = state_;
+    if (!chooseColor(owner, chosen, palette))
+        return std::nullopt;
+    state_ = chosen;
+    SaveColorFile(file_, state_);
+    return state_.color;
+}
