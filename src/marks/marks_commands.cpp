@@ -141,22 +141,24 @@ void MarksCommands::POP_COL_CHGClick()
     const std::vector<int> rows = selectedOrWarn();
     if (rows.empty())
         return;
-    const TColor rowColor = colorOfText(w_.rows().row(rows.front()).fields[field::Color]);
-    if (const std::optional<TColor> chosen = chooseFromColorDialog(rowColor, w_.window()))
+    const QString rowColor = w_.rows().row(rows.front()).fields[field::Color];
+    if (const std::optional<TColor> chosen = chooseFromColorDialog([&] { return colorOfText(rowColor); }, w_.window()))
         ApplyColor(*chosen);
 }
 
-std::optional<TColor> MarksCommands::chooseFromColorDialog(TColor preset, QWidget* owner)
+std::optional<TColor> MarksCommands::chooseFromColorDialog(const std::function<TColor()>& preset, QWidget* owner)
 {
     const QString file = colorFile();
     if (platform::fileExists(file)) {
         // A file that cannot be read stops the command before the dialog.
         // The file sets what it holds; its colour gives way to the preset.
+        // Without the file the preset is not even read, so a colour text
+        // that is no colour cannot stop the command.
         const ColorDialogState loaded = LoadColorFile(file);
         ColorDialog1.name = loaded.name;
         if (!loaded.customColors.isEmpty())
             ColorDialog1.customColors = loaded.customColors;
-        ColorDialog1.color = preset;
+        ColorDialog1.color = preset();
     }
     ColorDialogState state = ColorDialog1;
     if (!chooseColor(owner, state, w_.listView().palette()))

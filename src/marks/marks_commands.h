@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,9 +48,10 @@ public:
     QString colorFile() const;
 
     // The colour dialog over owner, with the colour file's state and preset
-    // as its colour when the file exists (else the colour of its last use).
-    // After OK the file is saved and the colour returned; none when cancelled.
-    std::optional<TColor> chooseFromColorDialog(TColor preset, QWidget* owner);
+    // as its colour when the file exists (else the colour of its last use;
+    // preset is then not called). After OK the file is saved and the colour
+    // returned; none when cancelled.
+    std::optional<TColor> chooseFromColorDialog(const std::function<TColor()>& preset, QWidget* owner);
 
 private:
     // The selected rows in list order; warns and gives none when there are none.

@@ -127,7 +127,8 @@ void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
     if (tag != 1)
         return;
     // The dialog presets the stored initial colour, not the swatch's.
-    const std::optional<TColor> chosen = marks_.chooseFromColorDialog(initialColorValue(w_.initialColor()), &dialog);
+    const std::optional<TColor> chosen =
+        marks_.chooseFromColorDialog([this] { return initialColorValue(w_.initialColor()); }, &dialog);
     if (chosen)
         dialog.setShapeColor(*chosen, w_.listView().palette());
 }
