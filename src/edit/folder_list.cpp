@@ -32,6 +32,19 @@ bool isHidden(const QFileInfo& item)
     return item.fileName().startsWith(QLatin1Char('.'));
 }
 
+// CountFolFiles without the look at the folder itself, which may be a link.
+int countFilesQueueingFolders(const QString& base, QStringList& queue)
+{
+    int count = 0;
+    for (const QFileInfo& item : itemsOf(base)) {
+        if (item.isDir())
+            queue.append(base + QLatin1Char('/') + item.fileName());
+        else if (item.isFile() && !isHidden(item))
+            ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 int CountSubFolders(const QString& folder)
@@ -48,14 +61,7 @@ int CountFolFiles(const QString& folder, QStringList& queue)
     const QString base = withoutTrailingSeparator(folder);
     if (platform::itemKind(base) != platform::ItemKind::Folder)
         return 0;  // a link: listed, but never walked through
-    int count = 0;
-    for (const QFileInfo& item : itemsOf(base)) {
-        if (item.isDir())
-            queue.append(base + QLatin1Char('/') + item.fileName());
-        else if (item.isFile() && !isHidden(item))
-            ++count;
-    }
-    return count;
+    return countFilesQueueingFolders(base, queue);
 }
 
 QString folderLine(const QString& path, const QString& favFolPath, int count)
@@ -68,7 +74,10 @@ FolderList MakeFolList(const QString& favFolPath, FolderFilter filter)
 {
     FolderList list;
     QStringList queue;
-    CountFolFiles(favFolPath, queue);  // the first level; the root's own files do not matter
+    // The first level; the root's own files do not matter. The root is read
+    // even when it is a link to a folder, as the import reads it: only links
+    // below it are left unwalked.
+    countFilesQueueingFolders(withoutTrailingSeparator(favFolPath), queue);
     for (qsizetype i = 0; i < queue.size(); ++i) {
         const QString folder = queue[i];  // a copy: the queue grows below
         const int count = CountFolFiles(folder, queue);

@@ -33,7 +33,8 @@ QString folderLine(const QString& path, const QString& favFolPath, int count);
 
 // Every folder below favFolPath, breadth-first (all first-level folders,
 // then all second-level ones, each level in the order the system lists
-// them). NoFavorites keeps only folders whose count is 0.
+// them). NoFavorites keeps only folders whose count is 0. favFolPath itself
+// may be a link to a folder: it is followed, the links below it are not.
 FolderList MakeFolList(const QString& favFolPath, FolderFilter filter);
 
 // A folder (or a link to one) is at the path.

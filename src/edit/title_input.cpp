@@ -8,10 +8,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kMaxTitleChars = 255;
+
+// The length limit is one for typing. QLineEdit::setMaxLength would cut a
+// longer preset title (from an import or a hand-edited data file), which an
+// unchanged OK would then store shortened; instead a longer text stays
+// whole, and no edit may leave it longer than it was or than the limit.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(int preset, QLineEdit* edit) : QValidator(edit), limit_(std::max(kMaxTitleChars, preset))
+    {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { limit_ = std::max(kMaxTitleChars, std::min(limit_, int(text.size()))); });
+    }
+    State validate(QString& input, int&) const override { return input.size() <= limit_ ? Acceptable : Invalid; }
+
+private:
+    int limit_;
+};
 
 }  // namespace
 
@@ -36,7 +56,7 @@ TitleInputBox::TitleInputBox(const QString& caption, const QString& title, QWidg
 
     EDT_TITLE = new QLineEdit(this);
     EDT_TITLE->setObjectName(QStringLiteral("EDT_TITLE"));
-    EDT_TITLE->setMaxLength(kMaxTitleChars);
+    EDT_TITLE->setValidator(new TypingLimit(int(title.size()), EDT_TITLE));
     EDT_TITLE->setText(title);
     EDT_TITLE->selectAll();
     EDT_TITLE->setAccessibleName(LBL_PROMPT->text());

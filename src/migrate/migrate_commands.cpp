@@ -39,9 +39,9 @@ QString pathTooLong(const QString& path, int units)
 QString importedText(const ConvertedOldData& data)
 {
     QString text = QStringLiteral(
-                       "旧データを%1件取込みました。保存するために\r\n\r\n"
-                       "お手数ですがこのソフトを一度終了して下さい")
-                       .arg(data.entries);
+        "旧データを取込みました。保存するために\r\n\r\n"
+        "お手数ですがこのソフトを一度終了して下さい");
+    // Said only when a short last group was in fact left out.
     if (data.leftOverLines > 0)
         text += QStringLiteral("\r\n\r\n末尾の%1行は１件分に足りないため取り込みませんでした").arg(data.leftOverLines);
     return text;

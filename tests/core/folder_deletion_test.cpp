@@ -177,6 +177,35 @@ TEST_F(FavoritesFolders, NoFavoritesFilterKeepsFoldersWithoutCountedFiles)
     EXPECT_EQ(list.paths.size(), list.lines.size());
 }
 
+// A Favorites folder kept elsewhere, with a link in its usual place.
+TEST_F(FavoritesFolders, AFavoritesFolderThatIsALinkIsListedAsTheTreeItself)
+{
+    makeTree();
+    const QString linked = link(root, QStringLiteral("LinkedFavorites"));
+    for (const edit::FolderFilter filter : {edit::FolderFilter::All, edit::FolderFilter::NoFavorites}) {
+        const edit::FolderList direct = edit::MakeFolList(root, filter);
+        const edit::FolderList throughLink = edit::MakeFolList(linked + QLatin1Char('/'), filter);
+        EXPECT_EQ(throughLink.lines, direct.lines);
+        QStringList paths;
+        for (const QString& path : direct.paths)
+            paths << linked + path.mid(root.size());
+        EXPECT_EQ(throughLink.paths, paths);
+    }
+
+    const edit::FolderList list = edit::MakeFolList(linked, edit::FolderFilter::All);
+    const qsizetype tools = list.lines.indexOf(QStringLiteral("Links/Tools") + kSpace + QStringLiteral("1"));
+    ASSERT_GE(tools, 0) << list.lines.join(u'|').toStdString();
+    std::vector<bool> ticks(size_t(list.paths.size()), false);
+    ticks[size_t(tools)] = true;
+    int recycled = 0;
+    edit::FolderDeletionHooks hooks;
+    hooks.recycled = [&] { ++recycled; };
+    edit::deleteTickedFolders(list.paths, ticks, linked, hooks);
+    EXPECT_EQ(recycled, 1);
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Links/Tools")));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Links/a.url")));
+}
+
 TEST(FolderLine, LongPathsAreCutAt512Characters)
 {
     const QString favorites = QStringLiteral("/h/Favorites");

@@ -531,6 +531,51 @@ private slots:
         QCOMPARE(box.text().size(), 255);
     }
 
+    // Titles longer than the limit come from imports and hand-edited data
+    // files: the box keeps them whole, and typing cannot lengthen them.
+    void titleInputKeepsALongerTitleWhole()
+    {
+        const QString preset = QString(150, u'あ') + QString(150, u'b');
+        const QString x(300, u'x');
+        struct Case {
+            const char* name;
+            std::function<void(QLineEdit*)> edit;
+            QString expected;
+        };
+        const Case cases[] = {
+            {"accepted unchanged", [](QLineEdit*) {}, preset},
+            {"typed at the end",
+             [](QLineEdit* e) {
+                 QTest::keyClick(e, Qt::Key_End);
+                 QTest::keyClicks(e, QStringLiteral("xyz"));
+             },
+             preset},
+            {"one character replaced",
+             [](QLineEdit* e) {
+                 QTest::keyClick(e, Qt::Key_Home);
+                 QTest::keyClick(e, Qt::Key_Right, Qt::ShiftModifier);
+                 QTest::keyClicks(e, QStringLiteral("x"));
+             },
+             QLatin1Char('x') + preset.mid(1)},
+            {"shortened, then typed up to the limit",
+             [](QLineEdit* e) {
+                 QTest::keyClick(e, Qt::Key_End);
+                 for (int i = 0; i < 50; ++i)
+                     QTest::keyClick(e, Qt::Key_Backspace);
+                 QTest::keyClicks(e, QStringLiteral("0123456789"));
+             },
+             preset.left(250) + QStringLiteral("01234")},
+            {"typed over the whole text", [x](QLineEdit* e) { QTest::keyClicks(e, x); }, x.left(255)},
+        };
+        for (const Case& c : cases) {
+            TitleInputBox box(QStringLiteral("タイトルの変更"), preset);
+            QCOMPARE(box.EDT_TITLE->selectedText(), preset);
+            c.edit(box.EDT_TITLE);
+            QVERIFY2(box.text() == c.expected,
+                     qPrintable(QStringLiteral("%1: %2 characters").arg(c.name).arg(box.text().size())));
+        }
+    }
+
     void titleInputAnswers_data()
     {
         QTest::addColumn<QString>("typed");

@@ -440,6 +440,26 @@ private slots:
         QCOMPARE(rowText(0, field::Color), QStringLiteral("clWhite"));
     }
 
+    // Before the first colour file the row's colour text is not read, so a
+    // text that is empty or no colour still lets the row get one.
+    void rowWithoutColourGetsOneBeforeTheFirstFile_data()
+    {
+        QTest::addColumn<QString>("rowColour");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no colour") << QStringLiteral("bogus");
+    }
+    void rowWithoutColourGetsOneBeforeTheFirstFile()
+    {
+        QFETCH(QString, rowColour);
+        openWindow({entry(0, rowColour)});
+        select({0});
+        const Shown shown = changeColour(Qt::white);
+        QCOMPARE(shown.current, QColor(Qt::black));
+        QCOMPARE(rowText(0, field::Color), QStringLiteral("clWhite"));
+        QCOMPARE(entryText(0, field::Color), QStringLiteral("clWhite"));
+        QCOMPARE(LoadColorFile(colourFile()).color, color::White);
+    }
+
     // A system colour opens as the palette shows it; the file's custom
     // colours fill the dialog, even with its length field off.
     void fileAndSystemColourPreselect()

@@ -26,13 +26,9 @@ const QString kConfirm = QStringLiteral(
 const QString kNothingImported = QStringLiteral("旧データはゼロ件だったため\r\n取り込まれませんでした");
 const QString kFunctionMissing = QStringLiteral("DLL内の関数が見つかりません");
 
-QString imported(int entries)
-{
-    return QStringLiteral(
-               "旧データを%1件取込みました。保存するために\r\n\r\n"
-               "お手数ですがこのソフトを一度終了して下さい")
-        .arg(entries);
-}
+const QString kImported = QStringLiteral(
+    "旧データを取込みました。保存するために\r\n\r\n"
+    "お手数ですがこのソフトを一度終了して下さい");
 
 class RecordingLauncher : public Launcher {
 public:
@@ -165,7 +161,7 @@ private slots:
 
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expect(ScriptedPrompts::Information,
-                       imported(2) + QStringLiteral("\r\n\r\n末尾の6行は１件分に足りないため取り込みませんでした"));
+                       kImported + QStringLiteral("\r\n\r\n末尾の6行は１件分に足りないため取り込みませんでした"));
         const FolderDialogShown shown = importFrom(oldFolder());
         QVERIFY(script->lastFocusOnNo());
         QVERIFY(shown.came);
@@ -192,11 +188,35 @@ private slots:
         writeOld(old, {"[OPT]", "RETU=10"});
 
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
-        script->expect(ScriptedPrompts::Information, imported(2));
+        script->expect(ScriptedPrompts::Information, kImported);
         QVERIFY(importFrom(oldFolder()).came);
         QCOMPARE(w->store().lines(), old);
         QCOMPARE(w->activeTab(), 0);
         QCOMPARE(w->rows().rowCount(), 2);
+    }
+
+    // The closing message is the same whatever the number of entries; a
+    // sentence is added only when a short last group was left out.
+    void closingMessageTellsOnlyOfADroppedGroup_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("whole groups") << 18 << kImported;
+        QTest::newRow("last group without the unused line") << 17 << kImported;
+        QTest::newRow("one line over")
+            << 10 << kImported + QStringLiteral("\r\n\r\n末尾の1行は１件分に足りないため取り込みませんでした");
+    }
+    void closingMessageTellsOnlyOfADroppedGroup()
+    {
+        QFETCH(int, lines);
+        QFETCH(QString, message);
+        install(RAVODIR1_PATH, "ravodir1.so");
+        openOnTwoEntries();
+        writeOld(QStringList(lines, QStringLiteral("x")));
+
+        script->expect(ScriptedPrompts::Confirm, kConfirm, true);
+        script->expect(ScriptedPrompts::Information, message);
+        QVERIFY(importFrom(oldFolder()).came);
     }
 
     void tooFewLinesChangeNothing_data()
