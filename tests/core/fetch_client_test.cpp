@@ -240,11 +240,6 @@ struct RefusedCase {
     std::vector<std::string> methods;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 const RefusedCase kRefused[] = {
     {"NotAllowedThenDated", answer("HTTP/1.1 405 Method Not Allowed", {"Allow: GET"}),
      answer("HTTP/1.1 200 OK", {kDate}), HeadResult::Success, "", "2013-04-05T00:07:00Z", {"HEAD", "GET"}},
