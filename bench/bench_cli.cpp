@@ -64,8 +64,9 @@ void writeSites(const QString& dataFile, const std::vector<std::unique_ptr<HttpT
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("site%1").arg(i);
         const HttpTestServer& server = *servers[size_t(i) % servers.size()];
-        store.appendEntry({name, "/f/" + name + ".url", QString::fromStdString(server.url("/site/" + std::to_string(i))),
-                           "clWindow", "", "", "", "", "", ""});
+        store.appendEntry({name, "/f/" + name + ".url",
+                           QString::fromStdString(server.url("/site/" + std::to_string(i))), "clWindow", "", "", "", "",
+                           "", ""});
     }
     saveDataFile(store, dataFile);
 }
@@ -136,8 +137,8 @@ void BM_CheckLinks(benchmark::State& state)
 {
     std::vector<std::unique_ptr<HttpTestServer>> servers;
     servers.push_back(std::make_unique<HttpTestServer>(&datedAfterDelay));
-    runCheck(state, servers, kEntries, {"--workers", QString::number(kWorkers), "--per-host", QString::number(kWorkers)},
-             kCheckBoundSeconds);
+    runCheck(state, servers, kEntries,
+             {"--workers", QString::number(kWorkers), "--per-host", QString::number(kWorkers)}, kCheckBoundSeconds);
 }
 
 void BM_CheckLinksManyHosts(benchmark::State& state)

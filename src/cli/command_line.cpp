@@ -31,16 +31,15 @@ CommandLine parseCommandLine(const QStringList& args)
                                          QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。"));
     const QCommandLineOption workersOption(
         QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
-    const QCommandLineOption perHostOption(
-        QStringLiteral("per-host"), QStringLiteral("一つのサイトへの同時接続数 (1 から 16、既定 2)。"),
-        QStringLiteral("N"));
-    const QCommandLineOption timeoutOption(
-        QStringLiteral("timeout"), QStringLiteral("一件の取得の時間の上限 (秒、既定 30、0 で上限なし)。"),
-        QStringLiteral("S"));
+    const QCommandLineOption perHostOption(QStringLiteral("per-host"),
+                                           QStringLiteral("一つのサイトへの同時接続数 (1 から 16、既定 2)。"),
+                                           QStringLiteral("N"));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
+                                           QStringLiteral("一件の取得の時間の上限 (秒、既定 30、0 で上限なし)。"),
+                                           QStringLiteral("S"));
     const QCommandLineOption reportOption(
         QStringLiteral("report"),
-        QStringLiteral("全取得の結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"),
-        QStringLiteral("FILE"));
+        QStringLiteral("全取得の結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"), QStringLiteral("FILE"));
     const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
                                               QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
     parser.addOptions({help, version, importOption, exportOption, checkOption, workersOption, perHostOption,

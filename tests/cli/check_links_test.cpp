@@ -168,7 +168,8 @@ TEST(CheckLinksTest, MovedSitesAreListedWithTheirNewAddresses)
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     QStringList expected = {QStringLiteral("移転したサイト: 4")};
     for (const char* code : {"301", "302", "307", "308"})
-        expected << QStringLiteral("  site%1: %2 → %3").arg(code, url(std::string("/") + code), url(std::string("/new/") + code));
+        expected << QStringLiteral("  site%1: %2 → %3")
+                        .arg(code, url(std::string("/") + code), url(std::string("/new/") + code));
     EXPECT_TRUE(run.out.endsWith(expected.join('\n') + '\n')) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("エラーのサイト: 6\n"))) << run.out.toStdString();
 }
@@ -202,8 +203,8 @@ TEST(CheckLinksTest, NoHostGetsMoreThanItsRequestsAtOnce)
     }
     TSM store;
     for (int i = 0; i < 36; ++i)
-        store.appendEntry(entryFor(QString::number(i), QString::fromStdString(servers[size_t(i % 3)]->url(
-                                                           "/" + std::to_string(i)))));
+        store.appendEntry(
+            entryFor(QString::number(i), QString::fromStdString(servers[size_t(i % 3)]->url("/" + std::to_string(i)))));
     for (const int perHost : {1, 2, 3}) {
         SCOPED_TRACE(perHost);
         for (auto& c : perServer)

@@ -49,9 +49,9 @@ TEST(CommandLineTest, HelpAndVersionPrintAndSucceed)
         const CliRun run = folder.run({option});
         EXPECT_EQ(run.code, 0);
         EXPECT_TRUE(run.err.isEmpty());
-        for (const char* name : {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--check-links",
-                                 "--workers <N>", "--per-host <N>", "--timeout <S>", "--mark-failed",
-                                 "--report <FILE>", "--version"})
+        for (const char* name :
+             {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--check-links", "--workers <N>",
+              "--per-host <N>", "--timeout <S>", "--mark-failed", "--report <FILE>", "--version"})
             EXPECT_TRUE(run.out.contains(QLatin1String(name))) << name;
     }
     for (const char* option : {"--version", "-v"}) {

@@ -241,25 +241,64 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefused[] = {
-    {"NotAllowedThenDated", answer("HTTP/1.1 405 Method Not Allowed", {"Allow: GET"}),
-     answer("HTTP/1.1 200 OK", {kDate}), HeadResult::Success, "", "2013-04-05T00:07:00Z", {"HEAD", "GET"}},
-    {"NotAllowedThenUndated", answer("HTTP/1.1 405 Method Not Allowed"), answer("HTTP/1.1 200 OK"),
-     HeadResult::Success, "", "", {"HEAD", "GET"}},
-    {"NotImplementedThenDated", answer("HTTP/1.1 501 Not Implemented"), answer("HTTP/1.1 200 OK", {kDate}),
-     HeadResult::Success, "", "2013-04-05T00:07:00Z", {"HEAD", "GET"}},
-    {"NotAllowedThenNotFound", answer("HTTP/1.1 405 Method Not Allowed"), answer("HTTP/1.1 404 Not Found"),
-     HeadResult::StatusFailure, "HTTP/1.1 404 Not Found", "", {"HEAD", "GET"}},
-    {"RefusedTwiceIsAskedTwiceOnly", answer("HTTP/1.1 405 Method Not Allowed"),
-     answer("HTTP/1.1 405 Method Not Allowed"), HeadResult::StatusFailure, "HTTP/1.1 405 Method Not Allowed", "",
+    {"NotAllowedThenDated",
+     answer("HTTP/1.1 405 Method Not Allowed", {"Allow: GET"}),
+     answer("HTTP/1.1 200 OK", {kDate}),
+     HeadResult::Success,
+     "",
+     "2013-04-05T00:07:00Z",
+     {"HEAD", "GET"}},
+    {"NotAllowedThenUndated",
+     answer("HTTP/1.1 405 Method Not Allowed"),
+     answer("HTTP/1.1 200 OK"),
+     HeadResult::Success,
+     "",
+     "",
+     {"HEAD", "GET"}},
+    {"NotImplementedThenDated",
+     answer("HTTP/1.1 501 Not Implemented"),
+     answer("HTTP/1.1 200 OK", {kDate}),
+     HeadResult::Success,
+     "",
+     "2013-04-05T00:07:00Z",
+     {"HEAD", "GET"}},
+    {"NotAllowedThenNotFound",
+     answer("HTTP/1.1 405 Method Not Allowed"),
+     answer("HTTP/1.1 404 Not Found"),
+     HeadResult::StatusFailure,
+     "HTTP/1.1 404 Not Found",
+     "",
+     {"HEAD", "GET"}},
+    {"RefusedTwiceIsAskedTwiceOnly",
+     answer("HTTP/1.1 405 Method Not Allowed"),
+     answer("HTTP/1.1 405 Method Not Allowed"),
+     HeadResult::StatusFailure,
+     "HTTP/1.1 405 Method Not Allowed",
+     "",
      {"HEAD", "GET"}},
     // The HEAD's connection closed, so that no reused connection makes
     // libcurl send the GET twice.
-    {"NotAllowedThenNoAnswer", closing(httpAnswer("HTTP/1.1 405 Method Not Allowed", {"Connection: close"})),
-     closing(""), HeadResult::OtherFailure, "", "", {"HEAD", "GET"}},
-    {"NotFoundIsNotAskedAgain", answer("HTTP/1.1 404 Not Found"), answer("HTTP/1.1 200 OK", {kDate}),
-     HeadResult::StatusFailure, "HTTP/1.1 404 Not Found", "", {"HEAD"}},
-    {"ForbiddenIsNotAskedAgain", answer("HTTP/1.1 403 Forbidden"), answer("HTTP/1.1 200 OK", {kDate}),
-     HeadResult::StatusFailure, "HTTP/1.1 403 Forbidden", "", {"HEAD"}},
+    {"NotAllowedThenNoAnswer",
+     closing(httpAnswer("HTTP/1.1 405 Method Not Allowed", {"Connection: close"})),
+     closing(""),
+     HeadResult::OtherFailure,
+     "",
+     "",
+     {"HEAD", "GET"}},
+    {"NotFoundIsNotAskedAgain",
+     answer("HTTP/1.1 404 Not Found"),
+     answer("HTTP/1.1 200 OK", {kDate}),
+     HeadResult::StatusFailure,
+     "HTTP/1.1 404 Not Found",
+     "",
+     {"HEAD"}},
+    {"ForbiddenIsNotAskedAgain",
+     answer("HTTP/1.1 403 Forbidden"),
+     answer("HTTP/1.1 200 OK", {kDate}),
+     HeadResult::StatusFailure,
+     "HTTP/1.1 403 Forbidden",
+     "",
+     {"HEAD"}},
 };
 
 TEST(HeadRefused, IsAskedWithGet)
@@ -366,8 +405,7 @@ TEST(HeadClientTest, RedirectTargetIsMadeAbsolute)
         const HeadResult result = client.check(qs(server.url(c.path)));
         EXPECT_EQ(result.kind, HeadResult::StatusFailure);
         EXPECT_EQ(result.status, 302);
-        const std::string expected =
-            c.expected.rfind("http", 0) == 0 ? c.expected : server.url("") + c.expected;
+        const std::string expected = c.expected.rfind("http", 0) == 0 ? c.expected : server.url("") + c.expected;
         EXPECT_EQ(result.location, qs(expected));
     }
     // Only a redirect has a target.
