@@ -3,10 +3,16 @@
 // - --check-links --workers 8 over 1,000 entries against a server on
 //   127.0.0.1 that answers each HEAD after 20 ms. The bound is
 //   1.10 x 1,000 x 20 ms / 8 = 2.75 s; the wall time is reported with its
-//   ratio to that bound and the connections the server saw.
+//   ratio to that bound and the connections the server saw. One server is
+//   one host, so --per-host 8 lets all eight workers at it (by default a
+//   host gets two requests at once).
+// - --check-links --workers 16 --per-host 2 over 10,000 entries spread over
+//   100 servers (ports of 127.0.0.1), each answering after 20 ms: bound
+//   1.15 x 10,000 x 20 ms / 16 = 14.4 s, and the peak resident memory of
+//   the run (servers included) at most 100 MB.
 // - --import-bookmarks of a 10,000-link file (100 folders of 100 links) into
 //   an empty Favorites folder: bound 2 s.
-// Each runs five times; read the medians.
+// Each runs five times (the 10,000-entry check three times); read the medians.
 #include "bookmarks/bookmark_file.h"
 #include "cli/jobs.h"
 #include "store/text_file.h"
@@ -15,6 +21,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -26,6 +33,10 @@ constexpr int kEntries = 1000;
 constexpr int kAnswerDelayMs = 20;
 constexpr int kWorkers = 8;
 constexpr double kCheckBoundSeconds = 1.10 * kEntries * kAnswerDelayMs / kWorkers / 1000.0;
+constexpr int kHosts = 100;
+constexpr int kSpreadEntries = 10000;
+constexpr int kSpreadWorkers = 16;
+constexpr double kSpreadBoundSeconds = 1.15 * kSpreadEntries * kAnswerDelayMs / kSpreadWorkers / 1000.0;
 constexpr int kLinks = 10000;
 constexpr double kImportBoundSeconds = 2.0;
 
@@ -41,42 +52,102 @@ int runJob(const QString& userDir, const QString& favorites, const QStringList& 
     return runCommandLine(QStringList{"vuvure"} + options, env, outStream, errStream);
 }
 
-void BM_CheckLinks(benchmark::State& state)
+HttpReply datedAfterDelay(const HttpRequest&)
 {
-    HttpTestServer server([](const HttpRequest&) {
-        return HttpReply{httpAnswer("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"}),
-                         kAnswerDelayMs};
-    });
-    QTemporaryDir dir;
+    return HttpReply{httpAnswer("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"}), kAnswerDelayMs};
+}
+
+// A data file of count entries, entry i on servers[i % servers.size()].
+void writeSites(const QString& dataFile, const std::vector<std::unique_ptr<HttpTestServer>>& servers, int count)
+{
     TSM store;
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("site%1").arg(i);
+        const HttpTestServer& server = *servers[size_t(i) % servers.size()];
         store.appendEntry({name, "/f/" + name + ".url",
                            QString::fromStdString(server.url("/site/" + std::to_string(i))), "clWindow", "", "", "", "",
                            "", ""});
     }
-    saveDataFile(store, dir.filePath("mizuoidata.txt"));
+    saveDataFile(store, dataFile);
+}
+
+int datedEntries(const QString& dataFile)
+{
+    TSM after;
+    loadDataFile(after, dataFile);
+    int dated = 0;
+    for (int e = 0; e < after.entryCount(); ++e)
+        dated += after.field(e, field::Updated).startsWith(QLatin1String("2013/04/05"));
+    return dated;
+}
+
+// A figure of /proc/self/status in MB ("VmHWM": the peak resident memory).
+double procStatusMb(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qsizetype(qstrlen(name)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts the peak of VmHWM afresh, so that it tells one run's peak.
+void resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+void runCheck(benchmark::State& state, const std::vector<std::unique_ptr<HttpTestServer>>& servers, int entries,
+              const QStringList& options, double boundSeconds)
+{
+    QTemporaryDir dir;
+    const QString dataFile = dir.filePath("mizuoidata.txt");
+    writeSites(dataFile, servers, entries);
+    auto connections = [&] {
+        int n = 0;
+        for (const auto& server : servers)
+            n += server->connections();
+        return n;
+    };
 
     for (auto _ : state) {
-        const int connectionsBefore = server.connections();
+        const int connectionsBefore = connections();
+        resetPeakMemory();
         QElapsedTimer timer;
         timer.start();
-        const int code = runJob(dir.path(), dir.filePath("Favorites"), {"--check-links", "--workers", "8"});
+        const int code = runJob(dir.path(), dir.filePath("Favorites"), QStringList{"--check-links"} + options);
         const double seconds = timer.elapsed() / 1000.0;
 
         state.PauseTiming();
-        TSM after;
-        loadDataFile(after, dir.filePath("mizuoidata.txt"));
-        int dated = 0;
-        for (int e = 0; e < after.entryCount(); ++e)
-            dated += after.field(e, field::Updated).startsWith(QLatin1String("2013/04/05"));
-        if (code != 0 || dated != kEntries)
+        state.counters["peak_rss_mb"] = procStatusMb("VmHWM:");
+        if (code != 0 || datedEntries(dataFile) != entries)
             state.SkipWithError("not every entry got its date");
         state.counters["wall_s"] = seconds;
-        state.counters["ratio_to_bound"] = seconds / kCheckBoundSeconds;
-        state.counters["connections"] = server.connections() - connectionsBefore;
+        state.counters["ratio_to_bound"] = seconds / boundSeconds;
+        state.counters["connections"] = connections() - connectionsBefore;
         state.ResumeTiming();
     }
+}
+
+void BM_CheckLinks(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<HttpTestServer>> servers;
+    servers.push_back(std::make_unique<HttpTestServer>(&datedAfterDelay));
+    runCheck(state, servers, kEntries,
+             {"--workers", QString::number(kWorkers), "--per-host", QString::number(kWorkers)}, kCheckBoundSeconds);
+}
+
+void BM_CheckLinksManyHosts(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<HttpTestServer>> servers;
+    for (int h = 0; h < kHosts; ++h)
+        servers.push_back(std::make_unique<HttpTestServer>(&datedAfterDelay));
+    runCheck(state, servers, kSpreadEntries, {"--workers", QString::number(kSpreadWorkers), "--per-host", "2"},
+             kSpreadBoundSeconds);
 }
 
 QByteArray bookmarkFileOf(int links)
@@ -129,5 +200,6 @@ void BM_ImportBookmarks(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_CheckLinks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_CheckLinksManyHosts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_ImportBookmarks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
-// --check-links: the link check with its progress and summary; the data
-// file written once, at the end or after Ctrl+C.
+// --check-links: the link check with its progress, summary and report; the
+// data file written once, at the end or after Ctrl+C.
 #include "cli/job_parts.h"
 #include "cli/link_check.h"
+#include "cli/link_report.h"
 #include "platform/console.h"
 #include "store/text_file.h"
 
@@ -66,7 +67,20 @@ int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QT
     printer.finish();
     // Once, at the end or at the interrupt: what was fetched is kept.
     saveDataFile(store, dataFileOf(env));
-    for (const QString& line : summaryLines(summary))
-        out << line << Qt::endl;
+    // A report on standard output keeps it to itself: the summary goes aside.
+    const bool reportToOut = options.reportFile == QLatin1String("-");
+    QTextStream& summaryStream = reportToOut ? err : out;
+    for (const QString& line : summaryLines(store, summary))
+        summaryStream << line << Qt::endl;
+    if (!options.reportFile.isEmpty()) {
+        const QByteArray report = linkReport(store, summary.links);
+        QString error;
+        if (reportToOut) {
+            out << QString::fromUtf8(report) << Qt::flush;
+        } else if (!writeLinkReport(options.reportFile, report, error)) {
+            err << kProgram << ": 報告を書けません: " << options.reportFile << ": " << error << Qt::endl;
+            return ExitFailed;
+        }
+    }
     return summary.interrupted ? ExitInterrupted : ExitOk;
 }

@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <utility>
+
 namespace {
 
 constexpr int kMaxWorkers = 16;
@@ -29,12 +31,19 @@ CommandLine parseCommandLine(const QStringList& args)
                                          QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。"));
     const QCommandLineOption workersOption(
         QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
-    const QCommandLineOption timeoutOption(
-        QStringLiteral("timeout"), QStringLiteral("一件の取得の時間の上限 (秒、既定 なし)。"), QStringLiteral("S"));
+    const QCommandLineOption perHostOption(QStringLiteral("per-host"),
+                                           QStringLiteral("一つのサイトへの同時接続数 (1 から 16、既定 2)。"),
+                                           QStringLiteral("N"));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
+                                           QStringLiteral("一件の取得の時間の上限 (秒、既定 30、0 で上限なし)。"),
+                                           QStringLiteral("S"));
+    const QCommandLineOption reportOption(
+        QStringLiteral("report"),
+        QStringLiteral("全取得の結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"), QStringLiteral("FILE"));
     const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
                                               QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
-    parser.addOptions(
-        {help, version, importOption, exportOption, checkOption, workersOption, timeoutOption, markFailedOption});
+    parser.addOptions({help, version, importOption, exportOption, checkOption, workersOption, perHostOption,
+                       timeoutOption, markFailedOption, reportOption});
 
     CommandLine line;
     line.helpText = parser.helpText();
@@ -56,11 +65,13 @@ CommandLine parseCommandLine(const QStringList& args)
     const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption));
     if (jobs > 1)
         return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --check-links は一つだけ指定できます"));
-    for (const QCommandLineOption* option : {&importOption, &exportOption, &workersOption, &timeoutOption})
+    for (const QCommandLineOption* option :
+         {&importOption, &exportOption, &workersOption, &perHostOption, &timeoutOption, &reportOption})
         if (parser.values(*option).size() > 1)
             return usage(QStringLiteral("'--%1' が二度指定されています").arg(option->names().constFirst()));
     if (!parser.isSet(checkOption)) {
-        for (const QCommandLineOption* option : {&workersOption, &timeoutOption, &markFailedOption})
+        for (const QCommandLineOption* option :
+             {&workersOption, &perHostOption, &timeoutOption, &markFailedOption, &reportOption})
             if (parser.isSet(*option))
                 return usage(
                     QStringLiteral("'--%1' は --check-links と共にだけ使えます").arg(option->names().constFirst()));
@@ -81,22 +92,35 @@ CommandLine parseCommandLine(const QStringList& args)
                          .arg(line.action == CommandLine::ImportBookmarks ? QStringLiteral("import-bookmarks")
                                                                           : QStringLiteral("export-bookmarks")));
 
-    if (parser.isSet(workersOption)) {
+    const auto count = [&](const QCommandLineOption& option, int& value) {
+        if (!parser.isSet(option))
+            return true;
         bool ok = false;
-        const int workers = parser.value(workersOption).toInt(&ok);
-        if (!ok || workers < 1 || workers > kMaxWorkers)
-            return usage(QStringLiteral("'--workers' は 1 から %1 までの整数です: '%2'")
+        const int n = parser.value(option).toInt(&ok);
+        if (!ok || n < 1 || n > kMaxWorkers)
+            return false;
+        value = n;
+        return true;
+    };
+    for (const auto& [option, value] :
+         {std::pair{&workersOption, &line.check.workers}, std::pair{&perHostOption, &line.check.perHost}})
+        if (!count(*option, *value))
+            return usage(QStringLiteral("'--%1' は 1 から %2 までの整数です: '%3'")
+                             .arg(option->names().constFirst())
                              .arg(kMaxWorkers)
-                             .arg(parser.value(workersOption)));
-        line.check.workers = workers;
-    }
+                             .arg(parser.value(*option)));
     if (parser.isSet(timeoutOption)) {
         bool ok = false;
         const double seconds = parser.value(timeoutOption).toDouble(&ok);
-        // Up to a day; a larger limit is no limit in practice.
-        if (!ok || !(seconds > 0) || seconds > 86400)
-            return usage(QStringLiteral("'--timeout' は 0 より大きい秒数です: '%1'").arg(parser.value(timeoutOption)));
-        line.check.timeoutMs = std::max(1L, long(seconds * 1000));
+        // Up to a day; a larger limit is no limit in practice. 0 is none.
+        if (!ok || !(seconds >= 0) || seconds > 86400)
+            return usage(QStringLiteral("'--timeout' は 0 以上の秒数です: '%1'").arg(parser.value(timeoutOption)));
+        line.check.timeoutMs = seconds == 0 ? 0 : std::max(1L, long(seconds * 1000));
+    }
+    if (parser.isSet(reportOption)) {
+        line.check.reportFile = parser.value(reportOption);
+        if (line.check.reportFile.isEmpty())
+            return usage(QStringLiteral("'--report' のファイル名が空です"));
     }
     line.check.markFailed = parser.isSet(markFailedOption);
     return line;

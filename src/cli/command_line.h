@@ -16,10 +16,14 @@ enum ExitCode : int {
 };
 
 struct LinkCheckOptions {
-    int workers = 2;     // as the window's fetch-all
-    long timeoutMs = 0;  // per request; 0: none, as the window's fetch-all
+    int workers = 2;  // as the window's fetch-all
+    int perHost = 2;  // requests at once to one host
+    // Per check of one site (its HEAD and a GET after it together); 0: none,
+    // as the window's fetch-all. A job without a window never hangs on a site.
+    long timeoutMs = 30 * 1000;
     bool markFailed = false;
-    QString caFile;  // certificates trusted instead of the system's (tests)
+    QString reportFile;  // the CSV report; "-": standard output; empty: none
+    QString caFile;      // certificates trusted instead of the system's (tests)
 };
 
 struct CommandLine {

@@ -1,7 +1,10 @@
 #include "cli/link_check.h"
 
+#include "cli/host_queue.h"
 #include "fetch/fetch_texts.h"
 #include "fetch/head_client.h"
+
+#include <QElapsedTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,41 +16,56 @@
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+// The longest a Retry-After is waited for.
+constexpr long kMaxRetryWaitMs = 60 * 1000;
 
 struct Target {
     int entry;
     QString url;
 };
 
-struct Outcome {
-    HeadResult result;
-    FetchTexts texts;
+// One target's way through the check; only the worker that holds the target
+// touches it.
+struct Progress {
+    QElapsedTimer clock;  // started with the first request
+    bool retried = false;
+    std::optional<HeadResult> result;
 };
 
-// The status code of a status line such as "HTTP/1.1 404 Not Found"; 0 when
-// it has none.
-int statusCodeOf(const QString& statusLine)
+}  // namespace
+
+bool isMoved(int status)
 {
-    const QStringList parts = statusLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return parts.size() >= 2 ? parts[1].toInt() : 0;
+    return status == 301 || status == 302 || status == 307 || status == 308;
 }
 
-}  // namespace
+std::optional<long> retryWaitMs(int status, std::optional<qint64> retryAfterSeconds, long timeoutMs)
+{
+    if ((status != 429 && status != 503) || !retryAfterSeconds)
+        return std::nullopt;
+    long wait = long(std::min<qint64>(*retryAfterSeconds, kMaxRetryWaitMs / 1000)) * 1000;
+    if (timeoutMs > 0)
+        wait = std::min(wait, timeoutMs);
+    return wait;
+}
 
 LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const std::atomic<bool>& stop,
                             const std::function<void(int, int)>& progress)
 {
     std::vector<Target> targets;
+    std::vector<QString> hosts;
     for (int e = 0; e < store.entryCount(); ++e)
-        if (store.field(e, field::Excluded) != QLatin1String("*"))
+        if (store.field(e, field::Excluded) != QLatin1String("*")) {
             targets.push_back({e, store.field(e, field::Url)});
+            hosts.push_back(hostKey(targets.back().url));
+        }
     const int total = int(targets.size());
     const QString errorMark = options.markFailed ? QStringLiteral("*") : QString();
 
-    // Each slot is written by the one worker that took its index and read
+    HostQueue queue(hosts, options.perHost);
+    // Each slot is written by the worker that holds its target and read
     // only after every worker has ended.
-    std::vector<std::optional<Outcome>> outcomes(targets.size());
-    std::atomic<int> next{0};
+    std::vector<Progress> states(targets.size());
     std::atomic<int> done{0};
     std::mutex mutex;
     std::condition_variable wake;
@@ -57,16 +75,24 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
         client.setCaFile(options.caFile);
         client.setTimeoutMs(options.timeoutMs);
         client.setAbortFlag(&stop);
-        while (!stop) {
-            const int i = next++;
-            if (i >= total)
-                break;
-            HeadResult result = client.head(targets[size_t(i)].url);
+        int lastHost = -1;
+        while (const std::optional<int> i = queue.take(lastHost, stop)) {
+            Progress& state = states[size_t(*i)];
+            if (!state.retried)
+                state.clock.start();
+            HeadResult result = client.check(targets[size_t(*i)].url);
             if (stop)
                 break;  // cut short by the stop: no result at all
-            FetchTexts texts = fetchTexts(result, errorMark);
-            outcomes[size_t(i)] = Outcome{std::move(result), std::move(texts)};
+            const std::optional<long> wait = retryWaitMs(result.status, result.retryAfterSeconds, options.timeoutMs);
+            if (wait && !state.retried) {
+                // The host is free for others meanwhile; this answer is asked once more.
+                state.retried = true;
+                queue.retryAt(*i, HostQueue::Clock::now() + std::chrono::milliseconds(*wait));
+                continue;
+            }
+            state.result = std::move(result);
             ++done;
+            queue.done(*i);
         }
     };
 
@@ -99,32 +125,36 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
     LinkCheckSummary summary;
     summary.targets = total;
     summary.interrupted = stop;
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-        if (!outcomes[i])
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!states[i].result)
             continue;
-        const Outcome& outcome = *outcomes[i];
-        store.setField(targets[i].entry, field::Updated, outcome.texts.updated);
-        store.setField(targets[i].entry, field::Excluded, outcome.texts.excluded);
+        const HeadResult& result = *states[i].result;
+        const FetchTexts texts = fetchTexts(result, errorMark);
+        store.setField(targets[i].entry, field::Updated, texts.updated);
+        store.setField(targets[i].entry, field::Excluded, texts.excluded);
         ++summary.checked;
-        switch (outcome.result.kind) {
+        switch (result.kind) {
             case HeadResult::Success:
-                ++(outcome.texts.excluded.isEmpty() && outcome.texts.updated != kUnknownFetchError ? summary.dated
-                                                                                                   : summary.noDate);
+                ++(texts.excluded.isEmpty() && texts.updated != kUnknownFetchError ? summary.dated : summary.noDate);
                 break;
             case HeadResult::StatusFailure:
-                ++summary.byStatus[statusCodeOf(outcome.result.statusLine)];
+                ++summary.byStatus[result.status];
                 break;
             case HeadResult::OtherFailure:
                 ++summary.unknownError;
                 break;
         }
+        summary.links.push_back(
+            {targets[i].entry, result.status, result.viaGet, result.location, states[i].clock.elapsed()});
+        if (isMoved(result.status))
+            summary.moved.push_back(summary.links.back());
     }
     if (progress)
         progress(done, total);
     return summary;
 }
 
-QStringList summaryLines(const LinkCheckSummary& s)
+QStringList summaryLines(const TSM& store, const LinkCheckSummary& s)
 {
     QStringList lines;
     lines << (s.interrupted ? QStringLiteral("全取得を中断しました: %1 件中 %2 件取得").arg(s.targets).arg(s.checked)
@@ -135,5 +165,11 @@ QStringList summaryLines(const LinkCheckSummary& s)
         lines << QStringLiteral("  HTTP %1: %2").arg(it.key()).arg(it.value());
     lines << QStringLiteral("  %1: %2").arg(kUnknownFetchError).arg(s.unknownError);
     lines << QStringLiteral("エラーのサイト: %1").arg(s.failed());
+    // A moved site needs its new address, not deleting.
+    lines << QStringLiteral("移転したサイト: %1").arg(s.moved.size());
+    for (const CheckedLink& link : s.moved)
+        lines << QStringLiteral("  %1: %2 → %3")
+                     .arg(store.field(link.entry, field::Title), store.field(link.entry, field::Url),
+                          link.location.isEmpty() ? QStringLiteral("(移転先なし)") : link.location);
     return lines;
 }

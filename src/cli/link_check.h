@@ -1,7 +1,9 @@
 #pragma once
-// Fetch-all without a window: the HEAD request of the window's workers for
-// every entry whose Excluded is not exactly "*", several requests at a time,
-// each result written into its entry with the window's texts.
+// Fetch-all without a window: the window's HEAD (and GET when HEAD is
+// refused) for every entry whose Excluded is not exactly "*", several
+// requests at a time but a limited number per host, each result written into
+// its entry with the window's texts. A site that says 429 or 503 with
+// Retry-After is asked once more after that wait.
 #include "cli/command_line.h"
 #include "store/tsm.h"
 
@@ -10,6 +12,16 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
+
+// What the check saw of one entry, beside the texts written into it.
+struct CheckedLink {
+    int entry = 0;
+    int status = 0;       // the HTTP status code; 0 without an answer
+    bool viaGet = false;  // the verdict came from a GET after HEAD was refused
+    QString location;     // the absolute redirect target of a 3xx answer
+    qint64 ms = 0;        // from the first request to the recorded answer
+};
 
 struct LinkCheckSummary {
     int targets = 0;          // entries to check
@@ -19,18 +31,30 @@ struct LinkCheckSummary {
     QMap<int, int> byStatus;  // status failures by HTTP status code
     int unknownError = 0;     // no answer that counts (refused, time-out, https without trust, ...)
     bool interrupted = false;
+    std::vector<CheckedLink> links;  // every entry with a result, in store order
+    std::vector<CheckedLink> moved;  // those answered 301, 302, 307 or 308
 
     int failed() const { return checked - dated; }
 };
 
+// True for the answers that say a site has moved rather than died.
+bool isMoved(int status);
+
+// How long to wait before asking again after this answer: 429 or 503 with a
+// usable Retry-After, at most 60 s and at most timeoutMs when that is not 0.
+// Nothing for every other answer.
+std::optional<long> retryWaitMs(int status, std::optional<qint64> retryAfterSeconds, long timeoutMs);
+
 // Checks every target with options.workers workers, each with one HTTP
-// client kept for all its requests. progress(done, targets) runs on the
-// calling thread now and then and once at the end. Once stop is raised no
-// new request starts, requests in progress are dropped, and the results so
-// far are written into the store. The store is touched on the calling
-// thread only, after the workers have ended.
+// client kept for all its requests, and at most options.perHost requests at
+// once to one host. progress(done, targets) runs on the calling thread now
+// and then and once at the end. Once stop is raised no new request starts,
+// requests in progress are dropped, and the results so far are written into
+// the store. The store is touched on the calling thread only, after the
+// workers have ended.
 LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const std::atomic<bool>& stop,
                             const std::function<void(int done, int targets)>& progress = {});
 
-// The summary as lines for the terminal.
-QStringList summaryLines(const LinkCheckSummary& summary);
+// The summary as lines for the terminal; moved sites are listed with their
+// new addresses.
+QStringList summaryLines(const TSM& store, const LinkCheckSummary& summary);

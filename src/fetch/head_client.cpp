@@ -1,14 +1,19 @@
 #include "fetch/head_client.h"
 
+#include <QElapsedTimer>
 #include <QStringDecoder>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace {
 
 // How long a waiting request sleeps before it looks at the abort flag again.
 constexpr int kAbortCheckMs = 100;
+// All header bytes one request may bring; an endless header is cut here.
+constexpr qsizetype kMaxHeaderBytes = 1 << 20;
 
 CURL* easyOf(void* p)
 {
@@ -25,9 +30,9 @@ size_t discardBody(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
-// The status line as text: up to its line end (a field holds one line),
+// A header value as text: up to its line end (a field holds one line),
 // UTF-8 when it is valid UTF-8, otherwise byte for byte.
-QString statusText(const QByteArray& line)
+QString headerText(const QByteArray& line)
 {
     qsizetype end = 0;
     while (end < line.size() && line[end] != '\r' && line[end] != '\n' && line[end] != '\0')
@@ -38,7 +43,60 @@ QString statusText(const QByteArray& line)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
+// The status code of a status line ("HTTP/1.1 404 Not Found"); 0 when it
+// has none.
+int statusCodeOf(const QByteArray& statusLine)
+{
+    const qsizetype space = statusLine.indexOf(' ');
+    return space < 0 ? 0 : statusLine.mid(space + 1, 3).toInt();
+}
+
+// The value of a header line when it is the named header ("Location:").
+std::optional<QByteArray> headerValue(const QByteArray& line, const char* nameWithColon)
+{
+    const qsizetype n = qsizetype(qstrlen(nameWithColon));
+    if (line.size() < n || qstrnicmp(line.constData(), nameWithColon, size_t(n)) != 0)
+        return std::nullopt;
+    return line.mid(n).trimmed();
+}
+
+// location resolved against base as libcurl resolves a redirect; the text as
+// given when it cannot be.
+QString absoluteLocation(const QByteArray& base, const QByteArray& location)
+{
+    QString resolved = headerText(location);
+    CURLU* url = curl_url();
+    char* text = nullptr;
+    if (curl_url_set(url, CURLUPART_URL, base.constData(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.constData(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        resolved = headerText(QByteArray(text));
+    curl_free(text);
+    curl_url_cleanup(url);
+    return resolved;
+}
+
 }  // namespace
+
+std::optional<qint64> retryAfterSeconds(const QByteArray& value, const QDateTime& now)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        // More digits than any wait needs: as long as it gets.
+        if (text.size() > 12)
+            return std::numeric_limits<qint64>::max();
+        return text.toLongLong();
+    }
+    // Every HTTP date starts with the day's name; "-5" or "1.5" is no date.
+    if (!((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')))
+        return std::nullopt;
+    const time_t date = curl_getdate(text.constData(), nullptr);
+    if (date == time_t(-1))
+        return std::nullopt;
+    return std::max<qint64>(0, qint64(date) - now.toSecsSinceEpoch());
+}
 
 bool isWebAddress(const QString& url)
 {
@@ -88,28 +146,38 @@ void HeadClient::setCaFile(const QString& path)
     curl_easy_setopt(easyOf(easy_), CURLOPT_CAINFO, caFile_.constData());
 }
 
-void HeadClient::setTimeoutMs(long milliseconds)
-{
-    curl_easy_setopt(easyOf(easy_), CURLOPT_TIMEOUT_MS, milliseconds);
-}
-
 size_t HeadClient::onHeader(char* data, size_t size, size_t count, void* self)
 {
     // Every response starts with its status line, so the last one seen is
-    // the final response, and only its Last-Modified counts.
+    // the final response, and only its fields count.
     auto* client = static_cast<HeadClient*>(self);
     const size_t length = size * count;
+    client->headerBytes_ += qsizetype(length);
+    if (client->headerBytes_ > kMaxHeaderBytes)
+        return 0;  // ends the request as a failure
     const QByteArray line(data, qsizetype(length));
     if (line.startsWith("HTTP/")) {
         client->statusLine_ = line;
         client->lastModified_.clear();
+        client->location_.clear();
+        client->retryAfter_.clear();
         client->headerComplete_ = false;
     } else if (line == "\r\n" || line == "\n") {
         client->headerComplete_ = true;
-    } else if (client->lastModified_.isEmpty() && line.size() > 14 &&
-               qstrnicmp(line.constData(), "Last-Modified:", 14) == 0) {
-        client->lastModified_ = line.mid(14).trimmed();
+        // A GET is asked for its header only: once the final one is in, the
+        // transfer ends, so no body is ever downloaded.
+        if (client->stopAtHeader_ && statusCodeOf(client->statusLine_) >= 200)
+            return 0;
+    } else if (client->lastModified_.isEmpty()) {
+        if (const auto value = headerValue(line, "Last-Modified:"))
+            client->lastModified_ = *value;
     }
+    if (client->location_.isEmpty())
+        if (const auto value = headerValue(line, "Location:"))
+            client->location_ = *value;
+    if (client->retryAfter_.isEmpty())
+        if (const auto value = headerValue(line, "Retry-After:"))
+            client->retryAfter_ = *value;
     return length;
 }
 
@@ -137,27 +205,42 @@ int HeadClient::perform()
     return result;
 }
 
-HeadResult HeadClient::head(const QString& url)
+bool HeadClient::request(bool get, long timeoutMs)
 {
-    HeadResult result;
-    if (!isWebAddress(url))
-        return result;
-    const QByteArray address = url.toUtf8();
     CURL* easy = easyOf(easy_);
-    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    if (get)
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    else
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     statusLine_.clear();
     lastModified_.clear();
+    location_.clear();
+    retryAfter_.clear();
+    headerBytes_ = 0;
     headerComplete_ = false;
+    stopAtHeader_ = get;
+    const int code = perform();
     // A connection closed before the header's end is no answer, though
-    // libcurl lets it pass for a HEAD request.
-    if (perform() != CURLE_OK || !headerComplete_)
-        return result;
+    // libcurl lets it pass for a HEAD request. A GET ended by the header
+    // callback after a complete header is an answer.
+    const bool ended = code == CURLE_OK || (get && code == CURLE_WRITE_ERROR);
+    return ended && headerComplete_;
+}
 
+HeadResult HeadClient::resultOf(const QByteArray& address) const
+{
+    HeadResult result;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(easyOf(easy_), CURLINFO_RESPONSE_CODE, &status);
+    result.status = int(status);
+    if (!retryAfter_.isEmpty())
+        result.retryAfterSeconds = retryAfterSeconds(retryAfter_, QDateTime::currentDateTimeUtc());
     if (status < 200 || status > 299) {
         result.kind = HeadResult::StatusFailure;
-        result.statusLine = statusText(statusLine_);
+        result.statusLine = headerText(statusLine_);
+        if (status >= 300 && status <= 399 && !location_.isEmpty())
+            result.location = absoluteLocation(address, location_);
         return result;
     }
     result.kind = HeadResult::Success;
@@ -167,4 +250,34 @@ HeadResult HeadClient::head(const QString& url)
             result.lastModified = QDateTime::fromSecsSinceEpoch(qint64(modified), Qt::UTC);
     }
     return result;
+}
+
+HeadResult HeadClient::check(const QString& url)
+{
+    if (!isWebAddress(url))
+        return {};
+    const QByteArray address = url.toUtf8();
+    curl_easy_setopt(easyOf(easy_), CURLOPT_URL, address.constData());
+    QElapsedTimer clock;
+    clock.start();
+    if (!request(false, timeoutMs_))
+        return {};
+    HeadResult head = resultOf(address);
+    if (head.status != 405 && head.status != 501)
+        return head;
+
+    // HEAD refused: the site may still serve GET, within what is left of the time.
+    HeadResult got;
+    got.viaGet = true;
+    long left = 0;
+    if (timeoutMs_ > 0) {
+        left = timeoutMs_ - long(clock.elapsed());
+        if (left <= 0)
+            return got;
+    }
+    if (request(true, left)) {
+        got = resultOf(address);
+        got.viaGet = true;
+    }
+    return got;
 }

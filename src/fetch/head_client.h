@@ -1,6 +1,7 @@
 #pragma once
-// One HTTP HEAD client for a fetch-all worker: a libcurl handle kept for all
-// of the worker's requests, so that connections to the same site are reused.
+// The HTTP client of a fetch-all worker: a libcurl handle kept for all of the
+// worker's requests, so that connections to the same site are reused. It asks
+// with HEAD, and once more with GET when a server refuses HEAD.
 #include <QDateTime>
 #include <QString>
 
@@ -16,8 +17,15 @@ struct HeadResult {
     Kind kind = OtherFailure;
     // The final status line as received, without its line end ("HTTP/1.1 404 Not Found").
     QString statusLine;
+    int status = 0;       // its status code; 0 without an answer
+    bool viaGet = false;  // the verdict came from the GET asked after HEAD was refused
     // Last-Modified in UTC, when the answer had a readable one.
     std::optional<QDateTime> lastModified;
+    // Location of a 3xx answer, made absolute against the address asked.
+    QString location;
+    // Retry-After in seconds from the answer's arrival, when it had a usable
+    // one (a date already past gives 0).
+    std::optional<qint64> retryAfterSeconds;
 };
 
 class HeadClient {
@@ -30,30 +38,45 @@ public:
     // Certificate authorities to trust instead of the system's (a test CA);
     // an empty path keeps the system's.
     void setCaFile(const QString& path);
-    // Longest time one request may take in all; zero (the default) sets no
-    // limit, as the window's fetch-all does.
-    void setTimeoutMs(long milliseconds);
+    // Longest time one check (its HEAD and a GET after it together) may
+    // take; zero (the default) sets no limit, as the window's fetch-all does.
+    void setTimeoutMs(long milliseconds) { timeoutMs_ = milliseconds; }
     // While *flag is true, a request in progress ends at once as a failure;
     // the program sets it at exit so that no worker keeps it waiting.
     void setAbortFlag(const std::atomic<bool>* flag) { abort_ = flag; }
 
-    // Sends HEAD to url exactly as given. Only http and https addresses are
-    // requested; any other text fails without touching the network or files.
-    HeadResult head(const QString& url);
+    // Sends HEAD to url exactly as given. A HEAD answered 405 or 501 is asked
+    // once more with GET, whose answer is the result; its body is never read.
+    // Only http and https addresses are requested; any other text fails
+    // without touching the network or files.
+    HeadResult check(const QString& url);
 
 private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    // One request; false when it gave no complete header.
+    bool request(bool get, long timeoutMs);
+    HeadResult resultOf(const QByteArray& address) const;
     int perform();
 
     void* easy_ = nullptr;   // CURL*
     void* multi_ = nullptr;  // CURLM*: lets a waiting request notice the abort flag
     const std::atomic<bool>* abort_ = nullptr;
+    long timeoutMs_ = 0;
     QByteArray caFile_;
     // The last response's header, as the header callback sees it.
     QByteArray statusLine_;
     QByteArray lastModified_;      // the first Last-Modified value, if any
-    bool headerComplete_ = false;  // its closing empty line arrived
+    QByteArray location_;          // the first Location value, if any
+    QByteArray retryAfter_;        // the first Retry-After value, if any
+    qsizetype headerBytes_ = 0;    // all header bytes of this request
+    bool headerComplete_ = false;  // the final answer's closing empty line arrived
+    bool stopAtHeader_ = false;    // GET: end the transfer once the final header is in
 };
 
 // True for an address whose scheme is http or https (in any letter case).
 bool isWebAddress(const QString& url);
+
+// Retry-After as seconds from now: delay-seconds or an HTTP date (a past date
+// gives 0). Nothing for an empty, negative or unreadable value; a huge number
+// of seconds saturates rather than overflows.
+std::optional<qint64> retryAfterSeconds(const QByteArray& value, const QDateTime& now);

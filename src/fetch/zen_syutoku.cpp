@@ -122,7 +122,7 @@ void TZenSyutoku::Execute()
             Item = &rows[i];
             if (Item->Excluded == QLatin1String("*"))
                 continue;
-            const FetchTexts texts = fetchTexts(client.head(Item->Url), wTaiGai_Err);
+            const FetchTexts texts = fetchTexts(client.check(Item->Url), wTaiGai_Err);
             St_ymd = texts.updated;
             TaiSyou = texts.excluded;
             if (!ApplyResult() || !StepProgress())

@@ -2,10 +2,11 @@
 // The fetch-all worker TZenSyutoku and the main thread's side of it.
 //
 // A run starts two workers: the first takes rows 0, 2, 4, ..., the second
-// rows 1, 3, 5, .... Each sends one HEAD request per row not marked "*" and
-// hands every result to the main thread by a synchronous call (it waits until
-// the main thread has run it), so the list, the store and the progress dialog
-// are only ever touched there and nothing is locked.
+// rows 1, 3, 5, .... Each asks the site of every row not marked "*" (HEAD, and
+// GET when HEAD is refused) and hands every result to the main thread by a
+// synchronous call (it waits until the main thread has run it), so the list,
+// the store and the progress dialog are only ever touched there and nothing
+// is locked.
 #include "list/list_rows.h"
 
 #include <QObject>

@@ -1,6 +1,9 @@
 // --check-links against scripted local servers: every outcome kind written
-// into the data file with the window's texts, the excluded mark, the summary,
-// several connections at once, and a stop midway that keeps what was done.
+// into the data file with the window's texts, the excluded mark, the summary
+// with its moved sites, several connections at once but a limited number per
+// host, waiting as Retry-After asks, the CSV report, hostile servers, and a
+// stop midway that keeps what was done.
+#include "cli/host_queue.h"
 #include "cli/link_check.h"
 #include "fetch/fetch_texts.h"
 #include "support/cli_support.h"
@@ -10,6 +13,9 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -39,6 +45,10 @@ HttpTestServer::Handler outcomes()
             return reply("HTTP/1.1 301 Moved Permanently", {"Location: /dated"});
         if (request.target == "/slow")
             return reply("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"}, 3000);
+        if (request.target == "/no-head")
+            return request.method == "HEAD"
+                       ? reply("HTTP/1.1 405 Method Not Allowed")
+                       : reply("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"});
         return reply("HTTP/1.1 500 Internal Server Error");
     };
 }
@@ -110,7 +120,10 @@ TEST(CheckLinksTest, EveryOutcomeIsWrittenWithTheWindowsTexts)
                                           "  HTTP 301: 1\n"
                                           "  HTTP 404: 1\n"
                                           "  原因不明のｴﾗｰ: 5\n"
-                                          "エラーのサイト: 9\n"));
+                                          "エラーのサイト: 9\n"
+                                          "移転したサイト: 1\n"
+                                          "  moved: %1 → %2\n")
+                               .arg(url("/moved"), url("/dated")));
         // Not a terminal: plain progress lines, the last one complete.
         EXPECT_TRUE(run.err.endsWith(QStringLiteral("全取得 11/11\n"))) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains('\r'));
@@ -125,11 +138,308 @@ TEST(CheckLinksTest, WorkersUseOneConnectionEachAtTheSameTime)
         store.appendEntry(entryFor(QString::number(i), QString::fromStdString(server.url("/" + std::to_string(i)))));
     LinkCheckOptions options;
     options.workers = 8;
+    options.perHost = 8;
     const std::atomic<bool> stop{false};
     const LinkCheckSummary summary = checkLinks(store, options, stop);
     EXPECT_EQ(summary.checked, 32);
     EXPECT_EQ(server.connections(), 8);
     EXPECT_EQ(int(server.requests().size()), 32);
+}
+
+TEST(CheckLinksTest, MovedSitesAreListedWithTheirNewAddresses)
+{
+    HttpTestServer server([](const HttpRequest& request) {
+        const std::string code = request.target.substr(1, 3);
+        if (code == "200")
+            return reply("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"});
+        if (code == "404")
+            return reply("HTTP/1.1 404 Not Found");
+        // Every other code moves to /new/<code>, a 304 included, though it moves nothing.
+        return reply("HTTP/1.1 " + code + " Moved", {"Location: /new/" + code});
+    });
+    auto url = [&](const std::string& path) { return QString::fromStdString(server.url(path)); };
+    CliFolder folder;
+    QList<Entry> entries;
+    for (const char* code : {"200", "301", "404", "302", "304", "307", "308"})
+        entries << entryFor(QStringLiteral("site%1").arg(code), url(std::string("/") + code));
+    folder.writeStore(entries);
+
+    const CliRun run = folder.run({"--check-links"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QStringList expected = {QStringLiteral("移転したサイト: 4")};
+    for (const char* code : {"301", "302", "307", "308"})
+        expected << QStringLiteral("  site%1: %2 → %3")
+                        .arg(code, url(std::string("/") + code), url(std::string("/new/") + code));
+    EXPECT_TRUE(run.out.endsWith(expected.join('\n') + '\n')) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("エラーのサイト: 6\n"))) << run.out.toStdString();
+}
+
+TEST(CheckLinksTest, NoHostGetsMoreThanItsRequestsAtOnce)
+{
+    // Three hosts (ports); each request is held a while so that they overlap.
+    struct Count {
+        std::mutex mutex;
+        int open = 0;
+        int most = 0;
+    };
+    Count all;
+    std::vector<std::unique_ptr<Count>> perServer;
+    std::vector<std::unique_ptr<HttpTestServer>> servers;
+    for (int s = 0; s < 3; ++s) {
+        perServer.push_back(std::make_unique<Count>());
+        Count* mine = perServer.back().get();
+        servers.push_back(std::make_unique<HttpTestServer>([mine, &all](const HttpRequest&) {
+            for (Count* c : {mine, &all}) {
+                std::lock_guard lock(c->mutex);
+                c->most = std::max(c->most, ++c->open);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            for (Count* c : {mine, &all}) {
+                std::lock_guard lock(c->mutex);
+                --c->open;
+            }
+            return reply("HTTP/1.1 200 OK");
+        }));
+    }
+    TSM store;
+    for (int i = 0; i < 36; ++i)
+        store.appendEntry(
+            entryFor(QString::number(i), QString::fromStdString(servers[size_t(i % 3)]->url("/" + std::to_string(i)))));
+    for (const int perHost : {1, 2, 3}) {
+        SCOPED_TRACE(perHost);
+        for (auto& c : perServer)
+            c->most = 0;
+        all.most = 0;
+        LinkCheckOptions options;
+        options.workers = 9;
+        options.perHost = perHost;
+        const std::atomic<bool> stop{false};
+        EXPECT_EQ(checkLinks(store, options, stop).checked, 36);
+        for (auto& c : perServer)
+            EXPECT_EQ(c->most, perHost);
+        // The other workers went on with the other hosts meanwhile.
+        EXPECT_GT(all.most, perHost);
+    }
+}
+
+TEST(CheckLinksTest, HostIsItsLowerCasedNameAndPort)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://Example.COM/x", "example.com:80"},
+        {"HTTP://example.com:80/y", "example.com:80"},
+        {"https://example.com/", "example.com:443"},
+        {"https://example.com:8443/", "example.com:8443"},
+        {"http://example.com:8080", "example.com:8080"},
+        {"http://user@127.0.0.2:81/", "127.0.0.2:81"},
+        {"http://[::1]:82/", "::1:82"},
+        {"http://", ""},
+        {"", ""},
+    };
+    for (const auto& [url, key] : cases)
+        EXPECT_EQ(hostKey(QString::fromLatin1(url)), QString::fromLatin1(key)) << url;
+}
+
+TEST(CheckLinksTest, RetryWaitIsRetryAfterWithinItsLimits)
+{
+    struct Case {
+        int status;
+        std::optional<qint64> retryAfter;
+        long timeoutMs;
+        std::optional<long> waitMs;
+    };
+    const Case cases[] = {
+        {429, 5, 0, 5000},
+        {503, 5, 0, 5000},
+        {429, 0, 30000, 0},
+        {429, 365 * 86400, 0, 60000},  // a year: at most a minute
+        {429, std::numeric_limits<qint64>::max(), 0, 60000},
+        {429, 45, 30000, 30000},  // never past the time limit
+        {503, 45, 1000, 1000},
+        {429, std::nullopt, 30000, std::nullopt},  // nothing usable to wait for
+        {503, std::nullopt, 0, std::nullopt},
+        {500, 5, 0, std::nullopt},
+        {200, 5, 0, std::nullopt},
+        {301, 5, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(retryWaitMs(c.status, c.retryAfter, c.timeoutMs), c.waitMs)
+            << c.status << " " << c.retryAfter.value_or(-1) << " " << c.timeoutMs;
+}
+
+TEST(CheckLinksTest, RetryAfterIsWaitedForWhileOthersGoOn)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string inTwoSeconds = QDateTime::currentDateTimeUtc()
+                                         .addSecs(2)
+                                         .toString(QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                                         .toStdString();
+    // Each path: the first answer, then the answer to every later request.
+    const std::map<std::string, std::pair<HttpReply, HttpReply>> script = {
+        {"/429-seconds", {reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: 1"}), reply("HTTP/1.1 200 OK")}},
+        {"/429-date",
+         {reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: " + inTwoSeconds}), reply("HTTP/1.1 200 OK")}},
+        {"/503-now", {reply("HTTP/1.1 503 Service Unavailable", {"Retry-After: 0"}), reply("HTTP/1.1 200 OK")}},
+        {"/503-plain", {reply("HTTP/1.1 503 Service Unavailable"), reply("HTTP/1.1 200 OK")}},
+        {"/429-negative", {reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: -5"}), reply("HTTP/1.1 200 OK")}},
+        {"/429-garbage", {reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: soon"}), reply("HTTP/1.1 200 OK")}},
+        {"/429-year",
+         {reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: 31536000"}),
+          reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: 31536000"})}},
+        {"/429-always",
+         {reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: 0"}),
+          reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: 0"})}},
+        {"/after", {reply("HTTP/1.1 200 OK"), reply("HTTP/1.1 200 OK")}},
+    };
+    std::mutex mutex;
+    std::map<std::string, std::vector<Clock::time_point>> seen;
+    HttpTestServer server([&](const HttpRequest& request) {
+        std::lock_guard lock(mutex);
+        std::vector<Clock::time_point>& times = seen[request.target];
+        times.push_back(Clock::now());
+        const auto& answers = script.at(request.target);
+        return times.size() == 1 ? answers.first : answers.second;
+    });
+    struct Expected {
+        const char* path;
+        const char* updated;
+        int requests;
+        int minGapMs;  // between the two requests
+        int maxGapMs;
+    };
+    const Expected expected[] = {
+        {"/429-seconds", "原因不明のｴﾗｰ", 2, 900, 2500},
+        {"/429-date", "原因不明のｴﾗｰ", 2, 900, 3500},
+        {"/503-now", "原因不明のｴﾗｰ", 2, 0, 1000},
+        {"/503-plain", "HTTP/1.1 503 Service Unavailable", 1, 0, 0},
+        {"/429-negative", "HTTP/1.1 429 Too Many Requests", 1, 0, 0},
+        {"/429-garbage", "HTTP/1.1 429 Too Many Requests", 1, 0, 0},
+        {"/429-year", "HTTP/1.1 429 Too Many Requests", 2, 900, 2500},  // cut to --timeout
+        {"/429-always", "HTTP/1.1 429 Too Many Requests", 2, 0, 1000},  // asked once more only
+        {"/after", "原因不明のｴﾗｰ", 1, 0, 0},
+    };
+    CliFolder folder;
+    QList<Entry> entries;
+    for (const Expected& e : expected)
+        entries << entryFor(QString::fromLatin1(e.path + 1), QString::fromStdString(server.url(e.path)));
+    folder.writeStore(entries);
+
+    // One worker: whatever it asks while the others wait shows that waiting
+    // holds nobody up.
+    const auto started = Clock::now();
+    const CliRun run = folder.run({"--check-links", "--workers", "1", "--timeout", "1"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(4500));
+    const TSM store = folder.readStore();
+    for (int i = 0; i < int(std::size(expected)); ++i) {
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.path);
+        EXPECT_EQ(store.field(i, field::Updated), QString::fromUtf8(e.updated));
+        const std::vector<Clock::time_point>& times = seen[e.path];
+        ASSERT_EQ(int(times.size()), e.requests);
+        if (e.requests == 2) {
+            const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[1] - times[0]).count();
+            EXPECT_GE(gap, e.minGapMs);
+            EXPECT_LE(gap, e.maxGapMs);
+        }
+    }
+    EXPECT_LT(seen["/after"][0], seen["/429-seconds"][1]);
+}
+
+TEST(CheckLinksTest, HostileServersEndWithinTheLimits)
+{
+    const auto never = std::make_shared<Gate>();
+    HttpTestServer server([never](const HttpRequest& request) {
+        if (request.target == "/stream" && request.method == "GET") {
+            HttpReply endless{"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n"};
+            endless.endlessBody = true;
+            return endless;
+        }
+        if (request.target == "/stream")
+            return reply("HTTP/1.1 501 Not Implemented");
+        if (request.target == "/slow-head")  // HEAD refused slowly, GET never answered
+            return request.method == "HEAD" ? reply("HTTP/1.1 405 Method Not Allowed", {}, 600)
+                                            : HttpReply{httpAnswer("HTTP/1.1 200 OK"), 0, never};
+        return reply("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"});
+    });
+    CliFolder folder;
+    QList<Entry> entries;
+    for (const char* path : {"/stream", "/slow-head", "/fine"})
+        entries << entryFor(QString::fromLatin1(path + 1), QString::fromStdString(server.url(path)));
+    folder.writeStore(entries);
+
+    const auto started = std::chrono::steady_clock::now();
+    const CliRun run = folder.run({"--check-links", "--timeout", "1"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const TSM store = folder.readStore();
+    EXPECT_EQ(store.field(0, field::Updated), kUnknownFetchError);  // a 200 without Last-Modified
+    EXPECT_EQ(store.field(1, field::Updated), kUnknownFetchError);  // the time ran out
+    EXPECT_EQ(store.field(2, field::Updated), dated());
+    EXPECT_LT(server.fillerSent(), 32LL << 20);
+}
+
+// The report's fields after the millisecond column has been checked and
+// replaced by "ms".
+QStringList reportLines(const QString& report)
+{
+    QStringList lines = report.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.takeLast(), QString());  // every line ends with CR LF
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype comma = lines[i].lastIndexOf(',');
+        bool number = false;
+        lines[i].mid(comma + 1).toLongLong(&number);
+        EXPECT_TRUE(number) << lines[i].toStdString();
+        lines[i] = lines[i].left(comma + 1) + QStringLiteral("ms");
+    }
+    return lines;
+}
+
+TEST(CheckLinksTest, ReportHasALinePerCheckedEntry)
+{
+    HttpTestServer server(outcomes());
+    auto url = [&](const char* path) { return QString::fromStdString(server.url(path)); };
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+    CliFolder folder;
+    QList<Entry> entries = {
+        entryFor(QStringLiteral("Site, \"quoted\""), url("/dated")),
+        entryFor(QStringLiteral("日付なし"), url("/nodate")),
+        entryFor(QStringLiteral("missing"), url("/missing")),
+        entryFor(QStringLiteral("moved"), url("/moved")),
+        entryFor(QStringLiteral("refused"), refused),
+        entryFor(QStringLiteral("no-head"), url("/no-head")),
+        entryFor(QStringLiteral("skipped"), url("/dated"), QStringLiteral("*")),
+    };
+    entries[0][field::Folder] = QStringLiteral("フォルダ");
+    folder.writeStore(entries);
+    const QString header = QStringLiteral("title,url,folder,updated,status,method,location,ms");
+    const QStringList expected = {
+        header,
+        QStringLiteral("\"Site, \"\"quoted\"\"\",%1,フォルダ,%2,200,HEAD,,ms").arg(url("/dated"), dated()),
+        QStringLiteral("日付なし,%1,,原因不明のｴﾗｰ,200,HEAD,,ms").arg(url("/nodate")),
+        QStringLiteral("missing,%1,,HTTP/1.1 404 Not Found,404,HEAD,,ms").arg(url("/missing")),
+        QStringLiteral("moved,%1,,HTTP/1.1 301 Moved Permanently,301,HEAD,%2,ms").arg(url("/moved"), url("/dated")),
+        QStringLiteral("refused,%1,,原因不明のｴﾗｰ,,HEAD,,ms").arg(refused),
+        QStringLiteral("no-head,%1,,%2,200,GET,,ms").arg(url("/no-head"), dated()),
+    };
+
+    const QString file = folder.dir.filePath(QStringLiteral("report.csv"));
+    const CliRun toFile = folder.run({"--check-links", "--report", file});
+    ASSERT_EQ(toFile.code, 0) << toFile.err.toStdString();
+    EXPECT_EQ(reportLines(QString::fromUtf8(readFileBytes(file))), expected);
+    EXPECT_TRUE(toFile.out.startsWith(QStringLiteral("全取得: 6 件取得\n")));
+
+    // "-": the report alone on standard output, the summary beside the progress.
+    const CliRun toOut = folder.run({"--check-links", "--report", "-"});
+    ASSERT_EQ(toOut.code, 0) << toOut.err.toStdString();
+    EXPECT_EQ(reportLines(toOut.out), expected);
+    EXPECT_TRUE(toOut.err.contains(QStringLiteral("全取得: 6 件取得\n")));
+
+    // A report that cannot be written fails the job, the data file is kept.
+    const CliRun nowhere =
+        folder.run({"--check-links", "--report", folder.dir.filePath(QStringLiteral("no/such/dir/r.csv"))});
+    EXPECT_EQ(nowhere.code, 1);
+    EXPECT_TRUE(nowhere.err.contains(QStringLiteral("r.csv"))) << nowhere.err.toStdString();
+    EXPECT_EQ(folder.readStore().field(2, field::Updated), QStringLiteral("HTTP/1.1 404 Not Found"));
 }
 
 TEST(CheckLinksTest, AStopMidwayKeepsTheResultsSoFar)

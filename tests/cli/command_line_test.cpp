@@ -13,17 +13,26 @@ TEST(CommandLineTest, OptionsAndTheirValues)
     const CommandLine none = parseCommandLine({"vuvure"});
     EXPECT_EQ(none.action, CommandLine::Window);
 
-    const CommandLine check =
-        parseCommandLine({"vuvure", "--check-links", "--workers", "16", "--timeout", "2.5", "--mark-failed"});
+    const CommandLine check = parseCommandLine({"vuvure", "--check-links", "--workers", "16", "--per-host", "4",
+                                                "--timeout", "2.5", "--mark-failed", "--report", "r.csv"});
     EXPECT_EQ(check.action, CommandLine::CheckLinks);
     EXPECT_EQ(check.check.workers, 16);
+    EXPECT_EQ(check.check.perHost, 4);
     EXPECT_EQ(check.check.timeoutMs, 2500);
     EXPECT_TRUE(check.check.markFailed);
+    EXPECT_EQ(check.check.reportFile, "r.csv");
 
+    // Without a window a site never holds the job up for long.
     const CommandLine defaults = parseCommandLine({"vuvure", "--check-links"});
     EXPECT_EQ(defaults.check.workers, 2);
-    EXPECT_EQ(defaults.check.timeoutMs, 0);
+    EXPECT_EQ(defaults.check.perHost, 2);
+    EXPECT_EQ(defaults.check.timeoutMs, 30000);
     EXPECT_FALSE(defaults.check.markFailed);
+    EXPECT_TRUE(defaults.check.reportFile.isEmpty());
+
+    // 0: no limit at all, as in the window.
+    EXPECT_EQ(parseCommandLine({"vuvure", "--check-links", "--timeout", "0"}).check.timeoutMs, 0);
+    EXPECT_EQ(parseCommandLine({"vuvure", "--check-links", "--report", "-"}).check.reportFile, "-");
 
     const CommandLine import = parseCommandLine({"vuvure", "--import-bookmarks=/tmp/b.html"});
     EXPECT_EQ(import.action, CommandLine::ImportBookmarks);
@@ -40,8 +49,9 @@ TEST(CommandLineTest, HelpAndVersionPrintAndSucceed)
         const CliRun run = folder.run({option});
         EXPECT_EQ(run.code, 0);
         EXPECT_TRUE(run.err.isEmpty());
-        for (const char* name : {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--check-links",
-                                 "--workers <N>", "--timeout <S>", "--mark-failed", "--version"})
+        for (const char* name :
+             {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--check-links", "--workers <N>",
+              "--per-host <N>", "--timeout <S>", "--mark-failed", "--report <FILE>", "--version"})
             EXPECT_TRUE(run.out.contains(QLatin1String(name))) << name;
     }
     for (const char* option : {"--version", "-v"}) {
@@ -68,10 +78,17 @@ TEST(CommandLineTest, UsageErrorsNameTheFaultAndExitWithTwo)
         {{"--check-links", "--workers", "17"}, "--workers"},
         {{"--check-links", "--workers", "two"}, "--workers"},
         {{"--check-links", "--workers", "2", "--workers", "3"}, "--workers"},
-        {{"--check-links", "--timeout", "0"}, "--timeout"},
         {{"--check-links", "--timeout", "-1"}, "--timeout"},
         {{"--check-links", "--timeout", "soon"}, "--timeout"},
+        {{"--check-links", "--per-host", "0"}, "--per-host"},
+        {{"--check-links", "--per-host", "17"}, "--per-host"},
+        {{"--check-links", "--per-host", "many"}, "--per-host"},
+        {{"--check-links", "--per-host", "1", "--per-host", "2"}, "--per-host"},
+        {{"--check-links", "--report", ""}, "--report"},
+        {{"--check-links", "--report", "a.csv", "--report", "b.csv"}, "--report"},
         {{"--workers", "4"}, "--workers"},
+        {{"--per-host", "4"}, "--per-host"},
+        {{"--report", "r.csv"}, "--report"},
         {{"--mark-failed"}, "--mark-failed"},
         {{"--check-links", "--import-bookmarks", "b.html"}, "--check-links"},
         {{"--check-links", "stray"}, "stray"},

@@ -1,5 +1,6 @@
 // The HEAD client against real servers on 127.0.0.1: well-behaved, broken
-// and hostile answers, addresses that must never be requested, and TLS.
+// and hostile answers, the GET after a refused HEAD, addresses that must
+// never be requested, and TLS.
 #include "fetch/head_client.h"
 #include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -110,7 +112,7 @@ TEST_P(Answers, GiveTheirOutcome)
     const AnswerCase& c = GetParam();
     HeadClient client;
     const size_t before = server->requests().size();
-    const HeadResult result = client.head(qs(server->url(std::string("/") + c.name)));
+    const HeadResult result = client.check(qs(server->url(std::string("/") + c.name)));
 
     EXPECT_EQ(result.kind, c.kind);
     if (c.kind == HeadResult::StatusFailure) {
@@ -161,7 +163,7 @@ TEST_P(Addresses, FailWithoutARequest)
 {
     HttpTestServer server([](const HttpRequest&) { return answer("HTTP/1.1 200 OK", {kDate}); });
     HeadClient client;
-    const HeadResult result = client.head(qs(GetParam().address(server.port(), closedPort())));
+    const HeadResult result = client.check(qs(GetParam().address(server.port(), closedPort())));
     EXPECT_EQ(result.kind, HeadResult::OtherFailure);
     EXPECT_EQ(server.connections(), 0);
     EXPECT_TRUE(server.requests().empty());
@@ -177,7 +179,7 @@ TEST(HeadClientTest, SchemeInCapitalsIsStillHttp)
     HttpTestServer server([](const HttpRequest&) { return answer("HTTP/1.1 200 OK", {kDate}); });
     HeadClient client;
     const std::string address = "HTTP://127.0.0.1:" + std::to_string(server.port()) + "/";
-    EXPECT_EQ(client.head(qs(address)).kind, HeadResult::Success);
+    EXPECT_EQ(client.check(qs(address)).kind, HeadResult::Success);
 }
 
 TEST(HeadClientTest, OneConnectionServesAllRequests)
@@ -185,7 +187,7 @@ TEST(HeadClientTest, OneConnectionServesAllRequests)
     HttpTestServer server([](const HttpRequest&) { return answer("HTTP/1.1 200 OK", {kDate}); });
     HeadClient client;
     for (const char* path : {"/a", "/b", "/c"})
-        EXPECT_EQ(client.head(qs(server.url(path))).kind, HeadResult::Success);
+        EXPECT_EQ(client.check(qs(server.url(path))).kind, HeadResult::Success);
     EXPECT_EQ(server.connections(), 1);
 }
 
@@ -195,8 +197,8 @@ TEST(HeadClientTest, ConnectionClosedByTheServerIsOpenedAgain)
         return HttpReply{httpAnswer("HTTP/1.1 200 OK", {kDate, "Connection: close"}), 0, nullptr, true};
     });
     HeadClient client;
-    EXPECT_EQ(client.head(qs(server.url("/a"))).kind, HeadResult::Success);
-    EXPECT_EQ(client.head(qs(server.url("/b"))).kind, HeadResult::Success);
+    EXPECT_EQ(client.check(qs(server.url("/a"))).kind, HeadResult::Success);
+    EXPECT_EQ(client.check(qs(server.url("/b"))).kind, HeadResult::Success);
     EXPECT_EQ(server.connections(), 2);
 }
 
@@ -214,7 +216,7 @@ TEST(HeadClientTest, AbortEndsAWaitingRequestAtOnce)
         abort = true;
     });
     const auto started = std::chrono::steady_clock::now();
-    const HeadResult result = client.head(qs(server.url("/slow")));
+    const HeadResult result = client.check(qs(server.url("/slow")));
     const auto waited = std::chrono::steady_clock::now() - started;
     aborter.join();
     EXPECT_EQ(server.requestsFor("/slow"), 1);
@@ -222,8 +224,221 @@ TEST(HeadClientTest, AbortEndsAWaitingRequestAtOnce)
     EXPECT_LT(waited, std::chrono::seconds(2));
 
     // Once aborted, nothing more is sent.
-    EXPECT_EQ(client.head(qs(server.url("/next"))).kind, HeadResult::OtherFailure);
+    EXPECT_EQ(client.check(qs(server.url("/next"))).kind, HeadResult::OtherFailure);
     EXPECT_EQ(server.requestsFor("/next"), 0);
+}
+
+// A HEAD refused with 405 or 501 is asked once more with GET, and the GET's
+// answer is the result; every other answer is the result as it is.
+struct RefusedCase {
+    const char* name;
+    HttpReply head;
+    HttpReply get;
+    HeadResult::Kind kind;
+    const char* statusLine;    // for a status failure
+    const char* lastModified;  // for a success: UTC, ISO; "" for none
+    std::vector<std::string> methods;
+};
+
+const RefusedCase kRefused[] = {
+    {"NotAllowedThenDated",
+     answer("HTTP/1.1 405 Method Not Allowed", {"Allow: GET"}),
+     answer("HTTP/1.1 200 OK", {kDate}),
+     HeadResult::Success,
+     "",
+     "2013-04-05T00:07:00Z",
+     {"HEAD", "GET"}},
+    {"NotAllowedThenUndated",
+     answer("HTTP/1.1 405 Method Not Allowed"),
+     answer("HTTP/1.1 200 OK"),
+     HeadResult::Success,
+     "",
+     "",
+     {"HEAD", "GET"}},
+    {"NotImplementedThenDated",
+     answer("HTTP/1.1 501 Not Implemented"),
+     answer("HTTP/1.1 200 OK", {kDate}),
+     HeadResult::Success,
+     "",
+     "2013-04-05T00:07:00Z",
+     {"HEAD", "GET"}},
+    {"NotAllowedThenNotFound",
+     answer("HTTP/1.1 405 Method Not Allowed"),
+     answer("HTTP/1.1 404 Not Found"),
+     HeadResult::StatusFailure,
+     "HTTP/1.1 404 Not Found",
+     "",
+     {"HEAD", "GET"}},
+    {"RefusedTwiceIsAskedTwiceOnly",
+     answer("HTTP/1.1 405 Method Not Allowed"),
+     answer("HTTP/1.1 405 Method Not Allowed"),
+     HeadResult::StatusFailure,
+     "HTTP/1.1 405 Method Not Allowed",
+     "",
+     {"HEAD", "GET"}},
+    // The HEAD's connection closed, so that no reused connection makes
+    // libcurl send the GET twice.
+    {"NotAllowedThenNoAnswer",
+     closing(httpAnswer("HTTP/1.1 405 Method Not Allowed", {"Connection: close"})),
+     closing(""),
+     HeadResult::OtherFailure,
+     "",
+     "",
+     {"HEAD", "GET"}},
+    {"NotFoundIsNotAskedAgain",
+     answer("HTTP/1.1 404 Not Found"),
+     answer("HTTP/1.1 200 OK", {kDate}),
+     HeadResult::StatusFailure,
+     "HTTP/1.1 404 Not Found",
+     "",
+     {"HEAD"}},
+    {"ForbiddenIsNotAskedAgain",
+     answer("HTTP/1.1 403 Forbidden"),
+     answer("HTTP/1.1 200 OK", {kDate}),
+     HeadResult::StatusFailure,
+     "HTTP/1.1 403 Forbidden",
+     "",
+     {"HEAD"}},
+};
+
+TEST(HeadRefused, IsAskedWithGet)
+{
+    HttpTestServer server([](const HttpRequest& request) {
+        for (const RefusedCase& c : kRefused)
+            if (request.target == std::string("/") + c.name)
+                return request.method == "HEAD" ? c.head : c.get;
+        return answer("HTTP/1.1 500 Internal Server Error");
+    });
+    for (const RefusedCase& c : kRefused) {
+        SCOPED_TRACE(c.name);
+        HeadClient client;
+        const size_t before = server.requests().size();
+        const HeadResult result = client.check(qs(server.url(std::string("/") + c.name)));
+        EXPECT_EQ(result.kind, c.kind);
+        EXPECT_EQ(result.viaGet, c.methods.size() == 2);
+        if (c.kind == HeadResult::StatusFailure) {
+            EXPECT_EQ(result.statusLine, QString::fromUtf8(c.statusLine));
+            EXPECT_EQ(result.status, QString::fromUtf8(c.statusLine).section(' ', 1, 1).toInt());
+        }
+        if (c.kind == HeadResult::Success) {
+            EXPECT_EQ(result.lastModified ? result.lastModified->toString(Qt::ISODate) : QString(),
+                      QString::fromUtf8(c.lastModified));
+        }
+        std::vector<std::string> methods;
+        const std::vector<HttpRequest> requests = server.requests();
+        for (size_t i = before; i < requests.size(); ++i)
+            methods.push_back(requests[i].method);
+        EXPECT_EQ(methods, c.methods);
+    }
+}
+
+TEST(HeadRefused, TheGetsBodyIsNeverRead)
+{
+    // Would stream without end; the transfer ends once the header is in.
+    HttpTestServer server([](const HttpRequest& request) {
+        if (request.target == "/after")
+            return answer("HTTP/1.1 200 OK", {kDate});
+        if (request.method == "HEAD")
+            return answer("HTTP/1.1 405 Method Not Allowed");
+        HttpReply endless{"HTTP/1.1 200 OK\r\n" + std::string(kDate) + "\r\nContent-Length: 1000000000000\r\n\r\n"};
+        endless.endlessBody = true;
+        return endless;
+    });
+    HeadClient client;
+    client.setTimeoutMs(20000);
+    const auto started = std::chrono::steady_clock::now();
+    const HeadResult result = client.check(qs(server.url("/stream")));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(result.kind, HeadResult::Success);
+    EXPECT_TRUE(result.viaGet);
+    EXPECT_TRUE(result.lastModified.has_value());
+    // What the socket buffers took at most, not a download.
+    EXPECT_LT(server.fillerSent(), 32LL << 20);
+
+    // The client goes on with its next request.
+    const HeadResult next = client.check(qs(server.url("/after")));
+    EXPECT_EQ(next.kind, HeadResult::Success);
+    EXPECT_FALSE(next.viaGet);
+}
+
+TEST(HeadRefused, TheTimeLimitCoversHeadAndGetTogether)
+{
+    // HEAD is refused slowly, GET never answered.
+    const auto never = std::make_shared<Gate>();
+    HttpTestServer server([never](const HttpRequest& request) {
+        if (request.method == "HEAD")
+            return HttpReply{httpAnswer("HTTP/1.1 405 Method Not Allowed"), 600};
+        return HttpReply{httpAnswer("HTTP/1.1 200 OK", {kDate}), 0, never};
+    });
+    HeadClient client;
+    client.setTimeoutMs(1000);
+    const auto started = std::chrono::steady_clock::now();
+    const HeadResult result = client.check(qs(server.url("/slow")));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(result.kind, HeadResult::OtherFailure);
+    EXPECT_TRUE(result.viaGet);
+    EXPECT_EQ(server.requestsFor("/slow"), 2);
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(1600));
+}
+
+TEST(HeadClientTest, RedirectTargetIsMadeAbsolute)
+{
+    struct Case {
+        const char* path;
+        const char* location;
+        std::string expected;  // after "http://127.0.0.1:<port>" unless it starts with "http"
+    };
+    const Case cases[] = {
+        {"/a/b", "/new", "/new"},
+        {"/a/b", "c", "/a/c"},
+        {"/a/b", "../up", "/up"},
+        {"/a/b", "https://elsewhere.example/x?y=1", "https://elsewhere.example/x?y=1"},
+        {"/a/b", "//other.example/p", "http://other.example/p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        HttpTestServer server([&c](const HttpRequest&) {
+            return answer("HTTP/1.1 302 Found", {std::string("Location: ") + c.location});
+        });
+        HeadClient client;
+        const HeadResult result = client.check(qs(server.url(c.path)));
+        EXPECT_EQ(result.kind, HeadResult::StatusFailure);
+        EXPECT_EQ(result.status, 302);
+        const std::string expected = c.expected.rfind("http", 0) == 0 ? c.expected : server.url("") + c.expected;
+        EXPECT_EQ(result.location, qs(expected));
+    }
+    // Only a redirect has a target.
+    HttpTestServer server([](const HttpRequest&) { return answer("HTTP/1.1 200 OK", {"Location: /x"}); });
+    HeadClient client;
+    EXPECT_TRUE(client.check(qs(server.url("/"))).location.isEmpty());
+}
+
+TEST(RetryAfter, SecondsOrADate)
+{
+    const QDateTime now = QDateTime(QDate(2015, 10, 21), QTime(7, 27, 30), Qt::UTC);
+    struct Case {
+        const char* value;
+        std::optional<qint64> seconds;
+    };
+    const Case cases[] = {
+        {"120", 120},
+        {" 7 ", 7},
+        {"0", 0},
+        {"Wed, 21 Oct 2015 07:28:00 GMT", 30},
+        {"Wednesday, 21-Oct-15 07:28:00 GMT", 30},
+        {"Wed Oct 21 07:28:00 2015", 30},
+        {"Wed, 21 Oct 2015 07:00:00 GMT", 0},  // already past
+        {"Thu, 20 Oct 2016 07:27:30 GMT", 365 * 86400},
+        {"99999999999999999999999", std::numeric_limits<qint64>::max()},
+        {"-5", std::nullopt},
+        {"1.5", std::nullopt},
+        {"soon", std::nullopt},
+        {"", std::nullopt},
+        {"12abc", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(retryAfterSeconds(QByteArray(c.value), now), c.seconds) << c.value;
 }
 
 // TLS: certificates are checked against the trusted authorities.
@@ -250,7 +465,7 @@ TEST_F(Https, CertificateFromTheTrustedAuthorityWorks)
     HttpTestServer server(&Https::dated, &identity);
     HeadClient client;
     client.setCaFile(caFile);
-    const HeadResult result = client.head(qs(server.url("/")));
+    const HeadResult result = client.check(qs(server.url("/")));
     EXPECT_EQ(result.kind, HeadResult::Success);
     EXPECT_TRUE(result.lastModified.has_value());
     EXPECT_EQ(server.requestsFor("/"), 1);
@@ -263,7 +478,7 @@ TEST_F(Https, CertificateFromAnotherAuthorityFails)
     HttpTestServer server(&Https::dated, &identity);
     HeadClient client;
     client.setCaFile(caFile);
-    EXPECT_EQ(client.head(qs(server.url("/"))).kind, HeadResult::OtherFailure);
+    EXPECT_EQ(client.check(qs(server.url("/"))).kind, HeadResult::OtherFailure);
     EXPECT_EQ(server.requestsFor("/"), 0);
 }
 
@@ -272,7 +487,7 @@ TEST_F(Https, SystemCertificatesDoNotTrustTheTestAuthority)
     const TlsIdentity identity = trusted.issueServerCertificate();
     HttpTestServer server(&Https::dated, &identity);
     HeadClient client;
-    EXPECT_EQ(client.head(qs(server.url("/"))).kind, HeadResult::OtherFailure);
+    EXPECT_EQ(client.check(qs(server.url("/"))).kind, HeadResult::OtherFailure);
     EXPECT_EQ(server.requestsFor("/"), 0);
 }
 

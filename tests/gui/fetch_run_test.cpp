@@ -27,6 +27,12 @@ HttpReply byPath(const HttpRequest& request)
         return {httpAnswer("HTTP/1.1 200 OK", {kDate})};
     if (t == "/nodate")
         return {httpAnswer("HTTP/1.1 200 OK")};
+    if (t == "/no-head" || t == "/no-head-501")
+        return {request.method == "GET" ? httpAnswer("HTTP/1.1 200 OK", {kDate})
+                : t == "/no-head"       ? httpAnswer("HTTP/1.1 405 Method Not Allowed")
+                                        : httpAnswer("HTTP/1.1 501 Not Implemented")};
+    if (t == "/no-head-undated")
+        return {httpAnswer(request.method == "GET" ? "HTTP/1.1 200 OK" : "HTTP/1.1 405 Method Not Allowed")};
     if (t == "/baddate")
         return {httpAnswer("HTTP/1.1 200 OK", {"Last-Modified: 32 Foo 2013"})};
     if (t == "/301")
@@ -106,6 +112,10 @@ private slots:
             {"date", at("/date"), "", kDateText, true},
             {"date-x", at("/date-x"), "x", kDateText, true},  // a mark other than "*" is requested
             {"nodate", at("/nodate"), "", kUnknown, false},
+            // HEAD refused: the GET's answer is recorded.
+            {"no-head", at("/no-head"), "", kDateText, true},
+            {"no-head-501", at("/no-head-501"), "", kDateText, true},
+            {"no-head-undated", at("/no-head-undated"), "", kUnknown, false},
             {"baddate", at("/baddate"), "", kUnknown, false},
             {"404", at("/404"), "", "HTTP/1.1 404 Not Found", false},
             {"301", at("/301"), "", "HTTP/1.1 301 Moved Permanently", false},

@@ -204,6 +204,12 @@ void HttpTestServer::serve(int fd, int number)
         const HttpReply reply = handler_(request);
         if (!holdBack(reply) || !channel.writeAll(reply.bytes) || reply.close)
             break;
+        if (reply.endlessBody) {
+            const std::string filler(1 << 16, 'x');
+            while (!stopping_ && channel.writeAll(filler))
+                fillerSent_ += static_cast<long long>(filler.size());
+            break;
+        }
     }
     if (ssl)
         SSL_free(ssl);

@@ -4,7 +4,8 @@
 // bytes its handler gives (so broken and hostile answers are easy to make),
 // after an optional pause. Connections are kept open between requests unless
 // the answer says otherwise. Destroying the server closes every connection
-// at once and waits for its threads, so nothing outlives a test.
+// at once and waits for its threads, so nothing outlives a test. An answer
+// may go on with an endless body, as a hostile server would.
 #include "support/test_tls.h"
 
 #include <atomic>
@@ -38,6 +39,7 @@ struct HttpReply {
     int delayMs = 0;               // pause before answering
     std::shared_ptr<Gate> gate{};  // when set, answers only once it is open
     bool close = false;            // closes the connection after the bytes
+    bool endlessBody = false;      // after the bytes, sends filler until the client hangs up
 };
 
 class HttpTestServer {
@@ -58,6 +60,8 @@ public:
     // Number of requests for this target so far.
     int requestsFor(const std::string& target) const;
     int connections() const { return connections_; }
+    // Filler bytes sent after endless answers so far.
+    long long fillerSent() const { return fillerSent_; }
 
 private:
     void acceptLoop();
@@ -70,6 +74,7 @@ private:
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<int> connections_{0};
+    std::atomic<long long> fillerSent_{0};
     std::atomic<bool> stopping_{false};
 
     mutable std::mutex mutex_;
