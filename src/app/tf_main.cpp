@@ -52,14 +52,12 @@ QString sortKey(int tab)
 
 }  // namespace
 
-TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent)
-    : QMainWindow(parent), sortedEntries_(std::make_unique<SortedEntries>())
+TF_MAIN::TF_MAIN(const QString& folder, QWidget* parent) : TF_MAIN(platform::ProgramFiles::portable(folder), parent) {}
+
+TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
+    : QMainWindow(parent), Files(files), sortedEntries_(std::make_unique<SortedEntries>())
 {
     setObjectName(QStringLiteral("F_MAIN"));
-    UserDir = userDir.isEmpty() ? platform::executableDir() : userDir;
-    if (!UserDir.endsWith(QLatin1Char('/')))
-        UserDir += QLatin1Char('/');
-    Ini_File = UserDir + QStringLiteral("vuvure.ini");
 
     outerBounds_ = new OuterBounds(*this);
     buildControls();
@@ -237,7 +235,7 @@ void TF_MAIN::resetWindowBounds()
 
 void TF_MAIN::readSettings()
 {
-    const IniFile ini(Ini_File);
+    const IniFile ini(iniFile());
 
     startState_ = ini.readInteger(QStringLiteral("Form"), QStringLiteral("STATE"), 0) & 0xFF;
     if (startState_ > 2)
@@ -301,15 +299,16 @@ bool TF_MAIN::FormCreate()
             lock_.reset();
     });
     try {
+        platform::prepareUserDir(Files);
         // Two windows on one data file would drop each other's changes.
-        lock_ = std::make_unique<ProgramLock>(UserDir);
+        lock_ = std::make_unique<ProgramLock>(Files.userDir);
         if (lock_->tryLock() == ProgramLock::HeldByOther) {
             prompts().warning(QStringLiteral("既に起動しています"));
             return false;
         }
         readSettings();
 
-        const QString dataFile = UserDir + QStringLiteral("mizuoidata.txt");
+        const QString dataFile = Files.dataFile();
         if (!platform::fileExists(dataFile)) {
             prompts().warning(QStringLiteral("mizuoidata.txt が見つからないので終了します"));
             return false;
@@ -324,7 +323,7 @@ bool TF_MAIN::FormCreate()
         return false;
     }
 
-    CBO_SEEK->addItems(loadSearchHistory(UserDir + QStringLiteral("mizuoiri.txt")));
+    CBO_SEEK->addItems(loadSearchHistory(Files.searchHistoryFile()));
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });
     // Decoding the file and sorting the first list leave much freed memory
@@ -347,9 +346,9 @@ bool TF_MAIN::FormCloseQuery()
     if (!loaded_)
         return true;
     try {
-        saveDataFile(*TSM, UserDir + QStringLiteral("mizuoidata.txt"));
+        saveDataFile(*TSM, Files.dataFile());
 
-        IniFile ini(Ini_File);
+        IniFile ini(iniFile());
         if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
             const QRect frame = frameGeometry();
             ini.writeInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), frame.left());
@@ -368,7 +367,7 @@ bool TF_MAIN::FormCloseQuery()
         QStringList history;
         for (int i = 0; i < CBO_SEEK->count(); ++i)
             history << CBO_SEEK->itemText(i);
-        saveSearchHistory(UserDir + QStringLiteral("mizuoiri.txt"), history);
+        saveSearchHistory(Files.searchHistoryFile(), history);
     } catch (const AppError& e) {
         prompts().error(e.message());
         return false;

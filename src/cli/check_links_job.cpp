@@ -65,7 +65,7 @@ int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QT
         checkLinks(store, options, *stop, [&](int done, int total) { printer.show(done, total); });
     printer.finish();
     // Once, at the end or at the interrupt: what was fetched is kept.
-    saveDataFile(store, dataFileOf(env));
+    saveDataFile(store, env.files.dataFile());
     for (const QString& line : summaryLines(summary))
         out << line << Qt::endl;
     return summary.interrupted ? ExitInterrupted : ExitOk;

@@ -61,7 +61,7 @@ MarksCommands::MarksCommands(CommandContext& context, QObject* parent) : QObject
 
 QString MarksCommands::colorFile() const
 {
-    return w_.userDir() + QStringLiteral("mzclor.dat");
+    return w_.files().colorFile();
 }
 
 std::vector<int> MarksCommands::selectedOrWarn() const

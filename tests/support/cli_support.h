@@ -49,7 +49,7 @@ public:
     {
         static const std::atomic<bool> never{false};
         JobEnvironment env;
-        env.userDir = userDir();
+        env.files = platform::ProgramFiles::portable(userDir());
         env.favorites = favorites();
         env.stop = stop ? stop : &never;
         CliRun result;
