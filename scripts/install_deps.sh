@@ -9,7 +9,8 @@ PACKAGES=(
   libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth
-  openbox wmctrl libxcb-cursor0
+  openbox wmctrl libxcb-cursor0 x11-utils
+  dpkg-dev desktop-file-utils appstream lintian man-db
 )
 
 missing=()

@@ -1,0 +1,92 @@
+#!/bin/bash
+# The installed program as a new user would meet it: the Debian package $1
+# unpacked into a temporary root, run by an ordinary user created for the
+# test with a fresh home, the window on the X server of DISPLAY (run it
+# under scripts/run_under_openbox.sh). Leaves the machine as it found it:
+# the user, its home and the temporary root are removed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+DEB=$(realpath "$1")
+TITLE="ﾓﾙﾌｪのお気に入り"
+APP_ID=jp.mizuhanesoft.vuvure
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "$0: SKIPPED: creating the test user needs root (useradd); run as root or with sudo"
+  exit 0
+fi
+: "${DISPLAY:?$0: no X server; run it under scripts/run_under_openbox.sh}"
+
+fail() { echo "$0: FAILED: $*" >&2; exit 1; }
+wait_for() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+work=$(mktemp -d)
+chmod 755 "$work"
+user="vuvtest$$"
+window_pid=""
+cleanup() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  id "$user" >/dev/null 2>&1 && userdel --remove "$user" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+dpkg-deb -x "$DEB" "$work/root"
+root="$work/root"
+cp tests/data/firefox_bookmarks.html "$work/bookmarks.html"
+chmod 644 "$work/bookmarks.html"
+useradd --create-home --home-dir "$work/home" --shell /bin/sh "$user"
+home="$work/home"
+data="$home/.local/share/vuvure"
+touch "$work/before"
+sleep 1  # file times after this are later than the stamp's
+
+# Runs the installed program as the test user with a clean environment.
+as_user() {
+  runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_DIRS="$root/usr/share:/usr/share" "$root/usr/bin/vuvure" "$@"
+}
+
+version=$(dpkg-deb -f "$DEB" Version)
+shown=$(as_user --version)
+[ "$shown" = "vuvure ${version%-*}" ] || fail "--version says '$shown', the package is $version"
+[ ! -e "$data" ] || fail "--version made $data"
+
+as_user --import-bookmarks "$work/bookmarks.html" >"$work/import.out" ||
+  fail "--import-bookmarks ended with $? ($(cat "$work/import.out"))"
+added=$(sed -n 's/^追加した項目: //p' "$work/import.out")
+[ "${added:-0}" -gt 0 ] || fail "the import added nothing: $(cat "$work/import.out")"
+[ -s "$data/mizuoidata.txt" ] || fail "the import wrote no $data/mizuoidata.txt"
+
+as_user &
+window_pid=$!
+window_id() { wmctrl -l | awk -v t="$TITLE" 'index($0, t) {print $1; exit}'; }
+wait_for test -n "$(window_id)" || fail "the window did not appear"
+wid=$(window_id)
+# The desktop matches the window to its entry by the id, and shows the icon
+# the program found in the installed icon theme.
+xprop -id "$wid" _KDE_NET_WM_DESKTOP_FILE | grep -q "\"$APP_ID\"" || fail "the window does not name the entry $APP_ID"
+xprop -id "$wid" _NET_WM_ICON | grep -q "icon size" || fail "the window shows no icon"
+wmctrl -i -c "$wid"
+status=0
+wait "$window_pid" || status=$?
+window_pid=""
+[ "$status" -eq 0 ] || fail "the window ended with $status"
+
+# The user's files are in the user's data folder, written on closing, and
+# nothing was written into the installed tree.
+for file in mizuoidata.txt vuvure.ini; do
+  [ -s "$data/$file" ] || fail "no $data/$file"
+done
+[ "$(stat -c %U "$data")" = "$user" ] || fail "$data does not belong to the user"
+[ ! -e "$data/vuvure.lock" ] || fail "the lock was left in $data"
+written=$(find "$root" -newer "$work/before")
+[ -z "$written" ] || fail "written into the installed tree: $written"
+[ "$(ls "$root/usr/bin")" = vuvure ] || fail "files beside the executable: $(ls "$root/usr/bin")"
+
+# The help page and the manual page are where the program and man look.
+[ -f "$root/usr/share/vuvure/vuvure_00.html" ] || fail "no help page in $root/usr/share/vuvure"
+MANPATH="$root/usr/share/man" man -w vuvure >/dev/null || fail "man does not find vuvure(1)"
+echo "$0: the installed program works for a new user"
