@@ -128,7 +128,7 @@ TEST_F(ProgramFilesTest, LaterStartsAndPortableCopiesMakeNothing)
     const QStringList before = everything();
     for (const platform::ProgramFiles& files : {installed, portable}) {
         platform::prepareUserDir(files);
-        EXPECT_FALSE(QFileInfo::exists(files.dataFile())) << files.dataFile();
+        EXPECT_FALSE(QFileInfo::exists(files.dataFile())) << qPrintable(files.dataFile());
     }
     EXPECT_EQ(everything(), before);
 }
@@ -160,7 +160,7 @@ TEST_F(ProgramFilesTest, AFolderThatCannotBeMadeIsAnErrorNamingIt)
             message = e.message();
         }
         ASSERT_TRUE(message.has_value());
-        EXPECT_TRUE(message->contains(path(QStringLiteral("data/vuvure")))) << *message;
+        EXPECT_TRUE(message->contains(path(QStringLiteral("data/vuvure")))) << qPrintable(*message);
         EXPECT_EQ(everything(), before);
     }
 }
