@@ -24,5 +24,5 @@ desktop-file-validate "$work"/root/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$work"/root/usr/share/metainfo/*.metainfo.xml
 
 # Exits non-zero on any error; the warnings it prints are read by people.
-lintian --fail-on error --no-tag-display-limit "$DEB"
+lintian --fail-on error --tag-display-limit 0 "$DEB"
 echo "$0: $(basename "$DEB") checked"
