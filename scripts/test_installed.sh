@@ -8,7 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 DEB=$(realpath "$1")
 TITLE="ﾓﾙﾌｪのお気に入り"
-APP_ID=jp.mizuhanesoft.vuvure
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "$0: SKIPPED: creating the test user needs root (useradd); run as root or with sudo"
@@ -27,26 +26,42 @@ chmod 755 "$work"
 user="vuvtest$$"
 window_pid=""
 cleanup() {
-  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
-  id "$user" >/dev/null 2>&1 && userdel --remove "$user" 2>/dev/null || true
+  if [ -n "$window_pid" ]; then
+    kill "$window_pid" 2>/dev/null || true
+    wait "$window_pid" 2>/dev/null || true
+  fi
+  if id "$user" >/dev/null 2>&1; then
+    userdel --remove "$user" 2>&1 | grep -v "mail spool" >&2 || true
+    ! id "$user" >/dev/null 2>&1 || echo "$0: the test user $user could not be removed" >&2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 dpkg-deb -x "$DEB" "$work/root"
 root="$work/root"
+# One id names the desktop entry, its icon and the AppStream metadata.
+entry=$(echo "$root"/usr/share/applications/*.desktop)
+app_id=$(basename "$entry" .desktop)
+[ "$(sed -n 's/^Icon=//p' "$entry")" = "$app_id" ] || fail "the entry's icon is not $app_id"
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no icon $app_id.svg"
+grep -q "<id>$app_id</id>" "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "no metadata of $app_id"
 cp tests/data/firefox_bookmarks.html "$work/bookmarks.html"
 chmod 644 "$work/bookmarks.html"
 useradd --create-home --home-dir "$work/home" --shell /bin/sh "$user"
 home="$work/home"
+# Qt's runtime folder, else it makes one in /tmp that outlives the test.
+runtime="$work/runtime"
+install -d -m 700 -o "$user" -g "$user" "$runtime"
 data="$home/.local/share/vuvure"
 touch "$work/before"
 sleep 1  # file times after this are later than the stamp's
 
-# Runs the installed program as the test user with a clean environment.
+# Runs the installed program as the test user with a clean environment (in
+# this process, so that $! of a program started in the background is its own).
 as_user() {
-  runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-    DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_DIRS="$root/usr/share:/usr/share" "$root/usr/bin/vuvure" "$@"
+  setpriv --reuid="$user" --regid="$user" --init-groups env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_DIRS="$root/usr/share:/usr/share" "$root/usr/bin/vuvure" "$@"
 }
 
 version=$(dpkg-deb -f "$DEB" Version)
@@ -63,12 +78,14 @@ added=$(sed -n 's/^追加した項目: //p' "$work/import.out")
 as_user &
 window_pid=$!
 window_id() { wmctrl -l | awk -v t="$TITLE" 'index($0, t) {print $1; exit}'; }
-wait_for test -n "$(window_id)" || fail "the window did not appear"
+has_window() { [ -n "$(window_id)" ]; }
+wait_for has_window || fail "the window did not appear: $(wmctrl -l)"
 wid=$(window_id)
-# The desktop matches the window to its entry by the id, and shows the icon
-# the program found in the installed icon theme.
-xprop -id "$wid" _KDE_NET_WM_DESKTOP_FILE | grep -q "\"$APP_ID\"" || fail "the window does not name the entry $APP_ID"
-xprop -id "$wid" _NET_WM_ICON | grep -q "icon size" || fail "the window shows no icon"
+# An X11 desktop matches the window to its entry by the window's class, and
+# shows the icon the program found in the installed icon theme.
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+xprop -id "$wid" WM_CLASS | grep -q "\"$class\"\$" || fail "the window's class is not $class of $entry: $(xprop -id "$wid" WM_CLASS)"
+xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (" || fail "the window shows no icon"
 wmctrl -i -c "$wid"
 status=0
 wait "$window_pid" || status=$?

@@ -21,9 +21,8 @@ void setApplicationId(const QString& /*userModelId*/)
     QGuiApplication::setDesktopFileName(QStringLiteral(VUVURE_APP_ID));
     // The installed icon of the same id; where none is installed (a portable
     // copy) the window keeps the toolkit's default.
-    const QIcon icon = QIcon::fromTheme(QStringLiteral(VUVURE_APP_ID));
-    if (!icon.isNull())
-        QGuiApplication::setWindowIcon(icon);
+    if (QIcon::hasThemeIcon(QStringLiteral(VUVURE_APP_ID)))
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VUVURE_APP_ID)));
 }
 
 }  // namespace platform
