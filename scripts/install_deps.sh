@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic xvfb xauth
   openbox wmctrl libxcb-cursor0 x11-utils
   dpkg-dev desktop-file-utils appstream lintian man-db
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

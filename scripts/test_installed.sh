@@ -30,6 +30,12 @@ cleanup() {
     kill "$window_pid" 2>/dev/null || true
     wait "$window_pid" 2>/dev/null || true
   fi
+  # What still runs as the test user is the test's own: the session bus and
+  # the accessibility services it started.
+  if id "$user" >/dev/null 2>&1; then
+    for pid in $(ps -u "$user" -o pid=); do kill "$pid" 2>/dev/null || true; done
+    for _ in $(seq 50); do [ -z "$(ps -u "$user" -o pid=)" ] && break; sleep 0.1; done
+  fi
   if id "$user" >/dev/null 2>&1; then
     userdel --remove "$user" 2>&1 | grep -v "mail spool" >&2 || true
     ! id "$user" >/dev/null 2>&1 || echo "$0: the test user $user could not be removed" >&2
@@ -46,8 +52,10 @@ app_id=$(basename "$entry" .desktop)
 [ "$(sed -n 's/^Icon=//p' "$entry")" = "$app_id" ] || fail "the entry's icon is not $app_id"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no icon $app_id.svg"
 grep -q "<id>$app_id</id>" "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "no metadata of $app_id"
+# What the user runs lies where the user can read it, whoever owns the checkout.
 cp tests/data/firefox_bookmarks.html "$work/bookmarks.html"
-chmod 644 "$work/bookmarks.html"
+cp scripts/read_status_bar.py "$work/"
+chmod a+rX "$work/bookmarks.html" "$work/read_status_bar.py"
 useradd --create-home --home-dir "$work/home" --shell /bin/sh "$user"
 home="$work/home"
 # Qt's runtime folder, else it makes one in /tmp that outlives the test.
@@ -57,25 +65,31 @@ data="$home/.local/share/vuvure"
 touch "$work/before"
 sleep 1  # file times after this are later than the stamp's
 
-# Runs the installed program as the test user with a clean environment (in
-# this process, so that $! of a program started in the background is its own).
+# Runs a command as the test user with a clean environment (in this
+# process, so that $! of a command started in the background is its own).
+session_bus=""
 as_user() {
   setpriv --reuid="$user" --regid="$user" --init-groups env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_DIRS="$root/usr/share:/usr/share" "$root/usr/bin/vuvure" "$@"
+    XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_DIRS="$root/usr/share:/usr/share" \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ${session_bus:+DBUS_SESSION_BUS_ADDRESS="$session_bus"} "$@"
 }
+vuvure="$root/usr/bin/vuvure"
 
 version=$(dpkg-deb -f "$DEB" Version)
-shown=$(as_user --version)
+shown=$(as_user "$vuvure" --version)
 [ "$shown" = "vuvure ${version%-*}" ] || fail "--version says '$shown', the package is $version"
 [ ! -e "$data" ] || fail "--version made $data"
 
-as_user --import-bookmarks "$work/bookmarks.html" >"$work/import.out" ||
+as_user "$vuvure" --import-bookmarks "$work/bookmarks.html" >"$work/import.out" ||
   fail "--import-bookmarks ended with $? ($(cat "$work/import.out"))"
 added=$(sed -n 's/^追加した項目: //p' "$work/import.out")
 [ "${added:-0}" -gt 0 ] || fail "the import added nothing: $(cat "$work/import.out")"
 [ -s "$data/mizuoidata.txt" ] || fail "the import wrote no $data/mizuoidata.txt"
 
-as_user &
+# A session bus of the user's own, on which the window offers itself to
+# screen readers; the test reads the count in its status bar from there.
+session_bus=$(as_user dbus-daemon --session --fork --print-address=1)
+as_user "$vuvure" &
 window_pid=$!
 window_id() { wmctrl -l | awk -v t="$TITLE" 'index($0, t) {print $1; exit}'; }
 has_window() { [ -n "$(window_id)" ]; }
@@ -86,6 +100,8 @@ wid=$(window_id)
 class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 xprop -id "$wid" WM_CLASS | grep -q "\"$class\"\$" || fail "the window's class is not $class of $entry: $(xprop -id "$wid" WM_CLASS)"
 xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (" || fail "the window shows no icon"
+status_text=$(as_user "$work/read_status_bar.py") || fail "the status bar cannot be read"
+[[ "$status_text" =~ ^\ *${added}件$ ]] || fail "the status bar says '$status_text', the import added $added"
 wmctrl -i -c "$wid"
 status=0
 wait "$window_pid" || status=$?
@@ -106,4 +122,4 @@ written=$(find "$root" -newer "$work/before")
 # The help page and the manual page are where the program and man look.
 [ -f "$root/usr/share/vuvure/vuvure_00.html" ] || fail "no help page in $root/usr/share/vuvure"
 MANPATH="$root/usr/share/man" man -w vuvure >/dev/null || fail "man does not find vuvure(1)"
-echo "$0: the installed program works for a new user"
+echo "$0: the installed program works for a new user (status bar: '$status_text')"
