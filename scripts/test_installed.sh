@@ -54,8 +54,12 @@ app_id=$(basename "$entry" .desktop)
 grep -q "<id>$app_id</id>" "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "no metadata of $app_id"
 # What the user runs lies where the user can read it, whoever owns the checkout.
 cp tests/data/firefox_bookmarks.html "$work/bookmarks.html"
-cp scripts/read_status_bar.py "$work/"
-chmod a+rX "$work/bookmarks.html" "$work/read_status_bar.py"
+cp scripts/window_reader.py "$work/"
+# Stands in for the desktop's opener: notes what the program asks to open.
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "$1" >>"$HOME/opened"\n' >"$work/bin/xdg-open"
+chmod -R a+rX "$work/bookmarks.html" "$work/window_reader.py" "$work/bin"
+chmod a+x "$work/bin/xdg-open"
 useradd --create-home --home-dir "$work/home" --shell /bin/sh "$user"
 home="$work/home"
 # Qt's runtime folder, else it makes one in /tmp that outlives the test.
@@ -69,7 +73,7 @@ sleep 1  # file times after this are later than the stamp's
 # process, so that $! of a command started in the background is its own).
 session_bus=""
 as_user() {
-  setpriv --reuid="$user" --regid="$user" --init-groups env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  setpriv --reuid="$user" --regid="$user" --init-groups env -i HOME="$home" USER="$user" PATH="$work/bin:/usr/bin:/bin" LANG=C.UTF-8 \
     XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb XDG_DATA_DIRS="$root/usr/share:/usr/share" \
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ${session_bus:+DBUS_SESSION_BUS_ADDRESS="$session_bus"} "$@"
 }
@@ -99,9 +103,14 @@ wid=$(window_id)
 # shows the icon the program found in the installed icon theme.
 class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 xprop -id "$wid" WM_CLASS | grep -q "\"$class\"\$" || fail "the window's class is not $class of $entry: $(xprop -id "$wid" WM_CLASS)"
-xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (" || fail "the window shows no icon"
-status_text=$(as_user "$work/read_status_bar.py") || fail "the status bar cannot be read"
+has_icon() { xprop -id "$wid" _NET_WM_ICON | grep -q "Icon ("; }
+wait_for has_icon || fail "the window shows no icon"
+status_text=$(as_user "$work/window_reader.py" status) || fail "the status bar cannot be read"
 [[ "$status_text" =~ ^\ *${added}件$ ]] || fail "the status bar says '$status_text', the import added $added"
+# The help command opens the installed help page.
+as_user "$work/window_reader.py" choose ヘルプ 説明書 || fail "the help command cannot be chosen"
+help_page="file://$root/usr/share/vuvure/vuvure_00.html"
+wait_for grep -qxF "$help_page" "$home/opened" || fail "the help command did not open $help_page: $(cat "$home/opened" 2>&1)"
 wmctrl -i -c "$wid"
 status=0
 wait "$window_pid" || status=$?
@@ -119,7 +128,6 @@ written=$(find "$root" -newer "$work/before")
 [ -z "$written" ] || fail "written into the installed tree: $written"
 [ "$(ls "$root/usr/bin")" = vuvure ] || fail "files beside the executable: $(ls "$root/usr/bin")"
 
-# The help page and the manual page are where the program and man look.
-[ -f "$root/usr/share/vuvure/vuvure_00.html" ] || fail "no help page in $root/usr/share/vuvure"
+# The manual page is where man looks.
 MANPATH="$root/usr/share/man" man -w vuvure >/dev/null || fail "man does not find vuvure(1)"
 echo "$0: the installed program works for a new user (status bar: '$status_text')"
