@@ -44,7 +44,7 @@ int runJob(const QString& userDir, const QString& favorites, const QStringList& 
 {
     static const std::atomic<bool> never{false};
     JobEnvironment env;
-    env.userDir = userDir;
+    env.files = platform::ProgramFiles::portable(userDir);
     env.favorites = favorites;
     env.stop = &never;
     QString out, err;

@@ -9,7 +9,9 @@ PACKAGES=(
   libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth
-  openbox wmctrl libxcb-cursor0
+  openbox wmctrl libxcb-cursor0 x11-utils
+  dpkg-dev desktop-file-utils appstream lintian man-db
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -1,7 +1,10 @@
 #!/bin/bash
 # Installs what is missing, builds, and runs every test headless; then the
-# window-manager checks under Xvfb with openbox; then the headless tests once
-# more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# window-manager checks under Xvfb with openbox; then builds the Debian
+# package, checks it (file list, desktop entry, AppStream metadata, lintian)
+# and runs the installed program as a new user under Xvfb with openbox; then
+# the headless tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
@@ -10,6 +13,9 @@ export QT_QPA_PLATFORM=offscreen
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j 2 -LE wm
 scripts/test_wm.sh build
+deb=$(scripts/package.sh build)
+scripts/check_package.sh build "$deb"
+scripts/run_under_openbox.sh scripts/test_installed.sh "$deb"
 
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1

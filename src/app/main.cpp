@@ -1,5 +1,6 @@
 #include "app/tf_main.h"
 #include "cli/jobs.h"
+#include "platform/program_files.h"
 
 #include <QApplication>
 
@@ -10,7 +11,7 @@ int main(int argc, char* argv[])
         return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vuvure"));
-    TF_MAIN window;
+    TF_MAIN window(platform::programFiles());
     if (!window.FormCreate())
         return 0;
     window.show();

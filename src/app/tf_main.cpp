@@ -50,15 +50,13 @@ const QRect kFirstBounds(24, 24, 750, 474);
 
 }  // namespace
 
-TF_MAIN::TF_MAIN(const QString& userDir, QWidget* parent)
-    : QMainWindow(parent), sortedEntries_(std::make_unique<SortedEntries>())
+TF_MAIN::TF_MAIN(const QString& folder, QWidget* parent) : TF_MAIN(platform::ProgramFiles::portable(folder), parent) {}
+
+TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
+    : QMainWindow(parent), Files(files), sortedEntries_(std::make_unique<SortedEntries>())
 {
     setObjectName(QStringLiteral("F_MAIN"));
-    UserDir = userDir.isEmpty() ? platform::executableDir() : userDir;
-    if (!UserDir.endsWith(QLatin1Char('/')))
-        UserDir += QLatin1Char('/');
-    Ini_File = UserDir + QStringLiteral("vuvure.ini");
-    colorDialog_ = std::make_unique<SharedColorDialog>(UserDir + QStringLiteral("mzclor.dat"));
+    colorDialog_ = std::make_unique<SharedColorDialog>(Files.colorFile());
 
     outerBounds_ = new OuterBounds(*this);
     buildControls();
@@ -236,7 +234,7 @@ void TF_MAIN::resetWindowBounds()
 
 void TF_MAIN::readSettings()
 {
-    const IniFile ini(Ini_File);
+    const IniFile ini(iniFile());
     const WindowSettings settings = WindowSettings::load(ini, kFirstBounds, kDefaultColumnWidth);
 
     startState_ = settings.startState();
@@ -281,15 +279,16 @@ bool TF_MAIN::FormCreate()
             lock_.reset();
     });
     try {
+        platform::prepareUserDir(Files);
         // Two windows on one data file would drop each other's changes.
-        lock_ = std::make_unique<ProgramLock>(UserDir);
+        lock_ = std::make_unique<ProgramLock>(Files.userDir);
         if (lock_->tryLock() == ProgramLock::HeldByOther) {
             prompts().warning(QStringLiteral("既に起動しています"));
             return false;
         }
         readSettings();
 
-        const QString dataFile = UserDir + QStringLiteral("mizuoidata.txt");
+        const QString dataFile = Files.dataFile();
         if (!platform::fileExists(dataFile)) {
             prompts().warning(QStringLiteral("mizuoidata.txt が見つからないので終了します"));
             return false;
@@ -304,7 +303,7 @@ bool TF_MAIN::FormCreate()
         return false;
     }
 
-    CBO_SEEK->addItems(loadSearchHistory(UserDir + QStringLiteral("mizuoiri.txt")));
+    CBO_SEEK->addItems(loadSearchHistory(Files.searchHistoryFile()));
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });
     // Decoding the file and sorting the first list leave much freed memory
@@ -327,9 +326,9 @@ bool TF_MAIN::FormCloseQuery()
     if (!loaded_)
         return true;
     try {
-        saveDataFile(*TSM, UserDir + QStringLiteral("mizuoidata.txt"));
+        saveDataFile(*TSM, Files.dataFile());
 
-        IniFile ini(Ini_File);
+        IniFile ini(iniFile());
         WindowSettings settings;
         if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
             settings.bounds = frameGeometry();
@@ -344,7 +343,7 @@ bool TF_MAIN::FormCloseQuery()
         QStringList history;
         for (int i = 0; i < CBO_SEEK->count(); ++i)
             history << CBO_SEEK->itemText(i);
-        saveSearchHistory(UserDir + QStringLiteral("mizuoiri.txt"), history);
+        saveSearchHistory(Files.searchHistoryFile(), history);
     } catch (const AppError& e) {
         prompts().error(e.message());
         return false;

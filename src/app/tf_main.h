@@ -4,6 +4,7 @@
 // subsystems' commands reach it only through CommandContext.
 #include "commands/command_context.h"
 #include "list/list_model.h"
+#include "platform/program_files.h"
 #include "store/tsm.h"
 
 #include <QHash>
@@ -38,9 +39,10 @@ public:
     static constexpr const char* kTitle = "ﾓﾙﾌｪのお気に入り";
     static constexpr const char* kAppId = "MizuhaneSoft.vuvure.AppID.21";
 
-    // userDir: the folder of the program's files; empty means the
-    // executable's folder.
-    explicit TF_MAIN(const QString& userDir = {}, QWidget* parent = nullptr);
+    // files: where the program's files are (platform::programFiles()).
+    explicit TF_MAIN(const platform::ProgramFiles& files, QWidget* parent = nullptr);
+    // Every file in one folder, as a portable copy keeps them.
+    explicit TF_MAIN(const QString& folder, QWidget* parent = nullptr);
     ~TF_MAIN() override;
 
     // Reads the settings, loads the store and the search history and fills
@@ -93,8 +95,8 @@ public:
     void setStatusText(const QString& text) override;
     QStatusBar& statusBarWidget() override { return *statusBar(); }
     QProgressBar& progressBar() override { return *PB; }
-    QString userDir() const override { return UserDir; }
-    QString iniFile() const override { return Ini_File; }
+    const platform::ProgramFiles& files() const override { return Files; }
+    QString iniFile() const override { return Files.settingsFile(); }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
     SharedColorDialog& colorDialog() override { return *colorDialog_; }
@@ -122,8 +124,7 @@ private:
     void readSettings();
     QList<QAction*> fontSizeItems() const;
 
-    QString UserDir;
-    QString Ini_File;
+    platform::ProgramFiles Files;
     QString ChroDir;
     QString IexpDir;
     QString MfoxDir;

@@ -109,10 +109,10 @@ int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
 
     // The menu's import, so the data file holds the new shortcuts as the
     // window would have taken them.
-    const IniFile ini(QDir(env.userDir).filePath(QStringLiteral("vuvure.ini")));
+    const IniFile ini(env.files.settingsFile());
     const QString initialColor = readInitialColor(ini);
     const ImportCounts counts = importFavorites(store, root, initialColor);
-    saveDataFile(store, dataFileOf(env));
+    saveDataFile(store, env.files.dataFile());
 
     int skippedTotal = 0;
     for (int n : skipped)
@@ -132,8 +132,9 @@ int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
 {
     // The program's own files are never replaced by a page of links.
     const QString target = QFileInfo(file).absoluteFilePath();
-    for (const char* own : {"mizuoidata.txt", "mizuoiri.txt", "vuvure.ini", "mzclor.dat"}) {
-        const QFileInfo ownFile(QDir(env.userDir).filePath(QString::fromLatin1(own)));
+    const platform::ProgramFiles& files = env.files;
+    for (const QString& own : {files.dataFile(), files.searchHistoryFile(), files.settingsFile(), files.colorFile()}) {
+        const QFileInfo ownFile(own);
         if (target == ownFile.absoluteFilePath() ||
             (ownFile.exists() && QFileInfo(file).canonicalFilePath() == ownFile.canonicalFilePath())) {
             err << kProgram << ": プログラムのファイルには書き出せません: " << file << Qt::endl;

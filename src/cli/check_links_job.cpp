@@ -66,7 +66,7 @@ int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QT
         checkLinks(store, options, *stop, [&](int done, int total) { printer.show(done, total); });
     printer.finish();
     // Once, at the end or at the interrupt: what was fetched is kept.
-    saveDataFile(store, dataFileOf(env));
+    saveDataFile(store, env.files.dataFile());
     // A report on standard output keeps it to itself: the summary goes aside.
     const bool reportToOut = options.reportFile == QLatin1String("-");
     QTextStream& summaryStream = reportToOut ? err : out;

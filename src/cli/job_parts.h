@@ -10,7 +10,6 @@
 
 inline const QString kProgram = QStringLiteral("vuvure");
 
-QString dataFileOf(const JobEnvironment& env);
 // The Favorites folder of the jobs, without a trailing separator.
 QString favoritesOf(const JobEnvironment& env);
 // The store as the window loads it; false (after the message) when the data

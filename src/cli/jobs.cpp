@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "platform/program_files.h"
 #include "store/program_lock.h"
 #include "store/text_file.h"
 
@@ -13,11 +14,6 @@
 
 #include <cstdio>
 
-QString dataFileOf(const JobEnvironment& env)
-{
-    return QDir(env.userDir).filePath(QStringLiteral("mizuoidata.txt"));
-}
-
 QString favoritesOf(const JobEnvironment& env)
 {
     return QDir::cleanPath(env.favorites.isEmpty() ? platform::favoritesLocation() : env.favorites);
@@ -25,7 +21,7 @@ QString favoritesOf(const JobEnvironment& env)
 
 bool loadStore(TSM& store, const JobEnvironment& env, QTextStream& err)
 {
-    const QString path = dataFileOf(env);
+    const QString path = env.files.dataFile();
     if (!platform::fileExists(path)) {
         err << kProgram << ": mizuoidata.txt が見つかりません: " << path << Qt::endl;
         return false;
@@ -38,7 +34,13 @@ namespace {
 
 int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
-    ProgramLock lock(env.userDir);
+    try {
+        platform::prepareUserDir(env.files);
+    } catch (const AppError& e) {
+        err << kProgram << ": " << e.message() << Qt::endl;
+        return ExitFailed;
+    }
+    ProgramLock lock(env.files.userDir);
     switch (lock.tryLock()) {
         case ProgramLock::Locked:
             break;
@@ -98,7 +100,7 @@ int runCommandLine(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     JobEnvironment env;
-    env.userDir = platform::executableDir();
+    env.files = platform::programFiles();
     env.errIsTerminal = platform::isTerminal(stderr);
     return runCommandLine(QCoreApplication::arguments(), env, out, err);
 }

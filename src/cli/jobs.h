@@ -1,7 +1,9 @@
 #pragma once
 // The command-line jobs: each reads and writes the same files as the window
-// (the data file and settings of the program folder, the Favorites folder),
+// (the data file and settings in the program's files, the Favorites folder),
 // in the same formats, while holding the program folder's lock.
+#include "platform/program_files.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -9,7 +11,7 @@
 #include <atomic>
 
 struct JobEnvironment {
-    QString userDir;                          // the program folder
+    platform::ProgramFiles files;             // the data file, settings and lock
     QString favorites;                        // the Favorites folder; empty: the platform's place for it
     const std::atomic<bool>* stop = nullptr;  // stops a link check; none: Ctrl+C does
     bool errIsTerminal = false;               // the progress bar needs a terminal
@@ -21,5 +23,5 @@ struct JobEnvironment {
 int runCommandLine(const QStringList& args, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 
 // The program's command-line start: the application object, the real
-// streams and the executable's folder.
+// streams and the files of the executable (portable or installed).
 int runCommandLine(int argc, char* argv[]);

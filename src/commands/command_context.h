@@ -4,6 +4,7 @@
 // program's files and the menu items to bind. The window implements it;
 // commands see nothing else of the window.
 #include "list/list_rows.h"
+#include "platform/program_files.h"
 
 #include <QString>
 #include <array>
@@ -51,9 +52,8 @@ public:
     // The bar shown inside the status bar while a long command runs.
     virtual QProgressBar& progressBar() = 0;
 
-    // The folder of the program's files (ending in the separator) and the
-    // settings file in it.
-    virtual QString userDir() const = 0;
+    // Where the program's files are, and the settings file among them.
+    virtual const platform::ProgramFiles& files() const = 0;
     virtual QString iniFile() const = 0;
     // The colour text given to new entries.
     virtual QString initialColor() const = 0;

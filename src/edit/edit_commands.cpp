@@ -54,7 +54,7 @@ void EditCommands::ListView1KeyDown(int key, Qt::KeyboardModifiers)
 
 QString EditCommands::dataFile() const
 {
-    return w_.userDir() + QStringLiteral("mizuoidata.txt");
+    return w_.files().dataFile();
 }
 
 void EditCommands::POP_DELETEClick()

@@ -66,7 +66,7 @@ void MigrateCommands::MN_OLD_IMPClick()
         return;
 
     // Released on every way out of the command.
-    platform::OutsideLibrary library(w_.userDir(), QStringLiteral("ravodir1"));
+    platform::OutsideLibrary library(w_.files().libraries, QStringLiteral("ravodir1"));
     if (!library.isLoaded()) {
         prompts().warning(libraryMissing("ravodir1"));
         return;
@@ -81,13 +81,13 @@ void MigrateCommands::MN_OLD_IMPClick()
     const QString suggested = platform::GetSpPath(platform::CSIDL_PERSONAL) + sep + QStringLiteral("Mizuhane") + sep +
                               QStringLiteral("vuvure20") + sep;
     TextArgument programFolder, dataFileName, suggestedFolder;
-    for (auto [buffer, text] : {std::pair{&programFolder, w_.userDir()}, std::pair{&suggestedFolder, suggested}}) {
+    for (auto [buffer, text] : {std::pair{&programFolder, w_.files().userDir}, std::pair{&suggestedFolder, suggested}}) {
         if (!buffer->assign(text)) {
             prompts().warning(pathTooLong(text, TextArgument::kUnits));
             return;
         }
     }
-    dataFileName.assign(QStringLiteral("mizuoidata.txt"));
+    dataFileName.assign(platform::ProgramFiles::dataFileName());
     FolderBuffer chosen;
     FolDlgDisp(chosen.data(), w_.window(), VUVURE_CALLER_CODE, programFolder.data(), dataFileName.data(), 0, 0,
                suggestedFolder.data());
@@ -116,7 +116,7 @@ void MigrateCommands::MN_OLD_IMPClick()
 
 void MigrateCommands::OpenDocFile(const QString& fileName)
 {
-    const QString path = w_.userDir() + fileName;
+    const QString path = w_.files().documents + fileName;
     if (!platform::fileExists(path)) {
         prompts().warning(QStringLiteral("このソフトと同じフォルダに ") + fileName +
                           QStringLiteral(" が見つかりません"));
@@ -138,7 +138,7 @@ void MigrateCommands::MN_READMEClick()
 
 void MigrateCommands::MN_VERClick()
 {
-    platform::OutsideLibrary library(w_.userDir(), QStringLiteral("verinf14"));
+    platform::OutsideLibrary library(w_.files().libraries, QStringLiteral("verinf14"));
     if (!library.isLoaded()) {
         prompts().warning(libraryMissing("verinf14"));
         return;

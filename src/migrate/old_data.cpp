@@ -1,10 +1,10 @@
 #include "migrate/old_data.h"
 
+#include "platform/program_files.h"
 #include "store/ini_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 
-#include <QDir>
 
 namespace {
 
@@ -39,10 +39,11 @@ int oldRecordLength(const QString& iniPath)
 
 OldData readOldData(const QString& folder)
 {
-    const QDir dir(folder);
+    // The previous version kept its files in its program folder, as a portable copy does.
+    const auto files = platform::ProgramFiles::portable(folder);
     OldData old;
-    old.lines = readTextFile(dir.filePath(QStringLiteral("mizuoidata.txt"))).lines;
-    old.recordLength = oldRecordLength(dir.filePath(QStringLiteral("vuvure.ini")));
+    old.lines = readTextFile(files.dataFile()).lines;
+    old.recordLength = oldRecordLength(files.settingsFile());
     return old;
 }
 

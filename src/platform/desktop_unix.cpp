@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 namespace platform {
@@ -11,9 +12,17 @@ QRect workArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-void setApplicationId(const QString& id)
+#ifndef VUVURE_APP_ID
+#error "VUVURE_APP_ID (the desktop entry's id) is not set"
+#endif
+
+void setApplicationId(const QString& /*userModelId*/)
 {
-    QGuiApplication::setDesktopFileName(id);
+    QGuiApplication::setDesktopFileName(QStringLiteral(VUVURE_APP_ID));
+    // The installed icon of the same id; where none is installed (a portable
+    // copy) the window keeps the toolkit's default.
+    if (QIcon::hasThemeIcon(QStringLiteral(VUVURE_APP_ID)))
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VUVURE_APP_ID)));
 }
 
 }  // namespace platform

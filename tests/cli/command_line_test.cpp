@@ -112,4 +112,39 @@ TEST(CommandLineTest, UsageErrorsNameTheFaultAndExitWithTwo)
     EXPECT_EQ(QDir(folder.userDir()).entryList(QDir::Files), QStringList{"mizuoidata.txt"});
 }
 
+// Installed, the first job makes the user's data folder with an empty data
+// file and then runs on it; help and version make nothing.
+TEST(CommandLineTest, InstalledFirstJobMakesTheUsersFolder)
+{
+    CliFolder folder;
+    folder.installed = true;
+    const platform::ProgramFiles files = folder.files();
+    for (const char* option : {"--version", "--help"}) {
+        EXPECT_EQ(folder.run({option}).code, 0) << option;
+        EXPECT_FALSE(QFileInfo::exists(files.userDir)) << option;
+    }
+    const QString page = folder.dir.filePath("page.html");
+    const CliRun run = folder.run({"--export-bookmarks", page});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(QFileInfo(files.dataFile()).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(page));
+}
+
+// A user's data folder that cannot be made (a file stands where its parent
+// should be) ends a job with code 1 and the window's message, writing nothing.
+TEST(CommandLineTest, InstalledJobEndsWhenTheUsersFolderCannotBeMade)
+{
+    CliFolder folder;
+    folder.installed = true;
+    QFile blocker(folder.dir.filePath("data"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString page = folder.dir.filePath("page.html");
+    const CliRun run = folder.run({"--export-bookmarks", page});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "vuvure: フォルダ " + folder.dir.filePath("data/vuvure") + " を作成できませんでした。\n");
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(page));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "widgets/tab_strip.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -229,6 +230,50 @@ private slots:
         QVERIFY(w.close());
         QCOMPARE(files(), QStringList({"mizuoidata.txt"}));
         QVERIFY(QFileInfo(path("mizuoidata.txt")).isDir());
+    }
+
+    // An installed program's files in the user's data folder below dir.
+    platform::ProgramFiles installedFiles() const
+    {
+        return {true, path("data/vuvure/"), path("share/"), path("lib/")};
+    }
+    QStringList everything() const
+    {
+        QStringList found;
+        QDirIterator it(dir->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(dir->path()).relativeFilePath(it.next());
+        found.sort();
+        return found;
+    }
+
+    void installedFirstStartOpensAnEmptyListAndClosesIntoTheUsersFolder()
+    {
+        // dir holds a portable data file of one entry, which is not the
+        // installed program's and stays untouched.
+        const QByteArray portable = readBytes(path("mizuoidata.txt"));
+        TF_MAIN w(installedFiles());
+        QVERIFY(w.FormCreate());
+        w.show();
+        QCOMPARE(w.rows().rowCount(), 0);
+        QCOMPARE(w.statusText(), QStringLiteral(" 0件"));
+        QVERIFY(w.close());
+        const QStringList written = QDir(path("data/vuvure")).entryList(QDir::Files);
+        QVERIFY2(written.contains(QStringLiteral("mizuoidata.txt")) && written.contains(QStringLiteral("vuvure.ini")),
+                 qPrintable(written.join(u' ')));
+        QCOMPARE(readBytes(path("mizuoidata.txt")), portable);
+    }
+
+    void installedDataFolderThatCannotBeMadeEndsWithoutWriting()
+    {
+        writeBytes(path("data"), "a file where the data home should be");
+        const QStringList before = everything();
+        script->expectContaining(ScriptedPrompts::Error, path("data/vuvure"));
+        TF_MAIN w(installedFiles());
+        QVERIFY(!w.FormCreate());
+        QVERIFY(w.close());
+        QCOMPARE(everything(), before);
     }
 
     void failedWriteAtClosingKeepsTheWindowAndTheOldFile()

@@ -379,6 +379,33 @@ private slots:
         script->expectContaining(ScriptedPrompts::Error, document + QStringLiteral(" を開けませんでした"));
         w->menuItem(item)->trigger();
     }
+
+    // Installed, the documents and the outside libraries are in their own
+    // folders, not in the user's data folder.
+    void installedProgramFindsDocumentsAndLibrariesInTheirFolders()
+    {
+        const QString documents = dir->filePath(QStringLiteral("share/vuvure/"));
+        const QString libraries = dir->filePath(QStringLiteral("lib/vuvure/"));
+        QVERIFY(QDir().mkpath(documents) && QDir().mkpath(libraries));
+        writeBytes(documents + QStringLiteral("vuvure_00.html"), "doc");
+        QVERIFY(QFile::copy(QStringLiteral(VERINF14_PATH), libraries + QStringLiteral("verinf14.so")));
+        writeStore(dir->path(), {makeEntry(QStringLiteral("かさ"), QStringLiteral("/f/1.url"))});
+        w = std::make_unique<TF_MAIN>(platform::ProgramFiles{true, dir->path() + u'/', documents, libraries});
+        QVERIFY(w->FormCreate());
+        w->show();
+
+        RecordingLauncher launcher;
+        trigger("MN_HELP");
+        QCOMPARE(launcher.opened, QList<QUrl>({QUrl::fromLocalFile(documents + QStringLiteral("vuvure_00.html"))}));
+
+        bool versionShown = false;
+        auto answer = ModalAnswer::on<QDialog>([&](QDialog* dialog) {
+            versionShown = true;
+            dialog->accept();
+        });
+        trigger("MN_VER");
+        QVERIFY(versionShown);
+    }
 };
 
 QTEST_MAIN(MigrateCommandsTest)

@@ -56,7 +56,7 @@ private slots:
         const QByteArray before = readBytes(dataFile(dir));
 
         JobEnvironment env;
-        env.userDir = dir.path();
+        env.files = platform::ProgramFiles::portable(dir.path());
         env.favorites = dir.filePath("Favorites");
         const std::atomic<bool> stop{false};
         env.stop = &stop;

@@ -27,6 +27,16 @@ public:
     }
 
     QString userDir() const { return dir.filePath(QStringLiteral("program")); }
+    // The files the jobs use: the program folder of a portable copy, or,
+    // with installed set, an installed program's user data folder
+    // data/vuvure/ below dir.
+    platform::ProgramFiles files() const
+    {
+        if (!installed)
+            return platform::ProgramFiles::portable(userDir());
+        const QString user = dir.filePath(QStringLiteral("data/vuvure/"));
+        return {true, user, dir.filePath(QStringLiteral("share/")), dir.filePath(QStringLiteral("lib/"))};
+    }
     QString favorites() const { return dir.filePath(QStringLiteral("Favorites")); }
     QString dataFile() const { return QDir(userDir()).filePath(QStringLiteral("mizuoidata.txt")); }
 
@@ -49,7 +59,7 @@ public:
     {
         static const std::atomic<bool> never{false};
         JobEnvironment env;
-        env.userDir = userDir();
+        env.files = files();
         env.favorites = favorites();
         env.stop = stop ? stop : &never;
         CliRun result;
@@ -72,4 +82,5 @@ public:
     }
 
     QTemporaryDir dir;
+    bool installed = false;
 };
