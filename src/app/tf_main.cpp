@@ -10,7 +10,9 @@
 #include "edit/edit_commands.h"
 #include "export/export_command.h"
 #include "fetch/fetch_commands.h"
+#include "import/bookmark_commands.h"
 #include "import/import_command.h"
+#include "list/same_page.h"
 #include "list/sort.h"
 #include "marks/entry_marks.h"
 #include "marks/marks_commands.h"
@@ -53,7 +55,8 @@ const QRect kFirstBounds(24, 24, 750, 474);
 TF_MAIN::TF_MAIN(const QString& folder, QWidget* parent) : TF_MAIN(platform::ProgramFiles::portable(folder), parent) {}
 
 TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
-    : QMainWindow(parent), Files(files), sortedEntries_(std::make_unique<SortedEntries>())
+    : QMainWindow(parent), Files(files), sortedEntries_(std::make_unique<SortedEntries>()),
+      samePages_(std::make_unique<SamePages>())
 {
     setObjectName(QStringLiteral("F_MAIN"));
     colorDialog_ = std::make_unique<SharedColorDialog>(Files.colorFile());
@@ -72,6 +75,7 @@ void TF_MAIN::createCommands()
 {
     browse_ = std::make_unique<BrowseCommands>(*this);
     import_ = std::make_unique<ImportCommand>(*this);
+    bookmarks_ = std::make_unique<BookmarkCommands>(*this, *import_);
     fetch_ = std::make_unique<FetchCommands>(*this);
     marks_ = std::make_unique<MarksCommands>(*this);
     export_ = std::make_unique<ExportCommand>(*this);
@@ -131,7 +135,7 @@ void TF_MAIN::buildControls()
                             QStringLiteral("さ"),   QStringLiteral("た"), QStringLiteral("な"),
                             QStringLiteral("は"),   QStringLiteral("ま"), QStringLiteral("や"),
                             QStringLiteral("ら"),   QStringLiteral("わ"), QStringLiteral("英数記号"),
-                            QStringLiteral("特別")};
+                            QStringLiteral("特別"), QStringLiteral("重複")};
     PageControl1 = new TabStrip(captions, band);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("タブ"));

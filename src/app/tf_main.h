@@ -15,6 +15,7 @@
 class BrowseCommands;
 class EditCommands;
 class FetchCommands;
+class BookmarkCommands;
 class ImportCommand;
 class MarksCommands;
 class MigrateCommands;
@@ -29,6 +30,7 @@ class QPushButton;
 class QTreeView;
 class RadioGroup;
 class SharedColorDialog;
+class SamePages;
 class SortedEntries;
 class TabStrip;
 class ProgramLock;
@@ -56,6 +58,9 @@ public:
 
     // Rebuilds the list for the active tab and weekday.
     void PageControl1Change();
+    // Fills the "重複" tab anew when it is shown and a command changed the
+    // store's addresses or entries.
+    void refreshDuplicatesAfterCommand();
     // Status text after a click into the list.
     void ListView1Click();
 
@@ -72,6 +77,7 @@ public:
     // The subsystems' commands.
     BrowseCommands& browseCommands() const { return *browse_; }
     ImportCommand& importCommand() const { return *import_; }
+    BookmarkCommands& bookmarkCommands() const { return *bookmarks_; }
     FetchCommands& fetchCommands() const { return *fetch_; }
     MarksCommands& marksCommands() const { return *marks_; }
     ExportCommand& exportCommand() const { return *export_; }
@@ -130,6 +136,8 @@ private:
     QString MfoxDir;
     std::unique_ptr<::TSM> TSM;
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
+    std::unique_ptr<SamePages> samePages_;          // the entries' same-page addresses, kept likewise
+    quint64 listedUrls_ = 0;  // the store's Url version when the "重複" tab was last filled
     std::array<int, kTabCount> TabSortIds{};
     QString InitialColor = QStringLiteral("clWindow");
     std::unique_ptr<SharedColorDialog> colorDialog_;
@@ -162,6 +170,7 @@ private:
     // the store and the rows while they are destroyed.
     std::unique_ptr<BrowseCommands> browse_;
     std::unique_ptr<ImportCommand> import_;
+    std::unique_ptr<BookmarkCommands> bookmarks_;
     std::unique_ptr<FetchCommands> fetch_;
     std::unique_ptr<MarksCommands> marks_;
     std::unique_ptr<ExportCommand> export_;

@@ -1,6 +1,7 @@
 // Filling the list from the store, and the status texts of the list.
 #include "app/tf_main.h"
 #include "commands/guard.h"
+#include "list/same_page.h"
 #include "list/sort.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
@@ -16,12 +17,31 @@ void TF_MAIN::PageControl1Change()
     ListView1->setUpdatesEnabled(false);
     const int choice = RDO_YOUBI->itemIndex();
     const QString weekday = choice > 0 ? RDO_YOUBI->itemText(choice) : QString();
-    std::vector<ListRow> rows = buildSortedRows(*TSM, tab, weekday, tab >= 0 && tab < kTabCount ? TabSortIds[tab] : 0, *sortedEntries_);
+    const int sortId = tab >= 0 && tab < kTabCount ? TabSortIds[tab] : 0;
+    std::vector<ListRow> rows;
+    int groups = 0;
+    if (tab == kTabDuplicates) {
+        DuplicateRows duplicates = buildDuplicateRows(*TSM, weekday, sortId, *sortedEntries_, *samePages_);
+        rows = std::move(duplicates.rows);
+        groups = duplicates.groups;
+        listedUrls_ = TSM->version(field::Url);
+    } else {
+        rows = buildSortedRows(*TSM, tab, weekday, sortId, *sortedEntries_);
+    }
     const int count = int(rows.size());
     ListRows->setRows(std::move(rows));
     ListView1->scrollToTop();
     ListView1->setUpdatesEnabled(true);
-    setStatusText(QString::asprintf("%2d件", count));
+    setStatusText(tab == kTabDuplicates ? QStringLiteral("重複 %1組 %2件").arg(groups).arg(count)
+                                        : QString::asprintf("%2d件", count));
+}
+
+void TF_MAIN::refreshDuplicatesAfterCommand()
+{
+    // A command that removed entries or changed addresses may have broken
+    // up groups; the tab shows only what still has a copy.
+    if (PageControl1->currentIndex() == kTabDuplicates && TSM->version(field::Url) != listedUrls_)
+        PageControl1Change();
 }
 
 void TF_MAIN::showTab(int index)

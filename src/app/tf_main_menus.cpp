@@ -37,7 +37,10 @@ void TF_MAIN::bind(QAction* item, Handler handler)
 {
     handlers_.insert(item, handler);
     item->setEnabled(true);
-    connect(item, &QAction::triggered, this, [item, handler] { guarded([&] { handler(item); }); });
+    connect(item, &QAction::triggered, this, [this, item, handler] {
+        guarded([&] { handler(item); });
+        guarded([&] { refreshDuplicatesAfterCommand(); });
+    });
 }
 
 void TF_MAIN::buildMainMenu()
@@ -79,6 +82,8 @@ void TF_MAIN::buildMainMenu()
     N2->setDefaultAction(MN_FS10);
     addSeparator(T1, "N5");
     addItem(T1, "MN_IE", QStringLiteral("MS-Internet Explorer(TM)からの取込"));
+    addItem(T1, "MN_BM_IMPORT", QStringLiteral("ブックマークファイルからの取込..."));
+    addItem(T1, "MN_BM_EXPORT", QStringLiteral("ブックマークファイルへの書出..."));
     addSeparator(T1, "N1");
     addItem(T1, "MN_RIREKI_CL", QStringLiteral("検索履歴のクリア"));
     addItem(T1, "MN_DEF_COL", QStringLiteral("列幅を初期値にする"));

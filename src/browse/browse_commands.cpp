@@ -10,6 +10,7 @@
 #include "commands/window_settings.h"
 #include "list/list_model.h"
 #include "list/search.h"
+#include "list/same_page.h"
 #include "list/sort.h"
 #include "platform/launcher.h"
 
@@ -78,7 +79,10 @@ void BrowseCommands::ListView1ColumnClick(int column)
     if (tab < 0 || tab >= kTabCount)
         return;
     const int sortId = nextSortId(w_.tabSortIds()[tab], column);
-    w_.rows().reorder(sortedOrder(w_.rows().rows(), sortId));
+    std::vector<int> order = sortedOrder(w_.rows().rows(), sortId);
+    if (tab == kTabDuplicates)
+        order = groupedOrder(w_.rows().rows(), order);  // the rows of one page stay together
+    w_.rows().reorder(order);
     w_.tabSortIds()[tab] = sortId;
     const std::vector<int> selected = w_.selectedRows();
     if (!selected.empty())

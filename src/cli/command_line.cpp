@@ -29,6 +29,9 @@ CommandLine parseCommandLine(const QStringList& args)
         QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"), QStringLiteral("FILE"));
     const QCommandLineOption checkOption(QStringLiteral("check-links"),
                                          QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。"));
+    const QCommandLineOption duplicatesOption(
+        QStringLiteral("duplicates"),
+        QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。"));
     const QCommandLineOption workersOption(
         QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
     const QCommandLineOption perHostOption(QStringLiteral("per-host"),
@@ -39,11 +42,12 @@ CommandLine parseCommandLine(const QStringList& args)
                                            QStringLiteral("S"));
     const QCommandLineOption reportOption(
         QStringLiteral("report"),
-        QStringLiteral("全取得の結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"), QStringLiteral("FILE"));
+        QStringLiteral("全取得または重複の結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"),
+        QStringLiteral("FILE"));
     const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
                                               QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
-    parser.addOptions({help, version, importOption, exportOption, checkOption, workersOption, perHostOption,
-                       timeoutOption, markFailedOption, reportOption});
+    parser.addOptions({help, version, importOption, exportOption, checkOption, duplicatesOption, workersOption,
+                       perHostOption, timeoutOption, markFailedOption, reportOption});
 
     CommandLine line;
     line.helpText = parser.helpText();
@@ -62,16 +66,19 @@ CommandLine parseCommandLine(const QStringList& args)
     if (parser.isSet(version))
         return line.action = CommandLine::Version, line;
 
-    const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption));
+    const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption)) +
+                     int(parser.isSet(duplicatesOption));
     if (jobs > 1)
-        return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --check-links は一つだけ指定できます"));
+        return usage(QStringLiteral(
+            "--import-bookmarks, --export-bookmarks, --check-links, --duplicates は一つだけ指定できます"));
     for (const QCommandLineOption* option :
          {&importOption, &exportOption, &workersOption, &perHostOption, &timeoutOption, &reportOption})
         if (parser.values(*option).size() > 1)
             return usage(QStringLiteral("'--%1' が二度指定されています").arg(option->names().constFirst()));
+    if (!parser.isSet(checkOption) && !parser.isSet(duplicatesOption) && parser.isSet(reportOption))
+        return usage(QStringLiteral("'--report' は --check-links か --duplicates と共にだけ使えます"));
     if (!parser.isSet(checkOption)) {
-        for (const QCommandLineOption* option :
-             {&workersOption, &perHostOption, &timeoutOption, &markFailedOption, &reportOption})
+        for (const QCommandLineOption* option : {&workersOption, &perHostOption, &timeoutOption, &markFailedOption})
             if (parser.isSet(*option))
                 return usage(
                     QStringLiteral("'--%1' は --check-links と共にだけ使えます").arg(option->names().constFirst()));
@@ -85,6 +92,8 @@ CommandLine parseCommandLine(const QStringList& args)
         line.file = parser.value(exportOption);
     } else if (parser.isSet(checkOption)) {
         line.action = CommandLine::CheckLinks;
+    } else if (parser.isSet(duplicatesOption)) {
+        line.action = CommandLine::Duplicates;
     }
     if ((line.action == CommandLine::ImportBookmarks || line.action == CommandLine::ExportBookmarks) &&
         line.file.isEmpty())

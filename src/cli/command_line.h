@@ -22,12 +22,12 @@ struct LinkCheckOptions {
     // as the window's fetch-all. A job without a window never hangs on a site.
     long timeoutMs = 30 * 1000;
     bool markFailed = false;
-    QString reportFile;  // the CSV report; "-": standard output; empty: none
+    QString reportFile;  // the CSV report (of --duplicates too); "-": standard output; empty: none
     QString caFile;      // certificates trusted instead of the system's (tests)
 };
 
 struct CommandLine {
-    enum Action { Window, Help, Version, Usage, ImportBookmarks, ExportBookmarks, CheckLinks };
+    enum Action { Window, Help, Version, Usage, ImportBookmarks, ExportBookmarks, CheckLinks, Duplicates };
     Action action = Window;
     QString file;  // the bookmark file of an import or export
     LinkCheckOptions check;

@@ -59,6 +59,8 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
                 return exportBookmarks(line.file, env, out, err);
             case CommandLine::CheckLinks:
                 return checkLinksJob(line.check, env, out, err);
+            case CommandLine::Duplicates:
+                return duplicatesJob(line.check.reportFile, env, out, err);
             default:
                 break;
         }

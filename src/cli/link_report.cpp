@@ -29,14 +29,20 @@ QByteArray linkReport(const TSM& store, const std::vector<CheckedLink>& links)
             link.location,
             QString::number(link.ms),
         };
-        for (qsizetype f = 0; f < fields.size(); ++f) {
-            if (f > 0)
-                csv += ',';
-            csv += csvField(fields[f]);
-        }
-        csv += "\r\n";
+        csv += csvLine(fields);
     }
     return csv;
+}
+
+QByteArray csvLine(const QStringList& fields)
+{
+    QByteArray line;
+    for (qsizetype f = 0; f < fields.size(); ++f) {
+        if (f > 0)
+            line += ',';
+        line += csvField(fields[f]);
+    }
+    return line + "\r\n";
 }
 
 bool writeLinkReport(const QString& path, const QByteArray& report, QString& error)

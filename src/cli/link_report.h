@@ -7,8 +7,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 QByteArray linkReport(const TSM& store, const std::vector<CheckedLink>& links);
+
+// One line of such a report, CR LF included.
+QByteArray csvLine(const QStringList& fields);
 
 // Replaces path whole or not at all; false with the reason when it cannot.
 bool writeLinkReport(const QString& path, const QByteArray& report, QString& error);

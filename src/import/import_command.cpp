@@ -3,7 +3,6 @@
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
-#include "import/favorites_scan.h"
 #include "platform/platform.h"
 
 #include <QElapsedTimer>
@@ -28,17 +27,26 @@ ImportCommand::ImportCommand(CommandContext& context, QObject* parent) : QObject
 
 void ImportCommand::MN_IEClick()
 {
-    if (!prompts().confirm(QStringLiteral("現在ご利用中(ログオン中)のユーザー様の\r\n\r\n"
-                                          "MS-インターネットエクスプローラ(TM)の　お気に入り\r\n\r\n"
-                                          "を取り込みますか？\r\n"),
-                           true))
+    if (!confirmImport())
         return;
     const QString root = platform::GetSpPath(platform::CSIDL_FAVORITES);
     if (root.isEmpty()) {
         prompts().warning(QStringLiteral("お気に入りフォルダが見つかりません"));
         return;
     }
+    importFrom(root);
+}
 
+bool ImportCommand::confirmImport()
+{
+    return prompts().confirm(QStringLiteral("現在ご利用中(ログオン中)のユーザー様の\r\n\r\n"
+                                            "MS-インターネットエクスプローラ(TM)の　お気に入り\r\n\r\n"
+                                            "を取り込みますか？\r\n"),
+                             true);
+}
+
+ImportCounts ImportCommand::importFrom(const QString& root)
+{
     QProgressBar& bar = w_.progressBar();
     ImportCounts counts;
     {
@@ -65,4 +73,5 @@ void ImportCommand::MN_IEClick()
     }
     w_.rebuildList();
     w_.setStatusText(QStringLiteral("終了．．．") + countsText(counts));
+    return counts;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // "MS-Internet Explorer(TM)からの取込": the Favorites folder into the store.
+#include "import/favorites_scan.h"
+
 #include <QObject>
 
 class CommandContext;
@@ -11,6 +13,12 @@ public:
     explicit ImportCommand(CommandContext& context, QObject* parent = nullptr);
 
     void MN_IEClick();
+
+    // The question before an import; false when the user answered No.
+    bool confirmImport();
+    // Imports the Favorites folder root with the progress bar and the status
+    // texts, and fills the list anew.
+    ImportCounts importFrom(const QString& root);
 
 private:
     CommandContext& w_;

@@ -10,7 +10,7 @@ bool keepForTab(const TSM& store, int entry, int tab)
         return KanaRowOf(store.field(entry, field::Title), tab);
     if (tab == kTabSpecial)
         return store.field(entry, field::Special) == QLatin1String("*");
-    return true;  // "全て", and any index outside the strip
+    return true;  // "全て", "重複" (grouped later), and any index outside the strip
 }
 
 quint64 nextRowId()

@@ -14,11 +14,14 @@ struct ListRow {
     quint64 id = 0;
 };
 
-constexpr int kTabCount = 13;
+constexpr int kTabCount = 14;
 constexpr int kTabAll = 0;
 constexpr int kTabSpecial = 12;
+// "重複": the entries whose page occurs more than once (same_page.h groups
+// them); the filter here keeps every entry of the weekday.
+constexpr int kTabDuplicates = 13;
 
-// Entries of tab `tab` (0 to 12) in store order. An empty weekday switches
+// Entries of tab `tab` (0 to 13) in store order. An empty weekday switches
 // the weekday filter off; otherwise only entries whose Weekday is exactly it.
 // A tab outside 0 to 12 keeps every entry.
 std::vector<int> keptEntries(const TSM& store, int tab, const QString& weekday);

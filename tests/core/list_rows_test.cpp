@@ -57,7 +57,8 @@ TEST_F(BuildRows, TabAndWeekdayFilters)
         {12, "", {"Google", "あさひ"}},  // exactly "*", not "**"
         {12, "日", {"あさひ"}},
         {3, "", {}},
-        {13, "", {"ニュース", "Google", "", "あさひ", "漢字"}},  // no valid tab keeps all
+        {13, "", {"ニュース", "Google", "", "あさひ", "漢字"}},  // "重複" groups them later
+        {14, "", {"ニュース", "Google", "", "あさひ", "漢字"}},  // no valid tab keeps all
         {-1, "月", {""}},
     };
     for (const Case& c : cases)

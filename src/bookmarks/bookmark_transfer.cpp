@@ -1,0 +1,148 @@
+#include "bookmarks/bookmark_transfer.h"
+
+#include "bookmarks/shortcut_writer.h"
+#include "fetch/head_client.h"
+#include "platform/app_error.h"
+#include "store/text_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A bookmark file larger than this is refused before it is read: the largest
+// exports with icons are a few tens of megabytes.
+constexpr qint64 kMaxBookmarkFileBytes = 512LL * 1024 * 1024;
+
+// Why a link does not become a shortcut; empty when it does.
+QString refusalOf(const BookmarkLink& link)
+{
+    if (link.url.isEmpty())
+        return QStringLiteral("アドレスがない");
+    if (!isWebAddress(link.url)) {
+        const qsizetype colon = link.url.indexOf(QLatin1Char(':'));
+        if (colon > 0 && colon <= 32)
+            return QStringLiteral("http/https 以外のアドレス (%1:)").arg(link.url.left(colon).toLower());
+        return QStringLiteral("http/https 以外のアドレス");
+    }
+    for (const QChar c : link.url)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("制御文字を含むアドレス");
+    return {};
+}
+
+// The folders of an entry: where its shortcut lies below the Favorites
+// folder; none for a shortcut elsewhere.
+QStringList foldersOf(const QString& filePath, const QString& root)
+{
+    const QString prefix = root + QLatin1Char('/');
+    if (!filePath.startsWith(prefix))
+        return {};
+    QStringList parts = filePath.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!parts.isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+QDateTime timeOfUpdated(const QString& updated)
+{
+    for (const char* format : {"yyyy/MM/dd HH:mm", "yyyy/MM/dd H:mm"}) {
+        const QDateTime time = QDateTime::fromString(updated, QString::fromLatin1(format));
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *error = QStringLiteral("ブックマークファイルが見つかりません: %1").arg(path);
+        return std::nullopt;
+    }
+    if (info.size() > kMaxBookmarkFileBytes) {
+        *error = QStringLiteral("ブックマークファイルが大きすぎます (%1 バイト): %2").arg(info.size()).arg(path);
+        return std::nullopt;
+    }
+    QString reason;
+    auto bookmarks = readBookmarkFile(readFileBytes(path), &reason);
+    if (!bookmarks)
+        *error = reason + QStringLiteral(": ") + path;
+    return bookmarks;
+}
+
+ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root)
+{
+    if (!QFileInfo(root).isDir() && !QDir().mkpath(root))
+        throw AppError(QStringLiteral("お気に入りフォルダを作れません: %1").arg(root));
+    ShortcutCounts counts;
+    counts.read = int(bookmarks.links.size()) + bookmarks.tooDeep;
+    counts.truncated = bookmarks.truncated;
+    ShortcutWriter writer(root);
+    for (const BookmarkLink& link : bookmarks.links) {
+        QString reason = refusalOf(link);
+        if (reason.isEmpty()) {
+            const ShortcutResult result = writer.write(link);
+            if (result.kind == ShortcutResult::Written) {
+                ++counts.written;
+                continue;
+            }
+            reason = result.kind == ShortcutResult::AlreadyThere
+                         ? QStringLiteral("同じ名前とアドレスのショートカットが既にある")
+                         : QStringLiteral("書き込めない (%1)").arg(result.reason);
+        }
+        ++counts.skipped[reason];
+    }
+    if (bookmarks.tooDeep > 0)
+        counts.skipped[QStringLiteral("フォルダが深すぎる (%1 段まで)").arg(kMaxBookmarkDepth)] += bookmarks.tooDeep;
+    return counts;
+}
+
+QStringList importReport(const ShortcutCounts& counts, const QString& root, int added)
+{
+    int skippedTotal = 0;
+    for (int n : counts.skipped)
+        skippedTotal += n;
+    QStringList lines = {
+        QStringLiteral("読み込んだリンク: %1").arg(counts.read),
+        QStringLiteral("書き込んだファイル: %1 (%2)").arg(counts.written).arg(root),
+        QStringLiteral("追加した項目: %1").arg(added),
+        QStringLiteral("飛ばしたリンク: %1").arg(skippedTotal),
+    };
+    for (auto it = counts.skipped.cbegin(); it != counts.skipped.cend(); ++it)
+        lines << QStringLiteral("  %1: %2").arg(it.key()).arg(it.value());
+    if (counts.truncated)
+        lines << QStringLiteral("ブックマークファイルが途中で終わっています: 読めたところまでを取り込みました");
+    return lines;
+}
+
+std::vector<BookmarkLink> linksOfStore(const TSM& store, const QString& root)
+{
+    std::vector<BookmarkLink> links;
+    links.reserve(size_t(store.entryCount()));
+    for (int e = 0; e < store.entryCount(); ++e) {
+        BookmarkLink link;
+        link.folders = foldersOf(store.field(e, field::FilePath), root);
+        link.title = store.field(e, field::Title);
+        link.url = store.field(e, field::Url);
+        link.modified = timeOfUpdated(store.field(e, field::Updated));
+        links.push_back(std::move(link));
+    }
+    return links;
+}
+
+QString refusalOfExportPath(const QString& path, const platform::ProgramFiles& files)
+{
+    // The program's own files are never replaced by a page of links.
+    const QString target = QFileInfo(path).absoluteFilePath();
+    for (const QString& own : {files.dataFile(), files.searchHistoryFile(), files.settingsFile(), files.colorFile()}) {
+        const QFileInfo ownFile(own);
+        if (target == ownFile.absoluteFilePath() ||
+            (ownFile.exists() && QFileInfo(path).canonicalFilePath() == ownFile.canonicalFilePath()))
+            return QStringLiteral("プログラムのファイルには書き出せません: %1").arg(path);
+    }
+    return {};
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the bookmark import and export do, with or without a window: the
+// file's checks, the shortcuts written from its links, the report of it,
+// and the links of the store.
+#include "bookmarks/bookmark_file.h"
+#include "platform/program_files.h"
+#include "store/tsm.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The bookmark file at path, read; nullopt with the message in *error when
+// it is missing, too large or no bookmark file. Nothing is written.
+std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* error);
+
+// What became of the links of one bookmark file.
+struct ShortcutCounts {
+    int read = 0;     // links in the file, those in folders too deep included
+    int written = 0;  // shortcuts written into the Favorites folder
+    QMap<QString, int> skipped;  // why links were not written, and how many
+    bool truncated = false;      // the file ended early
+};
+
+// Writes a shortcut for every web link of bookmarks into root (made when
+// missing; AppError when it cannot be).
+ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root);
+
+// The report of an import: links read, files written (into root), entries
+// added, links skipped and why.
+QStringList importReport(const ShortcutCounts& counts, const QString& root, int added);
+
+// Every entry as a link, its folders those of its shortcut below root.
+std::vector<BookmarkLink> linksOfStore(const TSM& store, const QString& root);
+
+// Why path may not take an export: the message when it is one of the
+// program's own files, else empty.
+QString refusalOfExportPath(const QString& path, const platform::ProgramFiles& files);
