@@ -82,7 +82,28 @@ private:
 
 }  // namespace
 
-TSM makeStore(int entries)
+namespace {
+
+// The address of entry n: its own page, or one of three ways of writing
+// the page of its group.
+QString addressOf(int n, int groups)
+{
+    const int group = n / 10;
+    if (group >= groups || n % 10 > 2)
+        return QStringLiteral("https://www.example%1.co.jp/path/%1").arg(n);
+    switch (n % 10) {
+        case 0:
+            return QStringLiteral("https://www.example%1.co.jp/same/%1").arg(group);
+        case 1:
+            return QStringLiteral("http://WWW.Example%1.co.jp:80/same/%1#top").arg(group);
+        default:
+            return QStringLiteral("https://www.example%1.co.jp:443/same/%1").arg(group);
+    }
+}
+
+}  // namespace
+
+TSM makeStore(int entries, int groups)
 {
     Generator gen(entries);
     QStringList lines;
@@ -96,7 +117,7 @@ TSM makeStore(int entries)
             path += folder + u'/';
         path += QStringLiteral("%1 %2.url").arg(title).arg(n);
         lines << title << path
-              << QStringLiteral("https://www.example%1.co.jp/path/%1").arg(n)
+              << addressOf(n, groups)
               << QStringLiteral("clWindow") << gen.updated()
               << (gen.pick(8) == 0 ? gen.from(kWeekdays) : QString()) << folder
               << (gen.chance(5) ? QStringLiteral("*") : QString())
@@ -107,18 +128,18 @@ TSM makeStore(int entries)
     return store;
 }
 
-void writeDataFile(int entries, const QString& path)
+void writeDataFile(int entries, const QString& path, int groups)
 {
-    saveDataFile(makeStore(entries), path);
+    saveDataFile(makeStore(entries, groups), path);
 }
 
-QString dataDir(int entries)
+QString dataDir(int entries, int groups)
 {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
-    auto& dir = dirs[entries];
+    static std::map<std::pair<int, int>, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[{entries, groups}];
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>();
-        writeDataFile(entries, dir->filePath(QStringLiteral("mizuoidata.txt")));
+        writeDataFile(entries, dir->filePath(QStringLiteral("mizuoidata.txt")), groups);
     }
     return dir->path();
 }

@@ -37,8 +37,34 @@ void BM_Rebuild(benchmark::State& state)
     state.counters["rows"] = double(window.rows().rowCount());
 }
 
+// The "重複" tab of 100,000 entries with 10,000 groups of three: range(0)
+// 0 rebuilds with the addresses as they were (a tab or weekday change),
+// 1 after a change of one address each time, which normalises every
+// address again (as after a deletion in the tab).
+void BM_DuplicatesTab(benchmark::State& state)
+{
+    TF_MAIN window(dataDir(100'000, 10'000));
+    if (!window.FormCreate())
+        state.SkipWithError("start-up failed");
+    window.tabStrip().setCurrentIndex(kTabDuplicates);
+    window.PageControl1Change();
+    const QString url = window.store().field(5, field::Url);
+    bool flip = false;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            flip = !flip;
+            window.store().setField(5, field::Url, flip ? url + QStringLiteral("?x") : url);
+            state.ResumeTiming();
+        }
+        window.PageControl1Change();
+    }
+    state.counters["rows"] = double(window.rows().rowCount());
+}
+
 }  // namespace
 
+BENCHMARK(BM_DuplicatesTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_StartupLoadAndFirstList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
 // Tab "全て", tab "か" and the largest other tab, "英数記号".
 BENCHMARK(BM_Rebuild)->Args({10'000, 0})->Args({100'000, 0})->Args({10'000, 2})->Args({100'000, 2})->Args({100'000, 11})->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly();

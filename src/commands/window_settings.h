@@ -21,6 +21,8 @@ struct WindowSettings {
     // maximised, minimised or full screen (the stored ones then stay).
     std::optional<QRect> bounds;
     std::array<int, field::Count> columnWidths{};
+    // SORT_ID/TabSh0 to TabSh12; the "重複" tab's under a key of its own,
+    // TabSh13, which a program without that tab never reads.
     std::array<int, kTabCount> sortIds{};
     int lastTab = 0;
     bool excludeFailed = false;  // "全取得でエラーのサイトは対象外にする"

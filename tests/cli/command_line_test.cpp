@@ -51,7 +51,7 @@ TEST(CommandLineTest, HelpAndVersionPrintAndSucceed)
         EXPECT_TRUE(run.err.isEmpty());
         for (const char* name :
              {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--check-links", "--workers <N>",
-              "--per-host <N>", "--timeout <S>", "--mark-failed", "--report <FILE>", "--version"})
+              "--per-host <N>", "--timeout <S>", "--mark-failed", "--report <FILE>", "--duplicates", "--version"})
             EXPECT_TRUE(run.out.contains(QLatin1String(name))) << name;
     }
     for (const char* option : {"--version", "-v"}) {
@@ -91,6 +91,9 @@ TEST(CommandLineTest, UsageErrorsNameTheFaultAndExitWithTwo)
         {{"--report", "r.csv"}, "--report"},
         {{"--mark-failed"}, "--mark-failed"},
         {{"--check-links", "--import-bookmarks", "b.html"}, "--check-links"},
+        {{"--duplicates", "--check-links"}, "--duplicates"},
+        {{"--duplicates", "--workers", "2"}, "--workers"},
+        {{"--duplicates", "--mark-failed"}, "--mark-failed"},
         {{"--check-links", "stray"}, "stray"},
         {{"--"}, "オプション"},
     };

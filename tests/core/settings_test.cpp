@@ -185,7 +185,7 @@ TEST(WindowSettingsTest, MissingOrOutOfRangeValuesGiveTheDefaults)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
     writeBytes(path, "[Form]\r\nSTATE=259\r\n[COL]\r\n0=-1\r\n[SORT_ID]\r\nTabSh0=20\r\nTabSh1=-1\r\n"
-                     "[OPT]\r\nLAST_TAB=13\r\n");
+                     "[OPT]\r\nLAST_TAB=14\r\n");
     const WindowSettings read = WindowSettings::load(IniFile(path), QRect(24, 24, 750, 474), 50);
     EXPECT_EQ(read.startState(), 0);  // 259 & 0xFF is 3: out of range
     EXPECT_EQ(read.bounds, QRect(24, 24, 750, 474));
@@ -196,4 +196,36 @@ TEST(WindowSettingsTest, MissingOrOutOfRangeValuesGiveTheDefaults)
     EXPECT_FALSE(read.excludeFailed);
     EXPECT_EQ(read.listFontItem, QStringLiteral("MN_FS10"));
     EXPECT_EQ(read.initialColor, QStringLiteral("clWindow"));
+}
+
+// The "重複" tab's sort has a key of its own: a program without that tab
+// finds its thirteen keys as they always were, and a file written before
+// the tab existed gives it the default.
+TEST(WindowSettingsTest, DuplicatesSortKeyLeavesTheOldKeysAsTheyWere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
+    WindowSettings written;
+    for (int t = 0; t < kTabCount; ++t)
+        written.sortIds[t] = t + 1;
+    {
+        IniFile ini(path);
+        written.save(ini);
+        ini.UpdateFile();
+    }
+    const QStringList lines = IniFile(path).toLines();
+    const qsizetype section = lines.indexOf(QStringLiteral("[SORT_ID]"));
+    ASSERT_GE(section, 0);
+    QStringList expected;
+    for (int t = 0; t < 13; ++t)
+        expected << QStringLiteral("TabSh%1=%2").arg(t).arg(t + 1);
+    expected << QStringLiteral("TabSh13=14");
+    EXPECT_EQ(lines.mid(section + 1, 14), expected);
+    EXPECT_TRUE(section + 15 >= lines.size() || lines[section + 15].startsWith(u'['));
+
+    writeBytes(path, "[SORT_ID]\r\nTabSh0=3\r\nTabSh12=5\r\n");
+    const WindowSettings old = WindowSettings::load(IniFile(path), QRect(24, 24, 750, 474), 50);
+    EXPECT_EQ(old.sortIds[0], 3);
+    EXPECT_EQ(old.sortIds[12], 5);
+    EXPECT_EQ(old.sortIds[kTabDuplicates], 0);
 }

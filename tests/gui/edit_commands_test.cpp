@@ -348,6 +348,43 @@ private slots:
         }
     }
 
+    // The point of the "重複" tab: delete the extra copy and its shortcut
+    // file there, and the tab shows what still has a copy.
+    void deleteOneCopyInTheDuplicatesTab()
+    {
+        QList<Entry> entries;
+        for (const char* name : {"copy", "keep", "alone", "other", "other2"}) {
+            const QString path = favorites(QString::fromLatin1(name) + QStringLiteral(".url"));
+            writeFile(path);
+            Entry e = makeEntry(QString::fromLatin1(name), path);
+            e[field::Url] = QString::fromLatin1(name).startsWith(QLatin1String("other"))
+                                ? QStringLiteral("http://other.example/")
+                                : QString::fromLatin1(name) == QLatin1String("alone") ? QStringLiteral("http://alone/")
+                                                                                         : QStringLiteral("https://Same.example/");
+            entries << e;
+        }
+        open(entries);
+        w->showTab(13);
+        QCOMPARE(shownTitles(), (QStringList{"other", "other2", "copy", "keep"}));
+        QCOMPARE(w->statusText(), QStringLiteral("重複 2組 4件"));
+        select({2});
+
+        WarningScript warnings;
+        dialogs->then([&](QWidget* dialog) {
+            TF_KAKU* kaku = as<TF_KAKU>(dialog);
+            QVERIFY(kaku);
+            kaku->CHK_IE->setChecked(true);
+            QTest::mouseClick(kaku->OKBtn, Qt::LeftButton);
+        });
+        trigger("POP_DELETE");
+
+        QVERIFY(!QFileInfo::exists(favorites(QStringLiteral("copy.url"))));
+        QVERIFY(QFileInfo::exists(favorites(QStringLiteral("keep.url"))));
+        QCOMPARE(storedTitles(savedStore()), (QStringList{"keep", "alone", "other", "other2"}));
+        QCOMPARE(shownTitles(), (QStringList{"other", "other2"}));  // "keep" is the only copy now
+        QCOMPARE(w->statusText(), QStringLiteral("重複 1組 2件"));
+    }
+
     void reportsComeBackOnTheNextRun()
     {
         openTen();

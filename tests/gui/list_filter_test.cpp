@@ -117,7 +117,7 @@ private slots:
         QTest::addColumn<int>("weekday");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("right arrow on a tab") << "tabKey" << 1 << 0 << QStringList({"あさひ"});
-        QTest::newRow("end key on a tab") << "tabEnd" << 12 << 0 << QStringList({"Google", "あさひ"});
+        QTest::newRow("end key on a tab") << "tabEnd" << 13 << 0 << QStringList();  // "重複": no page twice
         QTest::newRow("right arrow on a weekday") << "weekdayKey" << 0 << 1 << QStringList({"あさひ", "ニュース"});
         QTest::newRow("accessible press on a tab") << "tabAction" << 11 << 0 << QStringList({"", "Google"});
         QTest::newRow("accessible toggle on a weekday") << "weekdayAction" << 0 << 2 << QStringList({""});
@@ -155,6 +155,44 @@ private slots:
         QCOMPARE(shownTitles(), titles);
         QTest::qWait(20);  // nothing queued rebuilds a second time
         QCOMPARE(rebuilds.count(), 1);
+    }
+
+    // "重複": the entries whose page is listed more than once, group by
+    // group in the order of the page's address, each group in the tab's
+    // sort, which a header click changes without parting the groups.
+    void duplicatesTabGroupsTheSamePage()
+    {
+        const auto site = [](const char* title, const char* path, const char* url, const char* weekday = "") {
+            Entry e = makeEntry(QString::fromUtf8(title), QString::fromUtf8(path), QString::fromUtf8(weekday));
+            e[field::Url] = QString::fromUtf8(url);
+            return e;
+        };
+        for (const Entry& e : {site("b2", "/d/3.url", "https://b.example/", "日"), site("a2", "/d/2.url", "http://a.example/"),
+                               site("b1", "/d/4.url", "http://B.example:80/#top", "日"), site("a1", "/d/9.url", "HTTP://A.example"),
+                               site("b3", "/d/1.url", "http://b.example")})
+            w->store().appendEntry(e);
+        QCOMPARE(w->tabStrip().tab(13)->text(), QStringLiteral("重複"));
+
+        clickTab(13);
+        QCOMPARE(shownTitles(), QStringList({"a1", "a2", "b1", "b2", "b3"}));
+        QCOMPARE(w->statusText(), QStringLiteral("重複 2組 5件"));
+
+        w->browseCommands().ListView1ColumnClick(1);  // by file path: the groups stay in address order
+        QCOMPARE(shownTitles(), QStringList({"a2", "a1", "b3", "b2", "b1"}));
+        QCOMPARE(w->tabSortIds()[13], 2);
+        QCOMPARE(w->tabSortIds()[0], 0);
+
+        clickWeekday(1);  // 日: only b1 and b2 remain, still one page
+        QCOMPARE(shownTitles(), QStringList({"b2", "b1"}));
+        QCOMPARE(w->statusText(), QStringLiteral("重複 1組 2件"));
+        clickWeekday(2);
+        QCOMPARE(shownTitles(), QStringList());
+        QCOMPARE(w->statusText(), QStringLiteral("重複 0組 0件"));
+        clickWeekday(0);
+        clickTab(0);
+        QCOMPARE(shownTitles().size(), 10);
+        clickTab(13);  // the tab's own sort comes back
+        QCOMPARE(shownTitles(), QStringList({"a2", "a1", "b3", "b2", "b1"}));
     }
 
     void rebuildClearsTheSelectionAndCountsAllDigits()
@@ -200,7 +238,7 @@ private slots:
 
         QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(&w->tabStrip());
         QCOMPARE(strip->role(), QAccessible::PageTabList);
-        QCOMPARE(strip->childCount(), 13);
+        QCOMPARE(strip->childCount(), 14);
         QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(w->tabStrip().tab(11));
         QCOMPARE(tab->text(QAccessible::Name), QStringLiteral("英数記号"));
         QCOMPARE(tab->role(), QAccessible::PageTab);
