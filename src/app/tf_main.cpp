@@ -1,6 +1,7 @@
 #include "app/tf_main.h"
 
 #include "app/outer_bounds.h"
+#include "bookmarks/bookmark_commands.h"
 #include "browse/browse_commands.h"
 #include "browse/view_options.h"
 #include "colors/shared_color_dialog.h"
@@ -10,7 +11,6 @@
 #include "edit/edit_commands.h"
 #include "export/export_command.h"
 #include "fetch/fetch_commands.h"
-#include "import/bookmark_commands.h"
 #include "import/import_command.h"
 #include "list/same_page.h"
 #include "list/sort.h"
@@ -75,7 +75,9 @@ void TF_MAIN::createCommands()
 {
     browse_ = std::make_unique<BrowseCommands>(*this);
     import_ = std::make_unique<ImportCommand>(*this);
-    bookmarks_ = std::make_unique<BookmarkCommands>(*this, *import_);
+    bookmarks_ = std::make_unique<BookmarkCommands>(
+        *this, FavoritesImport{[this] { return import_->confirmImport(); },
+                               [this](const QString& root) { return import_->importFrom(root); }});
     fetch_ = std::make_unique<FetchCommands>(*this);
     marks_ = std::make_unique<MarksCommands>(*this);
     export_ = std::make_unique<ExportCommand>(*this);

@@ -1,10 +1,9 @@
-#include "import/bookmark_commands.h"
+#include "bookmarks/bookmark_commands.h"
 
 #include "bookmarks/bookmark_transfer.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
-#include "import/import_command.h"
 #include "platform/platform.h"
 #include "store/text_file.h"
 
@@ -36,8 +35,8 @@ QString askBookmarkFile(QWidget* owner, QFileDialog::AcceptMode mode)
 
 }  // namespace
 
-BookmarkCommands::BookmarkCommands(CommandContext& context, ImportCommand& favorites, QObject* parent)
-    : QObject(parent), w_(context), favorites_(favorites)
+BookmarkCommands::BookmarkCommands(CommandContext& context, FavoritesImport favorites, QObject* parent)
+    : QObject(parent), w_(context), favorites_(std::move(favorites))
 {
     w_.bind(w_.menuItem(QStringLiteral("MN_BM_IMPORT")), [this](QAction*) { MN_BM_IMPORTClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_BM_EXPORT")), [this](QAction*) { MN_BM_EXPORTClick(); });
@@ -58,7 +57,7 @@ void BookmarkCommands::MN_BM_IMPORTClick()
         prompts().error(error);
         return;
     }
-    if (!favorites_.confirmImport())
+    if (!favorites_.confirm())
         return;
     const QString root = platform::favoritesLocation();
     ShortcutCounts counts;
@@ -66,7 +65,7 @@ void BookmarkCommands::MN_BM_IMPORTClick()
         WaitCursor wait;
         counts = writeShortcuts(*bookmarks, root);
     }
-    const ImportCounts imported = favorites_.importFrom(root);
+    const ImportCounts imported = favorites_.run(root);
     prompts().information(importReport(counts, root, imported.imported).join(QStringLiteral("\r\n")));
 }
 
