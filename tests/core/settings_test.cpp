@@ -214,14 +214,17 @@ TEST(WindowSettingsTest, DuplicatesSortKeyLeavesTheOldKeysAsTheyWere)
         ini.UpdateFile();
     }
     const QStringList lines = IniFile(path).toLines();
-    const qsizetype section = lines.indexOf(QStringLiteral("[SORT_ID]"));
-    ASSERT_GE(section, 0);
+    qsizetype at = lines.indexOf(QStringLiteral("[SORT_ID]"));
+    ASSERT_GE(at, 0);
+    QStringList keys;  // the section's lines up to the next section
+    while (++at < lines.size() && !lines[at].startsWith(u'['))
+        if (!lines[at].isEmpty())
+            keys << lines[at];
     QStringList expected;
     for (int t = 0; t < 13; ++t)
         expected << QStringLiteral("TabSh%1=%2").arg(t).arg(t + 1);
     expected << QStringLiteral("TabSh13=14");
-    EXPECT_EQ(lines.mid(section + 1, 14), expected);
-    EXPECT_TRUE(section + 15 >= lines.size() || lines[section + 15].startsWith(u'['));
+    EXPECT_EQ(keys, expected);
 
     writeBytes(path, "[SORT_ID]\r\nTabSh0=3\r\nTabSh12=5\r\n");
     const WindowSettings old = WindowSettings::load(IniFile(path), QRect(24, 24, 750, 474), 50);
