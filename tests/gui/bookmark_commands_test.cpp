@@ -37,14 +37,6 @@ const QByteArray kSmallExport =
     "</DL><p>\n"
     "</DL><p>\n";
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 }  // namespace
 
 class BookmarkCommandsTest : public QObject, WindowFixture {
