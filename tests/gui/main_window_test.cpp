@@ -56,7 +56,7 @@ private slots:
         for (int c = 0; c < 10; ++c)
             QCOMPARE(w.columnWidth(c), 50);
         QCOMPARE(w.tabStrip().currentIndex(), 0);
-        QCOMPARE(w.tabSortIds(), (std::array<int, 13>{}));
+        QCOMPARE(w.tabSortIds(), (std::array<int, kTabCount>{}));
         QCOMPARE(w.checkedFontSizeItem(), w.menuItem(QStringLiteral("MN_FS10")));
         QCOMPARE(w.listView().font().pointSize(), 10);
         QVERIFY(!w.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
@@ -79,7 +79,7 @@ private slots:
         QTest::newRow("valid") << QByteArray("[OPT]\nLAST_TAB=3\nLIST_FS=MN_FS14\nTAIGAI_ERR=1\n"
                                              "[SORT_ID]\nTabSh3=0x5\n[COL]\n2=0\n")
                                << 3 << 5 << "MN_FS14" << true << 0;
-        QTest::newRow("out of range") << QByteArray("[OPT]\nLAST_TAB=13\nLIST_FS=MN_FS8\nTAIGAI_ERR=x\n"
+        QTest::newRow("out of range") << QByteArray("[OPT]\nLAST_TAB=14\nLIST_FS=MN_FS8\nTAIGAI_ERR=x\n"
                                                     "[SORT_ID]\nTabSh3=20\n[COL]\n2=abc\n")
                                       << 0 << 0 << "MN_FS10" << false << 50;
         QTest::newRow("negative") << QByteArray("[opt]\nlast_tab=-1\n[SORT_ID]\nTabSh3=-1\n[COL]\n2=-5\n")
