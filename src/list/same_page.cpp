@@ -1,5 +1,7 @@
 #include "list/same_page.h"
 
+#include "platform/both_halves.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -77,34 +79,49 @@ void SamePages::refresh(const TSM& store)
     const int count = store.entryCount();
     if (count == count_ && version_ == store.version(field::Url))
         return;
-    QHash<QString, int> seen;
-    seen.reserve(count);
-    std::vector<int> first(static_cast<size_t>(count));
-    addresses_.clear();
+    // Normalising is most of the work: both halves at once.
+    std::vector<QString> normal(static_cast<size_t>(count));
+    const auto normalise = [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            normal[size_t(k)] = samePageAddress(store.field(k, field::Url));
+    };
+    if (count < 10'000)
+        normalise(0, count);
+    else
+        platform::runBothHalves([&] { normalise(0, count / 2); }, [&] { normalise(count / 2, count); });
+
+    QHash<QString, int> idOf;
+    idOf.reserve(count);
+    std::vector<int> ids(static_cast<size_t>(count));
+    std::vector<int> copies;  // per id: entries that point at its page
+    std::vector<QString> pageOf;
     for (int k = 0; k < count; ++k) {
-        QString address = samePageAddress(store.field(k, field::Url));
-        auto it = seen.find(address);
-        if (it == seen.end()) {
-            it = seen.insert(address, int(addresses_.size()));
-            addresses_.push_back(std::move(address));
+        auto it = idOf.find(normal[size_t(k)]);
+        if (it == idOf.end()) {
+            it = idOf.insert(normal[size_t(k)], int(copies.size()));
+            copies.push_back(0);
+            pageOf.push_back(normal[size_t(k)]);
         }
-        first[size_t(k)] = it.value();
+        ids[size_t(k)] = it.value();
+        ++copies[size_t(it.value())];
     }
-    // Number the distinct addresses in ascending order.
-    std::vector<int> byAddress(addresses_.size());
-    for (size_t i = 0; i < byAddress.size(); ++i)
-        byAddress[i] = int(i);
-    std::sort(byAddress.begin(), byAddress.end(), [&](int a, int b) { return addresses_[size_t(a)] < addresses_[size_t(b)]; });
-    std::vector<int> rankOf(byAddress.size());
-    std::vector<QString> sorted(byAddress.size());
-    for (size_t r = 0; r < byAddress.size(); ++r) {
-        rankOf[size_t(byAddress[r])] = int(r);
-        sorted[r] = std::move(addresses_[size_t(byAddress[r])]);
+    // A page that only one entry points at never makes a group, whatever
+    // the weekday: only the others are numbered, in address order.
+    std::vector<int> shared;
+    for (size_t id = 0; id < copies.size(); ++id)
+        if (copies[id] > 1)
+            shared.push_back(int(id));
+    std::sort(shared.begin(), shared.end(), [&](int a, int b) { return pageOf[size_t(a)] < pageOf[size_t(b)]; });
+    std::vector<int> rankOf(copies.size(), -1);
+    addresses_.clear();
+    addresses_.reserve(shared.size());
+    for (size_t r = 0; r < shared.size(); ++r) {
+        rankOf[size_t(shared[r])] = int(r);
+        addresses_.push_back(pageOf[size_t(shared[r])]);
     }
-    addresses_ = std::move(sorted);
     rank_.resize(size_t(count));
     for (int k = 0; k < count; ++k)
-        rank_[size_t(k)] = rankOf[size_t(first[size_t(k)])];
+        rank_[size_t(k)] = rankOf[size_t(ids[size_t(k)])];
     count_ = count;
     version_ = store.version(field::Url);
 }
@@ -114,7 +131,8 @@ DuplicateList SamePages::group(const TSM& store, const std::vector<int>& entries
     refresh(store);
     inGroup_.assign(addresses_.size(), 0);
     for (int k : entries)
-        ++inGroup_[size_t(rank_[size_t(k)])];
+        if (const int r = rank_[size_t(k)]; r >= 0)
+            ++inGroup_[size_t(r)];
     // Each group of two or more gets its place; then the entries are dealt
     // into their places in the order given.
     DuplicateList list;
@@ -130,9 +148,9 @@ DuplicateList SamePages::group(const TSM& store, const std::vector<int>& entries
     }
     list.entries.resize(size_t(at));
     for (int k : entries) {
-        int& p = place[size_t(rank_[size_t(k)])];
-        if (p >= 0)
-            list.entries[size_t(p++)] = k;
+        const int r = rank_[size_t(k)];
+        if (r >= 0 && place[size_t(r)] >= 0)
+            list.entries[size_t(place[size_t(r)]++)] = k;
     }
     return list;
 }

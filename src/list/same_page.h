@@ -35,8 +35,8 @@ private:
 
     quint64 version_ = 0;
     int count_ = -1;
-    std::vector<int> rank_;            // per entry: its address's place in addresses_
-    std::vector<QString> addresses_;   // every distinct address, ascending
+    std::vector<int> rank_;            // per entry: its address's place in addresses_, -1 when no other entry has it
+    std::vector<QString> addresses_;   // every address that two or more entries have, ascending
     std::vector<int> inGroup_;         // per address: how many of the entries have it (reused)
 };
 
