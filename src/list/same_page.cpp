@@ -21,18 +21,18 @@ qsizetype portColon(QStringView hostPort)
     return colon > bracket ? colon : -1;
 }
 
-}  // namespace
-
-QString samePageAddress(const QString& url)
+// samePageAddress into address, whose room is kept from one call to the next.
+void writeSamePageAddress(const QString& url, QString& address)
 {
+    address.resize(0);  // keeps the room, unlike clear()
     const qsizetype colon = url.indexOf(u':');
-    if (colon <= 0)
-        return url;
-    const QStringView scheme = QStringView(url).left(colon);
-    const bool http = scheme.compare(u"http", Qt::CaseInsensitive) == 0;
-    const bool https = !http && scheme.compare(u"https", Qt::CaseInsensitive) == 0;
-    if ((!http && !https) || QStringView(url).mid(colon + 1, 2) != u"//")
-        return url;
+    const QStringView scheme = QStringView(url).left(std::max<qsizetype>(colon, 0));
+    const bool http = colon > 0 && scheme.compare(u"http", Qt::CaseInsensitive) == 0;
+    const bool https = colon > 0 && !http && scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+    if ((!http && !https) || QStringView(url).mid(colon + 1, 2) != u"//") {
+        address += url;
+        return;
+    }
 
     const qsizetype hostFrom = colon + 3;
     qsizetype hostTo = hostFrom;
@@ -58,11 +58,15 @@ QString samePageAddress(const QString& url)
         end = url.size();
     const QStringView rest = QStringView(url).mid(hostTo, end - hostTo);
 
-    QString address;
-    address.reserve(url.size());
     address += u"//";
     address += user;
-    address += host.toString().toLower();
+    const bool ascii = std::all_of(host.begin(), host.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        for (QChar c : host)
+            address += c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 0x20) : c;
+    } else {
+        address += host.toString().toLower();
+    }
     if (!port.isEmpty()) {
         address += u':';
         address += port;
@@ -71,6 +75,14 @@ QString samePageAddress(const QString& url)
         address += u'/';
     // Query strings, trailing slashes and the path's letter case name different pages on many servers.
     address += rest;
+}
+
+}  // namespace
+
+QString samePageAddress(const QString& url)
+{
+    QString address;
+    writeSamePageAddress(url, address);
     return address;
 }
 
@@ -79,49 +91,64 @@ void SamePages::refresh(const TSM& store)
     const int count = store.entryCount();
     if (count == count_ && version_ == store.version(field::Url))
         return;
-    // Normalising is most of the work: both halves at once.
-    std::vector<QString> normal(static_cast<size_t>(count));
-    const auto normalise = [&](int from, int to) {
-        for (int k = from; k < to; ++k)
-            normal[size_t(k)] = samePageAddress(store.field(k, field::Url));
+    // Each entry's address as a hash first, made without keeping the text:
+    // most pages have one entry only, and only the others need their text.
+    struct Hashed {
+        size_t hash;
+        int entry;
+        bool operator<(const Hashed& o) const { return hash != o.hash ? hash < o.hash : entry < o.entry; }
+    };
+    std::vector<Hashed> hashed(static_cast<size_t>(count));
+    const auto hashRange = [&](int from, int to) {
+        QString address;
+        for (int k = from; k < to; ++k) {
+            writeSamePageAddress(store.field(k, field::Url), address);
+            hashed[size_t(k)] = {qHash(address), k};
+        }
     };
     if (count < 10'000)
-        normalise(0, count);
+        hashRange(0, count);
     else
-        platform::runBothHalves([&] { normalise(0, count / 2); }, [&] { normalise(count / 2, count); });
+        platform::runBothHalves([&] { hashRange(0, count / 2); }, [&] { hashRange(count / 2, count); });
+    std::sort(hashed.begin(), hashed.end());
 
-    QHash<QString, int> idOf;
-    idOf.reserve(count);
-    std::vector<int> ids(static_cast<size_t>(count));
-    std::vector<int> copies;  // per id: entries that point at its page
-    std::vector<QString> pageOf;
-    for (int k = 0; k < count; ++k) {
-        auto it = idOf.find(normal[size_t(k)]);
-        if (it == idOf.end()) {
-            it = idOf.insert(normal[size_t(k)], int(copies.size()));
-            copies.push_back(0);
-            pageOf.push_back(normal[size_t(k)]);
+    // Runs of one hash: the texts tell which entries share a page (a run
+    // may hold more than one page if two hashes were ever equal).
+    struct Page {
+        QString address;
+        std::vector<int> entries;
+    };
+    std::vector<Page> pages;
+    for (size_t from = 0; from < hashed.size();) {
+        size_t to = from + 1;
+        while (to < hashed.size() && hashed[to].hash == hashed[from].hash)
+            ++to;
+        if (to - from > 1) {
+            std::vector<Page> run;
+            for (size_t i = from; i < to; ++i) {
+                const QString address = samePageAddress(store.field(hashed[i].entry, field::Url));
+                auto it = std::find_if(run.begin(), run.end(), [&](const Page& p) { return p.address == address; });
+                if (it == run.end())
+                    run.push_back({address, {hashed[i].entry}});
+                else
+                    it->entries.push_back(hashed[i].entry);
+            }
+            for (Page& page : run)
+                if (page.entries.size() > 1)
+                    pages.push_back(std::move(page));
         }
-        ids[size_t(k)] = it.value();
-        ++copies[size_t(it.value())];
+        from = to;
     }
-    // A page that only one entry points at never makes a group, whatever
-    // the weekday: only the others are numbered, in address order.
-    std::vector<int> shared;
-    for (size_t id = 0; id < copies.size(); ++id)
-        if (copies[id] > 1)
-            shared.push_back(int(id));
-    std::sort(shared.begin(), shared.end(), [&](int a, int b) { return pageOf[size_t(a)] < pageOf[size_t(b)]; });
-    std::vector<int> rankOf(copies.size(), -1);
+    std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.address < b.address; });
+
+    rank_.assign(size_t(count), -1);
     addresses_.clear();
-    addresses_.reserve(shared.size());
-    for (size_t r = 0; r < shared.size(); ++r) {
-        rankOf[size_t(shared[r])] = int(r);
-        addresses_.push_back(pageOf[size_t(shared[r])]);
+    addresses_.reserve(pages.size());
+    for (size_t r = 0; r < pages.size(); ++r) {
+        for (int k : pages[r].entries)
+            rank_[size_t(k)] = int(r);
+        addresses_.push_back(std::move(pages[r].address));
     }
-    rank_.resize(size_t(count));
-    for (int k = 0; k < count; ++k)
-        rank_[size_t(k)] = rankOf[size_t(ids[size_t(k)])];
     count_ = count;
     version_ = store.version(field::Url);
 }
