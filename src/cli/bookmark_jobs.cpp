@@ -89,6 +89,7 @@ int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
     }
     ShortcutWriter writer(root);
     int written = 0;
+    int failed = 0;
     QMap<QString, int> skipped;
     for (const BookmarkLink& link : bookmarks->links) {
         QString reason = refusalOf(link);
@@ -101,6 +102,7 @@ int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
             reason = result.kind == ShortcutResult::AlreadyThere
                          ? QStringLiteral("同じ名前とアドレスのショートカットが既にある")
                          : QStringLiteral("書き込めない (%1)").arg(result.reason);
+            failed += result.kind == ShortcutResult::Failed;
         }
         ++skipped[reason];
     }
@@ -125,6 +127,12 @@ int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
         out << "  " << it.key() << ": " << it.value() << Qt::endl;
     if (bookmarks->truncated)
         out << "ブックマークファイルが途中で終わっています: 読めたところまでを取り込みました" << Qt::endl;
+    // A link that could not be written (a full disk, a folder gone) is lost
+    // unless the user hears of it: the job fails.
+    if (failed > 0) {
+        err << kProgram << ": 書き込めないショートカットがありました (" << failed << " 件): " << root << Qt::endl;
+        return ExitFailed;
+    }
     return ExitOk;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/autostart.h"
 #include "store/ini_file.h"
 #include "store/tsm.h"
+#include "support/full_volume.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <sys/mount.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -168,33 +168,22 @@ protected:
         writeBytes(root_ + "/Favorites/朝刊.url", "[InternetShortcut]\r\nURL=https://example.jp/old\r\n");
     }
 
-    // Mounts a small tmpfs at root and fills it; false when that cannot be
-    // done (not root).
+    // A full volume below root holding the same old files; false when it
+    // cannot be mounted (not root).
     bool mountFullVolume()
     {
         volume_ = root_ + "/volume";
         QDir().mkpath(volume_);
-        if (geteuid() != 0 || ::mount("tmpfs", volume_.toLocal8Bit().constData(), "tmpfs", 0, "size=256k") != 0)
+        full_ = std::make_unique<FullVolume>(volume_);
+        if (!full_->mounted())
             return false;
-        mounted_ = true;
         QDir(volume_).mkpath(QStringLiteral("Favorites/old folder"));
         QDir(volume_).mkpath(QStringLiteral("autostart"));
         for (const WriteCase& c : writeCases())
             QFile::copy(root_ + '/' + c.target, volume_ + '/' + c.target);
         QFile::copy(root_ + "/Favorites/朝刊.url", volume_ + "/Favorites/朝刊.url");
-        QFile filler(volume_ + "/filler");
-        if (!filler.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        full_->fill();
         return true;
-    }
-
-    void TearDown() override
-    {
-        if (mounted_)
-            ::umount(volume_.toLocal8Bit().constData());
     }
 
     // The write fails with a message naming its file, and the folder holds
@@ -214,7 +203,7 @@ protected:
     QTemporaryDir dir_;
     QString root_;
     QString volume_;
-    bool mounted_ = false;
+    std::unique_ptr<FullVolume> full_;
 };
 
 TEST_P(WriteFaultsTest, OnAFullVolume)
