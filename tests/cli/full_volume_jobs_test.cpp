@@ -37,6 +37,11 @@ struct JobCase {
     QString namedInError;  // relative to the test folder
 };
 
+void PrintTo(const JobCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FullVolumeJobsTest : public ::testing::TestWithParam<JobCase> {};
 
 TEST_P(FullVolumeJobsTest, FailsNamingTheFileAndChangesNothing)

@@ -153,6 +153,11 @@ std::vector<std::string> everything(const QString& root)
     return found;
 }
 
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WriteFaultsTest : public ::testing::TestWithParam<WriteCase> {
 protected:
     void SetUp() override
