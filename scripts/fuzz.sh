@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour
 # sanitizers on) into build-fuzz and runs each for SECONDS with its
-# dictionary, one job at a time. The corpus grows in build-fuzz/corpus/<name>
+# dictionary, in this process, one target at a time. The corpus grows in build-fuzz/corpus/<name>
 # (the seeds in tests/fuzz stay as they are); a finding is written to
 # build-fuzz/findings/<name>/. Ends with one line per target:
 #   <target>: <N> executions, <M> findings
@@ -34,7 +34,7 @@ for name in "${TARGETS[@]}"; do
   else
     corpus="$BUILD_DIR/corpus/$name"
     mkdir -p "$corpus"
-    "$fuzzer" -max_total_time="$SECONDS_EACH" -timeout=10 -jobs=1 -workers=1 -print_final_stats=1 \
+    "$fuzzer" -max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=1 \
       -dict="tests/fuzz/$name.dict" -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   fi
