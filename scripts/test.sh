@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs what is missing, builds, and runs every test headless; then the
-# window-manager checks under Xvfb with openbox; then builds the Debian
+# window-manager checks under Xvfb with openbox; then every fuzz target over
+# its seed corpus once (a clang build of those targets only); then builds the Debian
 # package, checks it (file list, desktop entry, AppStream metadata, lintian)
 # and runs the installed program as a new user under Xvfb with openbox; then
 # the headless tests once more under AddressSanitizer and
@@ -13,6 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j 2 -LE wm
 scripts/test_wm.sh build
+scripts/fuzz.sh 0
 deb=$(scripts/package.sh build)
 scripts/check_package.sh build "$deb"
 scripts/run_under_openbox.sh scripts/test_installed.sh "$deb"

@@ -93,6 +93,7 @@ ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root
             reason = result.kind == ShortcutResult::AlreadyThere
                          ? QStringLiteral("同じ名前とアドレスのショートカットが既にある")
                          : QStringLiteral("書き込めない (%1)").arg(result.reason);
+            counts.failed += result.kind == ShortcutResult::Failed;
         }
         ++counts.skipped[reason];
     }

@@ -21,6 +21,7 @@ std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* err
 struct ShortcutCounts {
     int read = 0;     // links in the file, those in folders too deep included
     int written = 0;  // shortcuts written into the Favorites folder
+    int failed = 0;   // shortcuts that could not be written (a full disk, ...)
     QMap<QString, int> skipped;  // why links were not written, and how many
     bool truncated = false;      // the file ended early
 };

@@ -28,6 +28,12 @@ int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
     saveDataFile(store, env.files.dataFile());
     for (const QString& line : importReport(counts, root, imported.imported))
         out << line << Qt::endl;
+    // A link that could not be written (a full disk, a folder gone) is lost
+    // unless the user hears of it: the job fails.
+    if (counts.failed > 0) {
+        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root << Qt::endl;
+        return ExitFailed;
+    }
     return ExitOk;
 }
 

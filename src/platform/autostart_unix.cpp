@@ -67,7 +67,9 @@ void createStartupEntry(const QString& path, const QString& title, const QString
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + escapeStringValue(title) +
                          QStringLiteral("\nExec=") + desktopExecArgument(executable) + QLatin1Char('\n');
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    // commit() misses a failed flush of the buffered text (a full disk), so
+    // flush first: the old entry then stays as it was.
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.flush() || !file.commit())
         throw AppError(QStringLiteral("%1 に書き込めませんでした。\r\n\r\n%2").arg(path, file.errorString()));
 }
 
