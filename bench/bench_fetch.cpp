@@ -26,6 +26,7 @@ public:
     void error(const QString&) override {}
     void information(const QString&) override {}
     bool confirm(const QString&, bool) override { return true; }
+    bool warningOkCancel(const QString&) override { return true; }
 };
 
 void BM_FetchAll(benchmark::State& state)

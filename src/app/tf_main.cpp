@@ -266,12 +266,9 @@ void TF_MAIN::readSettings()
         item->setText(ini.readString(filnm, key + QStringLiteral("-N"), QString()));
         setBrowserProgram(item, ini.readString(filnm, key, QString::fromUtf8(browser.program)));
         placeBrowserItem(*PopupMenu1, item, ini.readInteger(filnm, key + QStringLiteral("-J"), 0));
+        // Its Edit-menu copy is never shown.
+        editMenuCopy(QString::fromLatin1(browser.name))->setVisible(false);
     }
-
-    // Edit-menu copies of the three browser entries are never shown.
-    const QList<QAction*> copies = MN_EDIT->actions();
-    for (int i = 1; i <= 3; ++i)
-        copies[i]->setVisible(false);
     applyListFont(*ListView1, fontItem);
 }
 

@@ -124,6 +124,8 @@ private:
     void buildPopupMenu();
     void createCommands();
     void copyPopupToEditMenu();
+    // The Edit menu's copy of the pop-up item of that name.
+    QAction* editMenuCopy(const QString& popupName) const;
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     QAction* addSeparator(QMenu* menu, const char* name);
     QMenu* addSubMenu(QMenu* menu, const char* name, const QString& caption);

@@ -6,6 +6,16 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace {
+
+// The name of a pop-up item's copy in the Edit menu.
+QString editCopyName(const QString& popupName)
+{
+    return QStringLiteral("neo") + popupName;
+}
+
+}  // namespace
+
 QAction* TF_MAIN::addItem(QMenu* menu, const char* name, const QString& caption)
 {
     auto* item = new QAction(caption, this);
@@ -149,7 +159,7 @@ void TF_MAIN::copyPopupToEditMenu()
 {
     const std::function<void(QMenu*, QMenu*)> copyItems = [&](QMenu* from, QMenu* to) {
         for (QAction* item : from->actions()) {
-            const QString name = QStringLiteral("neo") + item->objectName();
+            const QString name = editCopyName(item->objectName());
             if (item->isSeparator()) {
                 auto* copy = new QAction(this);
                 copy->setObjectName(name);
@@ -173,8 +183,12 @@ void TF_MAIN::copyPopupToEditMenu()
     };
     copyItems(PopupMenu1, MN_EDIT);
 
-    const QList<QAction*> copies = MN_EDIT->actions();
-    copies[18]->setShortcut(QKeySequence(Qt::Key_Delete));
+    editMenuCopy(QStringLiteral("POP_DELETE"))->setShortcut(QKeySequence(Qt::Key_Delete));
+}
+
+QAction* TF_MAIN::editMenuCopy(const QString& popupName) const
+{
+    return menuItem(editCopyName(popupName));
 }
 
 QList<QAction*> TF_MAIN::fontSizeItems() const

@@ -1,5 +1,7 @@
 #include "bookmarks/bookmark_file.h"
 
+#include "store/html_text.h"
+
 #include <QHash>
 
 #include <cstring>
@@ -376,34 +378,6 @@ QString decodeHtmlText(QByteArrayView utf8)
     return out;
 }
 
-QString escapeHtml(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-            case '&':
-                out += QLatin1String("&amp;");
-                break;
-            case '<':
-                out += QLatin1String("&lt;");
-                break;
-            case '>':
-                out += QLatin1String("&gt;");
-                break;
-            case '"':
-                out += QLatin1String("&quot;");
-                break;
-            case '\'':
-                out += QLatin1String("&#39;");
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* error)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -447,19 +421,19 @@ void writeFolder(const std::vector<FolderNode>& nodes, int node, const std::vect
     const QByteArray indent(4 * depth, ' ');
     for (const auto& [isFolder, index] : nodes[node].items) {
         if (isFolder) {
-            out += indent + "<DT><H3>" + escapeHtml(nodes[index].name).toUtf8() + "</H3>\n";
+            out += indent + "<DT><H3>" + htmlEscaped(nodes[index].name).toUtf8() + "</H3>\n";
             out += indent + "<DL><p>\n";
             writeFolder(nodes, index, links, out, depth + 1);
             out += indent + "</DL><p>\n";
             continue;
         }
         const BookmarkLink& link = links[index];
-        out += indent + "<DT><A HREF=\"" + escapeHtml(link.url).toUtf8() + '"';
+        out += indent + "<DT><A HREF=\"" + htmlEscaped(link.url).toUtf8() + '"';
         if (link.added.isValid())
             out += " ADD_DATE=\"" + QByteArray::number(link.added.toSecsSinceEpoch()) + '"';
         if (link.modified.isValid())
             out += " LAST_MODIFIED=\"" + QByteArray::number(link.modified.toSecsSinceEpoch()) + '"';
-        out += '>' + escapeHtml(link.title).toUtf8() + "</A>\n";
+        out += '>' + htmlEscaped(link.title).toUtf8() + "</A>\n";
     }
 }
 

@@ -40,8 +40,6 @@ std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* erro
 // white space and control characters made one space, trimmed; stray
 // byte-order marks dropped.
 QString decodeHtmlText(QByteArrayView utf8);
-// & < > " and ' as character references.
-QString escapeHtml(const QString& text);
 
 // A bookmark file that browsers import: UTF-8, folders in the order they are
 // first met, each folder's links and subfolders in the order given.

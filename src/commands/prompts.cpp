@@ -18,6 +18,26 @@ void showOk(QMessageBox::Icon icon, const QString& caption, const QString& text)
     box.exec();
 }
 
+struct Button {
+    QString text;
+    QMessageBox::ButtonRole role;
+};
+enum class Answer { First, Second, Neither };
+
+// A box with two buttons; Esc answers the second.
+Answer askTwo(QMessageBox::Icon icon, const QString& caption, const QString& text, const Button& first,
+              const Button& second, bool focusOnSecond)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* one = box.addButton(first.text, first.role);
+    QPushButton* two = box.addButton(second.text, second.role);
+    box.setDefaultButton(focusOnSecond ? two : one);
+    box.setEscapeButton(two);
+    box.setAccessibleName(caption);
+    box.exec();
+    return box.clickedButton() == one ? Answer::First : box.clickedButton() == two ? Answer::Second : Answer::Neither;
+}
+
 }  // namespace
 
 Prompts& prompts()
@@ -48,14 +68,12 @@ void DialogPrompts::information(const QString& text)
 
 bool DialogPrompts::confirm(const QString& text, bool focusOnNo)
 {
-    const QString caption = QStringLiteral("確認");
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(focusOnNo ? no : yes);
-    box.setEscapeButton(no);
-    box.setAccessibleName(caption);
-    box.exec();
-    return box.clickedButton() != no;
+    return askTwo(QMessageBox::Question, QStringLiteral("確認"), text, {QStringLiteral("はい(&Y)"), QMessageBox::YesRole},
+                  {QStringLiteral("いいえ(&N)"), QMessageBox::NoRole}, focusOnNo) != Answer::Second;
+}
+
+bool DialogPrompts::warningOkCancel(const QString& text)
+{
+    return askTwo(QMessageBox::Warning, QStringLiteral("警告"), text, {QStringLiteral("OK"), QMessageBox::AcceptRole},
+                  {QStringLiteral("キャンセル"), QMessageBox::RejectRole}, false) == Answer::First;
 }

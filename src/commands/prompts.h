@@ -13,6 +13,9 @@ public:
     // "確認" with "はい(&Y)" and "いいえ(&N)"; Esc answers No. Returns false
     // only for No. focusOnNo puts the keyboard focus on No.
     virtual bool confirm(const QString& text, bool focusOnNo = false) = 0;
+    // "警告" with "OK" and "キャンセル"; Esc answers キャンセル. Returns
+    // true for OK.
+    virtual bool warningOkCancel(const QString& text) = 0;
 };
 
 // The prompts in use; the real dialogs unless a test installed others.
@@ -27,4 +30,5 @@ public:
     void error(const QString& text) override;
     void information(const QString& text) override;
     bool confirm(const QString& text, bool focusOnNo = false) override;
+    bool warningOkCancel(const QString& text) override;
 };

@@ -4,16 +4,9 @@
 #include "edit/file_rules.h"
 #include "list/list_model.h"
 #include "platform/file_ops.h"
+#include "store/text_file.h"
 
 namespace edit {
-namespace {
-
-bool isFieldText(const QString& text)
-{
-    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
-}
-
-}  // namespace
 
 bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, const QString& dataFile)
 {
@@ -46,7 +39,7 @@ bool moveEntryFile(TSM& store, ListModel& rows, int row, int entry, const QStrin
     const QString newFolder = movedFolderName(chosenFolder, favorites);
     // A folder whose name holds a line break could not be written to the
     // data file: the file must not move when its entry cannot follow.
-    if (!isFieldText(newPath) || !moveFavoriteFile(oldPath, chosenFolder, favorites))
+    if (!isOneLine(newPath) || !moveFavoriteFile(oldPath, chosenFolder, favorites))
         return false;
     store.setField(entry, field::FilePath, newPath);
     store.setField(entry, field::Folder, newFolder);

@@ -2,6 +2,7 @@
 
 #include "edit/edit_dialogs.h"
 #include "platform/platform.h"
+#include "store/text_file.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -28,20 +29,13 @@ struct FolderTreeModel::Node {
 
 namespace {
 
-QString withoutTrailingSeparator(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
 // Folders that may be shown: real ones, not hidden, with a name the data
 // file can hold. QDir::NoSymLinks leaves out links to folders.
 constexpr QDir::Filters kShownFolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
 
 bool isShown(const QString& name)
 {
-    return !name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r'));
+    return isOneLine(name);
 }
 
 QStringList subfolderNames(const QString& folder)
@@ -76,7 +70,7 @@ FolderTreeModel::FolderTreeModel(const QString& root, QObject* parent)
 {
     top_->loaded = true;
     auto folder = std::make_unique<Node>();
-    folder->path = withoutTrailingSeparator(root);
+    folder->path = platform::withoutTrailingSeparator(root);
     folder->name = QFileInfo(folder->path).fileName();
     if (folder->name.isEmpty())
         folder->name = folder->path;

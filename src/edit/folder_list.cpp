@@ -2,6 +2,7 @@
 
 #include "edit/file_rules.h"
 #include "platform/file_ops.h"
+#include "platform/platform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,13 +12,6 @@ namespace {
 
 constexpr int kMaxLinePathChars = 512;
 const QChar kFullWidthSpace(0x3000);
-
-QString withoutTrailingSeparator(QString path)
-{
-    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
 
 QFileInfoList itemsOf(const QString& folder)
 {
@@ -50,7 +44,7 @@ int countFilesQueueingFolders(const QString& base, QStringList& queue)
 int CountSubFolders(const QString& folder)
 {
     int count = 0;
-    for (const QFileInfo& item : itemsOf(withoutTrailingSeparator(folder)))
+    for (const QFileInfo& item : itemsOf(platform::withoutTrailingSeparator(folder)))
         if (item.isDir())
             ++count;
     return count;
@@ -58,7 +52,7 @@ int CountSubFolders(const QString& folder)
 
 int CountFolFiles(const QString& folder, QStringList& queue)
 {
-    const QString base = withoutTrailingSeparator(folder);
+    const QString base = platform::withoutTrailingSeparator(folder);
     if (platform::itemKind(base) != platform::ItemKind::Folder)
         return 0;  // a link: listed, but never walked through
     return countFilesQueueingFolders(base, queue);
@@ -66,7 +60,7 @@ int CountFolFiles(const QString& folder, QStringList& queue)
 
 QString folderLine(const QString& path, const QString& favFolPath, int count)
 {
-    const QString below = path.mid(withoutTrailingSeparator(favFolPath).size() + 1).left(kMaxLinePathChars);
+    const QString below = path.mid(platform::withoutTrailingSeparator(favFolPath).size() + 1).left(kMaxLinePathChars);
     return below + kFullWidthSpace + QString::number(count);
 }
 
@@ -77,7 +71,7 @@ FolderList MakeFolList(const QString& favFolPath, FolderFilter filter)
     // The first level; the root's own files do not matter. The root is read
     // even when it is a link to a folder, as the import reads it: only links
     // below it are left unwalked.
-    countFilesQueueingFolders(withoutTrailingSeparator(favFolPath), queue);
+    countFilesQueueingFolders(platform::withoutTrailingSeparator(favFolPath), queue);
     for (qsizetype i = 0; i < queue.size(); ++i) {
         const QString folder = queue[i];  // a copy: the queue grows below
         const int count = CountFolFiles(folder, queue);
@@ -96,7 +90,7 @@ bool folderExistsAt(const QString& path)
 
 int RecycleFolder(const QString& path, const QString& favFolPath, QString* reason)
 {
-    const QString item = withoutTrailingSeparator(path);
+    const QString item = platform::withoutTrailingSeparator(path);
     const qsizetype slash = item.lastIndexOf(QLatin1Char('/'));
     const QString name = item.mid(slash + 1);
     const QString root = platform::resolvedPath(favFolPath);

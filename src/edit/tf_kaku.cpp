@@ -1,5 +1,6 @@
 #include "edit/tf_kaku.h"
 
+#include "commands/prompts.h"
 #include "edit/edit_dialogs.h"
 #include "edit/edit_texts.h"
 #include "edit/entry_deletion.h"
@@ -90,7 +91,7 @@ void TF_KAKU::FormCloseQuery(int r, bool& canClose)
     canClose = true;
     if (r == QDialog::Rejected || !CHK_IE->isChecked())
         return;
-    canClose = edit::warningOkCancel(this, QString::fromUtf8(edit::kIeDeleteWarningText));
+    canClose = prompts().warningOkCancel(QString::fromUtf8(edit::kIeDeleteWarningText));
 }
 
 void TF_KAKU::done(int r)

@@ -1,47 +1,7 @@
 #include "export/html_page.h"
 
+#include "store/html_text.h"
 #include "store/text_file.h"
-
-namespace {
-
-bool needsEscape(QStringView text)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'&' || u == u'<' || u == u'>' || u == u'"')
-            return true;
-    }
-    return false;
-}
-
-// Appends text with its four markup characters as character references.
-void appendEscaped(QString& out, const QString& text)
-{
-    if (!needsEscape(text)) {
-        out += text;
-        return;
-    }
-    for (QChar c : text) {
-        switch (c.unicode()) {
-            case u'&':
-                out += QLatin1String("&amp;");
-                break;
-            case u'<':
-                out += QLatin1String("&lt;");
-                break;
-            case u'>':
-                out += QLatin1String("&gt;");
-                break;
-            case u'"':
-                out += QLatin1String("&quot;");
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
-}  // namespace
 
 QStringList htmlPageLines(const QList<HtmlLink>& rows, const HtmlPageOptions& options)
 {
@@ -56,7 +16,7 @@ QStringList htmlPageLines(const QList<HtmlLink>& rows, const HtmlPageOptions& op
     lines.reserve(rows.size() + 5);
     lines << QStringLiteral("<HTML><HEAD>");
     QString title = QStringLiteral("<TITLE>");
-    appendEscaped(title, options.pageTitle);
+    title += htmlEscaped(options.pageTitle);
     title += QLatin1String("</TITLE>");
     lines << title;
     lines << QStringLiteral("</HEAD><BODY>");
@@ -72,9 +32,9 @@ QStringList htmlPageLines(const QList<HtmlLink>& rows, const HtmlPageOptions& op
         QString line;
         line.reserve(fixedSize + row.url.size() + row.title.size());
         line += beforeUrl;
-        appendEscaped(line, row.url);
+        line += htmlEscaped(row.url);
         line += afterUrl;
-        appendEscaped(line, row.title.isEmpty() ? untitled : row.title);
+        line += htmlEscaped(row.title.isEmpty() ? untitled : row.title);
         line += afterText;
         line += gap;
         lines << line;

@@ -1,14 +1,13 @@
 #include "export/tf_html.h"
 
+#include "widgets/dialog_parts.h"
 #include "widgets/japanese_font.h"
 #include "widgets/radio_group.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -84,13 +83,7 @@ TF_HTML::TF_HTML(QWidget* owner) : QDialog(owner)
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Centred on the screen of the owner, or on the primary one.
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    dialogs::centreOnScreen(this, owner);
     OKBtn->setFocus();
 }
 

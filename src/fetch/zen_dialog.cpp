@@ -2,12 +2,11 @@
 
 #include "commands/guard.h"
 #include "commands/prompts.h"
+#include "widgets/dialog_parts.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 TF_ZENDLG::TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop)
@@ -23,20 +22,22 @@ TF_ZENDLG::TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop)
     if (owner)
         setFont(owner->font());
 
-    LBL_RUN = addLabel("LBL_RUN", QStringLiteral("全取得　を実行中です"), 16, 16);
-    Label2 = addLabel("Label2", QStringLiteral("*途中でやめる場合は [キャンセル] をクリックして下さい"), 16, 56);
-    Label3 = addLabel("Label3", QStringLiteral("*取得に時間のかかるサイトがあった場合には、一度"), 16, 80);
-    Label4 = addLabel("Label4",
-                      QStringLiteral("[キャンセル]してそのサイトを") + QLatin1Char('"') + QStringLiteral("対象外") +
-                          QLatin1Char('"') + QStringLiteral("にして下さい"),
-                      24, 104);
+    LBL_RUN = dialogs::addLabel(this, "LBL_RUN", QStringLiteral("全取得　を実行中です"), 16, 16);
+    Label2 = dialogs::addLabel(this, "Label2",
+                               QStringLiteral("*途中でやめる場合は [キャンセル] をクリックして下さい"), 16, 56);
+    Label3 = dialogs::addLabel(this, "Label3", QStringLiteral("*取得に時間のかかるサイトがあった場合には、一度"),
+                               16, 80);
+    Label4 = dialogs::addLabel(this, "Label4",
+                               QStringLiteral("[キャンセル]してそのサイトを") + QLatin1Char('"') +
+                                   QStringLiteral("対象外") + QLatin1Char('"') + QStringLiteral("にして下さい"),
+                               24, 104);
 
     PB = new QProgressBar(this);
     PB->setObjectName(QStringLiteral("PB"));
     PB->setGeometry(16, 136, 289, 17);
     PB->setTextVisible(false);
 
-    LBL_KENSU = addLabel("LBL_KENSU", QStringLiteral("全取得"), 16, 160);
+    LBL_KENSU = dialogs::addLabel(this, "LBL_KENSU", QStringLiteral("全取得"), 16, 160);
 
     CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
@@ -51,24 +52,13 @@ TF_ZENDLG::TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop)
     Timer1->start();
 
     // Centred on the screen rather than over the main window.
-    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
-}
-
-QLabel* TF_ZENDLG::addLabel(const char* name, const QString& text, int x, int y)
-{
-    auto* label = new QLabel(text, this);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(x, y);
-    label->adjustSize();
-    return label;
+    dialogs::centreOnScreen(this, owner);
 }
 
 void TF_ZENDLG::setKensu(int value)
 {
     FKensu = value;
-    LBL_KENSU->setText(QString::asprintf("全取得： %d/%d", value, total_));
+    dialogs::setCaption(LBL_KENSU, QString::asprintf("全取得： %d/%d", value, total_));
     LBL_KENSU->adjustSize();
     PB->setValue(PB->value() + 1);
 }

@@ -37,8 +37,6 @@ public:
     QTimer* Timer1 = nullptr;
 
 private:
-    QLabel* addLabel(const char* name, const QString& text, int x, int y);
-
     int total_;
     std::function<void()> stop_;
     int FKensu = 0;

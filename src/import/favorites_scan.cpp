@@ -12,23 +12,11 @@ namespace {
 // folder must not be read whole to find that it has no URL.
 constexpr qint64 kShortcutHeadBytes = 64 * 1024;
 
-bool holdsLineBreak(const QString& text)
-{
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
-QString withoutTrailingSeparator(QString path)
-{
-    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
 }  // namespace
 
 void ScanFolder(const QString& folder, ScanLists& lists)
 {
-    const QString base = withoutTrailingSeparator(folder);
+    const QString base = platform::withoutTrailingSeparator(folder);
     const QFileInfoList items =
         QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                  QDir::Unsorted);
@@ -47,7 +35,7 @@ void ScanFolder(const QString& folder, ScanLists& lists)
             continue;
         } else if (item.fileName().startsWith(QLatin1Char('.'))) {
             continue;  // hidden
-        } else if (holdsLineBreak(path)) {
+        } else if (!isOneLine(path)) {
             continue;  // the data file holds one field per line
         } else {
             lists.files.append(path);

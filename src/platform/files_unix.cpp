@@ -119,6 +119,13 @@ QString executableDir()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
+QString withoutTrailingSeparator(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
 void releaseFreedMemory()
 {
     malloc_trim(0);

@@ -59,6 +59,9 @@ bool fileExists(const QString& path);
 bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes);
 // Folder of the running executable, ending in the separator.
 QString executableDir();
+// The path without the separators at its end ("/a/b//" is "/a/b"); the
+// root keeps its one.
+QString withoutTrailingSeparator(QString path);
 // Hands memory the process freed back to the system, so that what a large
 // load used only for a moment does not stay resident.
 void releaseFreedMemory();

@@ -56,10 +56,8 @@ std::optional<int> parseInteger(QStringView text)
 // The file has no escaping: a line break in a name or value would split it.
 void checkSingleLine(const QString& text)
 {
-    for (QChar c : text) {
-        if (c == u'\r' || c == u'\n' || c == QChar(0))
-            throw AppError(QStringLiteral("設定値に改行文字や NUL 文字は使えません。"));
-    }
+    if (!isOneLine(text))
+        throw AppError(QStringLiteral("設定値に改行文字や NUL 文字は使えません。"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,20 @@ struct TextContent {
     QStringList lines;
     TextEncoding encoding = TextEncoding::Ansi;
 };
+
+// True when text is written as one line and read back the same: it holds
+// no CR or LF, which end a line, and no NUL, which ends the text. Every
+// line of the program's files (data file fields, settings names and
+// values, paths taken into the store) keeps to it.
+inline bool isOneLine(QStringView text)
+{
+    for (QChar c : text) {
+        // One comparison for almost every character.
+        if (c.unicode() <= u'\r' && (c == u'\r' || c == u'\n' || c == QChar(0)))
+            return false;
+    }
+    return true;
+}
 
 // Byte-order marks UTF-16 LE, UTF-16 BE, UTF-8 are tested in that order,
 // otherwise code page 932. CR, LF and CR LF end a line; a line end at the

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/platform.h"
+#include "store/text_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,11 +28,8 @@ void checkIndex(int index, int count)
 
 void checkFieldText(const QString& text)
 {
-    for (QChar c : text) {
-        // One comparison for almost every character.
-        if (c.unicode() <= u'\r' && (c == u'\r' || c == u'\n' || c == QChar(0)))
-            throw AppError(QStringLiteral("改行文字や NUL 文字を含む文字列は保存できません。"));
-    }
+    if (!isOneLine(text))
+        throw AppError(QStringLiteral("改行文字や NUL 文字を含む文字列は保存できません。"));
 }
 
 void TSM::setLine(int line, const QString& text)

@@ -1,6 +1,7 @@
 #include "platform/app_error.h"
 #include "colors/color_file.h"
 
+#include "support/case_names.h"
 #include "support/gtest_qt_print.h"
 #include "support/test_files.h"
 
@@ -137,7 +138,8 @@ TEST_P(ColorFileLayout, SavedAndLoadedThroughAFile)
 INSTANTIATE_TEST_SUITE_P(Fixtures, ColorFileLayout,
                          testing::Values(FileCase{"NoColourNoCustom", kPlainState, kPlainFile},
                                          FileCase{"NamedColourAndCustom", kNamedCustomState, kNamedCustomFile},
-                                         FileCase{"UnnamedColour", kNumberState, kNumberFile}));
+                                         FileCase{"UnnamedColour", kNumberState, kNumberFile}),
+                         NamedByField());
 
 // The "Color" record for a value: an identifier when it has a name, else
 // the smallest integer type that holds the value read as signed 32 bits.
@@ -263,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                      kWhiteRecord + bytes({5}) + ascii("Color") + bytes({0x07, 8}) + ascii("clWindow") + kLeftTop)},
         FileCase{"EmptyCustomList", kPlainState,
                  replaced(kPlainFile, kLeftTop,
-                          bytes({20}) + ascii("CustomColors.Strings") + bytes({0x01, 0x00}) + kLeftTop)}));
+                          bytes({20}) + ascii("CustomColors.Strings") + bytes({0x01, 0x00}) + kLeftTop)}),
+    NamedByField());
 
 // --- what reading refuses ---------------------------------------------------------
 
@@ -336,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                  replaced(kNamedCustomFile, bytes({0x06, 13}) + ascii("ColorA"), bytes({0x02, 13}) + ascii("ColorA"))},
         FileCase{
             "LeftAsIdentifier", {}, replaced(kPlainFile, ascii("Left") + bytes({0x03}), ascii("Left") + bytes({0x07}))},
-        FileCase{"ChildComponent", {}, kPlainFile.chopped(1) + bytes({12}) + ascii("TColorDialog")}));
+        FileCase{"ChildComponent", {}, kPlainFile.chopped(1) + bytes({12}) + ascii("TColorDialog")}),
+    NamedByField());
 
 // Every prefix of a good file is refused. The bytes lie in a block of
 // exactly that size, so a read past its end is caught by the sanitizer.

@@ -1,5 +1,6 @@
 #include "colors/color_text.h"
 
+#include "support/case_names.h"
 #include "support/gtest_qt_print.h"
 
 #include <QSet>
@@ -133,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Values, UnnamedValues,
                                          TextCase{"$FF00001F", 0xFF00001F},    // past the last named one
                                          TextCase{"$FFFFFFFF", 0xFFFFFFFF},    // all bits
                                          TextCase{"$1FFFFFFE", 0x1FFFFFFE},    // next to clNone
-                                         TextCase{"$80000000", 0x80000000}));  // sign bit alone
+                                         TextCase{"$80000000", 0x80000000}),  // sign bit alone
+                         NamedByText<&TextCase::text>());
 
 class ReadColorText : public testing::TestWithParam<TextCase> {};
 
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ReadColorText,
                                          TextCase{"255", 0x000000FF}, TextCase{"+255", 0x000000FF},
                                          TextCase{"-16777211", 0xFF000005},  // clWindow in decimal
                                          TextCase{"2147483647", 0x7FFFFFFF}, TextCase{"-2147483648", 0x80000000},
-                                         TextCase{"007", 0x00000007}));
+                                         TextCase{"007", 0x00000007}),
+                         NamedByText<&TextCase::text>());
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ReadColorText,
@@ -165,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"clWindo", std::nullopt}, TextCase{"cl", std::nullopt}, TextCase{"clPink", std::nullopt},
                     TextCase{"ｃｌＷｉｎｄｏｗ", std::nullopt},  // full-width letters
                     TextCase{"clWİndow", std::nullopt},          // dotted capital I
-                    TextCase{"１２３", std::nullopt}));          // full-width digits
+                    TextCase{"１２３", std::nullopt}),           // full-width digits
+    NamedByText<&TextCase::text>());
 
 TEST(ColorNames, NameLookupAloneTakesNoNumbers)
 {

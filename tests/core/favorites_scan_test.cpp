@@ -171,6 +171,19 @@ TEST_F(FavoritesTree, FileNamesWithLineBreaksAreLeftOut)
     EXPECT_EQ(store.field(0, field::Title), QStringLiteral("good"));
 }
 
+TEST_F(FavoritesTree, SeparatorsAfterTheRootLeaveThePathsAsTheyAre)
+{
+    put(QStringLiteral("top.url"));
+    put(QStringLiteral("A/a.url"));
+    const ScanLists plain = scanFavorites(root);
+    ASSERT_EQ(plain.files.size(), 2);
+    for (const QString& written : {root + QStringLiteral("/"), root + QStringLiteral("///")}) {
+        const ScanLists scanned = scanFavorites(written);
+        EXPECT_EQ(scanned.files, plain.files) << written.toStdString();
+        EXPECT_EQ(scanned.folders, plain.folders) << written.toStdString();
+    }
+}
+
 TEST_F(FavoritesTree, EmptyOrMissingFolder)
 {
     TSM store;

@@ -1,6 +1,7 @@
 #include "platform/app_error.h"
 #include "export/html_page.h"
 
+#include "support/case_names.h"
 #include "support/gtest_qt_print.h"
 #include "support/test_files.h"
 
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"OpenBelowNoneIsNone", -3, 0, "T", "A", "<A HREF=\"A\" target=\"_\">T</A><BR><BR>"},
                     LinkCase{"GapAboveOneIsNone", 0, 5, "T", "A", "<A HREF=\"A\" target=\"_self\">T</A><BR>"},
                     LinkCase{"GapNoneIsNone", 0, -1, "T", "A", "<A HREF=\"A\" target=\"_self\">T</A><BR>"},
-                    LinkCase{"GapBelowNoneIsNone", 0, -3, "T", "A", "<A HREF=\"A\" target=\"_self\">T</A><BR>"}));
+                    LinkCase{"GapBelowNoneIsNone", 0, -3, "T", "A", "<A HREF=\"A\" target=\"_self\">T</A><BR>"}),
+    NamedByField());
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LinkLine,
@@ -123,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"ReferenceIsEscapedAgain", 0, 1, "&amp;", "https://x/?a=&lt;",
                              "<A HREF=\"https://x/?a=&amp;lt;\" target=\"_self\">&amp;amp;</A><BR>"},
                     LinkCase{"OtherCharactersUnchanged", 0, 1, u"日本語 'x' ＆ ％"_qs, u"https://例え.jp/パス?x='1'"_qs,
-                             u"<A HREF=\"https://例え.jp/パス?x='1'\" target=\"_self\">日本語 'x' ＆ ％</A><BR>"_qs}));
+                             u"<A HREF=\"https://例え.jp/パス?x='1'\" target=\"_self\">日本語 'x' ＆ ％</A><BR>"_qs}),
+    NamedByField());
 
 TEST(HtmlPage, WrittenInCodePage932WithCrLf)
 {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/case_names.h"
 #include "support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,15 @@ TEST_P(IniEncodingTest, IsWrittenBackInTheEncodingItWasReadIn)
 INSTANTIATE_TEST_SUITE_P(Encodings, IniEncodingTest,
                          testing::Values(TextEncoding::Ansi, TextEncoding::Utf8Bom,
                                          TextEncoding::Utf16LE, TextEncoding::Utf16BE),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<TextEncoding>& info) {
+                             switch (info.param) {
+                                 case TextEncoding::Ansi: return "Ansi";
+                                 case TextEncoding::Utf8Bom: return "Utf8Bom";
+                                 case TextEncoding::Utf16LE: return "Utf16LE";
+                                 case TextEncoding::Utf16BE: return "Utf16BE";
+                             }
+                             return "Unknown";
+                         });
 
 // --- integers and booleans ------------------------------------------------
 
@@ -181,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"0x", kDefault}, IntegerCase{"0xg", kDefault},
                     IntegerCase{"-0x10", kDefault}, IntegerCase{"-", kDefault},
                     IntegerCase{"１２", kDefault}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+    NamedByText<&IntegerCase::value>());
 
 struct BoolCase {
     const char* value;
@@ -205,6 +214,6 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadBoolTest,
                                          BoolCase{"0x0", true, false},
                                          BoolCase{"yes", false, false},
                                          BoolCase{"true", true, true}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         NamedByText<&BoolCase::value>());
 
 }  // namespace

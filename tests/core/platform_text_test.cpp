@@ -358,6 +358,27 @@ TEST_F(SpecialFolderTest, UnknownNumberThrows)
     EXPECT_THROW(platform::GetSpPath(26), AppError);
 }
 
+struct SeparatorCase {
+    const char* name;
+    QString path;
+    QString cut;
+};
+
+class TrailingSeparatorTest : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(TrailingSeparatorTest, CutsEverySeparatorAtTheEndButTheRoots)
+{
+    EXPECT_EQ(platform::withoutTrailingSeparator(GetParam().path), GetParam().cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TrailingSeparatorTest,
+    testing::Values(SeparatorCase{"NoneAtTheEnd", "/a/b", "/a/b"}, SeparatorCase{"One", "/a/b/", "/a/b"},
+                    SeparatorCase{"Several", "/a/b///", "/a/b"}, SeparatorCase{"DoubledInsideStays", "/a//b/", "/a//b"},
+                    SeparatorCase{"Root", "/", "/"}, SeparatorCase{"RootWrittenTwice", "//", "/"},
+                    SeparatorCase{"Relative", "a/", "a"}, SeparatorCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FileExistsTest, CountsFilesAndFolders)
 {
     QTemporaryDir dir;

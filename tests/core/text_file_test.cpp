@@ -179,6 +179,43 @@ TEST(TextRoundTripTest, EveryEncodingReadsBackWhatItWrote)
     }
 }
 
+// --- one-line texts -------------------------------------------------------
+
+struct OneLineCase {
+    const char* name;
+    QString text;
+    bool oneLine;
+};
+
+void PrintTo(const OneLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OneLineTest : public testing::TestWithParam<OneLineCase> {};
+
+// The rule is the reader's: a text is one line exactly when a file that
+// holds it as a line reads back with that line unchanged.
+TEST_P(OneLineTest, IsOneLineWhenItReadsBackAsItsOwnLine)
+{
+    const QString& text = GetParam().text;
+    EXPECT_EQ(isOneLine(text), GetParam().oneLine);
+    const QStringList written = {text, "next"};
+    EXPECT_EQ(decodeText(encodeText(written, TextEncoding::Utf8Bom)).lines == written, GetParam().oneLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OneLineTest,
+    testing::Values(OneLineCase{"Empty", QString(), true}, OneLineCase{"Ascii", "/fav/a b.url", true},
+                    OneLineCase{"TabAndOtherControls", u"a\tb\x0B\x0C\x1F"_qs, true},
+                    OneLineCase{"JapaneseAndEmoji", u"東京の天気 ﾆｭｰｽ 😀"_qs, true},
+                    OneLineCase{"UnicodeLineSeparator", u"a\u2028b"_qs, true},
+                    OneLineCase{"Cr", "a\rb", false}, OneLineCase{"Lf", "a\nb", false},
+                    OneLineCase{"CrLf", "\r\n", false}, OneLineCase{"LfAtTheEnd", "/fav/a.url\n", false},
+                    OneLineCase{"Nul", QString::fromUtf16(u"a\0b", 3), false},
+                    OneLineCase{"NulFirst", QString::fromUtf16(u"\0", 1), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- files ----------------------------------------------------------------
 
 class TextFileTest : public testing::Test {

@@ -199,7 +199,9 @@ TEST_P(AssignLinesTest, PadsTheLastEntryWithEmptyLines)
 INSTANTIATE_TEST_SUITE_P(Counts, AssignLinesTest,
                          testing::Values(PadCase{0, 0}, PadCase{1, 10}, PadCase{10, 10},
                                          PadCase{13, 20}, PadCase{29, 30}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                             return std::to_string(info.param.lines) + "LinesMake" + std::to_string(info.param.expected);
+                         });
 
 TEST(StoreTest, EntryAndFieldViewsMatchTheLines)
 {

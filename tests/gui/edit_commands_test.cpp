@@ -91,21 +91,6 @@ private:
     int seen_ = 0;
 };
 
-// Answers TF_KAKU's OK/Cancel warning and records what it asked.
-class WarningScript {
-public:
-    WarningScript()
-    {
-        edit::setWarningOkCancel([this](const QString& text) {
-            asked << text;
-            return answer;
-        });
-    }
-    ~WarningScript() { edit::setWarningOkCancel({}); }
-    bool answer = true;
-    QStringList asked;
-};
-
 template <typename T>
 T* as(QWidget* dialog)
 {
@@ -304,7 +289,8 @@ private slots:
         open(entries);
         select(selection);
 
-        WarningScript warnings;
+        if (deleteFiles)
+            script->expect(ScriptedPrompts::WarningOkCancel, kIeWarning);
         dialogs->then([&](QWidget* dialog) {
             TF_KAKU* kaku = as<TF_KAKU>(dialog);
             QVERIFY(kaku);
@@ -333,7 +319,7 @@ private slots:
         // The data file is written after the last row, never in between.
         QVERIFY(!writtenAtReport.contains(true));
         QVERIFY(dataFileWritten());
-        QCOMPARE(warnings.asked, deleteFiles ? QStringList{kIeWarning} : QStringList{});
+        VERIFY_NO_PROMPT_PROBLEMS(script->problems());
 
         QStringList remaining;
         for (int i = 0; i < 10; ++i)
@@ -390,7 +376,6 @@ private slots:
         openTen();
         for (int i : {1, 2, 6})
             QVERIFY(QFile::remove(favorites(QStringLiteral("t%1.url").arg(i))));
-        WarningScript warnings;
         QStringList reported;
         const auto confirmWithFiles = [](QWidget* dialog) {
             TF_KAKU* kaku = as<TF_KAKU>(dialog);
@@ -407,6 +392,7 @@ private slots:
         };
 
         select({1, 2});
+        script->expect(ScriptedPrompts::WarningOkCancel, kIeWarning);
         dialogs->then(confirmWithFiles);
         dialogs->then(reportAndSwitchOff);
         trigger("POP_DELETE");
@@ -414,6 +400,7 @@ private slots:
 
         select({4});  // t6 now
         QCOMPARE(w->rows().row(4).fields[field::Title], QStringLiteral("t6"));
+        script->expect(ScriptedPrompts::WarningOkCancel, kIeWarning);
         dialogs->then(confirmWithFiles);
         dialogs->then(reportAndSwitchOff);
         trigger("POP_DELETE");
@@ -434,7 +421,6 @@ private slots:
         QFETCH(bool, confirmationCancelled);
         openTen();
         select(selection);
-        WarningScript warnings;
         if (confirmationCancelled)
             dialogs->then([](QWidget* dialog) {
                 TF_KAKU* kaku = as<TF_KAKU>(dialog);
@@ -448,7 +434,7 @@ private slots:
         trigger("neoPOP_DELETE");
 
         QCOMPARE(dialogs->seen(), confirmationCancelled ? 1 : 0);
-        QVERIFY(warnings.asked.isEmpty());
+        VERIFY_NO_PROMPT_PROBLEMS(script->problems());
         QCOMPARE(w->rows().rowCount(), 10);
         QCOMPARE(w->store().entryCount(), 10);
         QVERIFY(!dataFileWritten());

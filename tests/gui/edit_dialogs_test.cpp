@@ -38,21 +38,6 @@ const QString kIeWarning = QStringLiteral(
     "ご注意！インターネットエクスプローラ(IE)側のお気に入りでも削除されます。\r\n\r\n"
     "ＩＥ側で削除しない場合は、キャンセルしチェック(レ点)をはずして下さい");
 
-// Answers the OK/Cancel warning from a queue and records what it asked.
-class WarningScript {
-public:
-    WarningScript()
-    {
-        edit::setWarningOkCancel([this](const QString& text) {
-            asked << text;
-            return answers.isEmpty() ? false : answers.takeFirst();
-        });
-    }
-    ~WarningScript() { edit::setWarningOkCancel({}); }
-    QList<bool> answers;
-    QStringList asked;
-};
-
 // Runs action once the next modal dialog has started its event loop.
 void whenModal(std::function<void(QWidget*)> action)
 {
@@ -200,23 +185,23 @@ private slots:
 
     void kakuWarningCancelKeepsTheDialogOpen()
     {
-        WarningScript warnings;
+        ScriptedPrompts script;
         TF_KAKU kaku;
         kaku.setDeletionTexts(1, QStringLiteral("t"));
         kaku.open();
         QVERIFY(QTest::qWaitForWindowExposed(&kaku));
 
         kaku.CHK_IE->setChecked(true);
-        warnings.answers = {false};
+        script.expect(ScriptedPrompts::WarningOkCancel, kIeWarning, false);
         QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
-        QCOMPARE(warnings.asked, QStringList{kIeWarning});
+        VERIFY_NO_PROMPT_PROBLEMS(script.problems());
         QVERIFY(kaku.isVisible());
         QVERIFY(kaku.CHK_IE->isChecked());
 
         // Untick and OK: closes without a question; files are not deleted.
         kaku.CHK_IE->setChecked(false);
         QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
-        QCOMPARE(warnings.asked.size(), 1);
+        VERIFY_NO_PROMPT_PROBLEMS(script.problems());
         QVERIFY(!kaku.isVisible());
         QCOMPARE(kaku.result(), int(QDialog::Accepted));
         QVERIFY(!kaku.deleteFiles());
@@ -224,13 +209,13 @@ private slots:
 
     void kakuWarningOkClosesWithTheFileOption()
     {
-        WarningScript warnings;
+        ScriptedPrompts script;
         TF_KAKU kaku;
         kaku.open();
         kaku.CHK_IE->setChecked(true);
-        warnings.answers = {true};
+        script.expect(ScriptedPrompts::WarningOkCancel, kIeWarning, true);
         QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
-        QCOMPARE(warnings.asked.size(), 1);
+        VERIFY_NO_PROMPT_PROBLEMS(script.problems());
         QCOMPARE(kaku.result(), int(QDialog::Accepted));
         QVERIFY(kaku.deleteFiles());
 
@@ -239,7 +224,7 @@ private slots:
         second.open();
         second.CHK_IE->setChecked(true);
         QTest::mouseClick(second.CancelBtn, Qt::LeftButton);
-        QCOMPARE(warnings.asked.size(), 1);
+        VERIFY_NO_PROMPT_PROBLEMS(script.problems());
         QCOMPARE(second.result(), int(QDialog::Rejected));
         QVERIFY(!second.isVisible());
     }

@@ -9,7 +9,7 @@
 
 class ScriptedPrompts : public Prompts {
 public:
-    enum Kind { Warning, Error, Information, Confirm };
+    enum Kind { Warning, Error, Information, Confirm, WarningOkCancel };
 
     ScriptedPrompts() { setPrompts(this); }
     ~ScriptedPrompts() override { setPrompts(nullptr); }
@@ -37,6 +37,7 @@ public:
         lastFocusOnNo_ = focusOnNo;
         return take(Confirm, text);
     }
+    bool warningOkCancel(const QString& text) override { return take(WarningOkCancel, text); }
 
 private:
     struct Expected {
@@ -63,3 +64,7 @@ private:
     QStringList problems_;
     bool lastFocusOnNo_ = false;
 };
+
+// For Qt Test: every prompt so far was expected, and every expected one came.
+#define VERIFY_NO_PROMPT_PROBLEMS(problems) \
+    QVERIFY2((problems).isEmpty(), qPrintable((problems).join(QLatin1Char('\n'))))

@@ -42,6 +42,3 @@ protected:
         return problems;
     }
 };
-
-#define VERIFY_NO_PROMPT_PROBLEMS(problems) \
-    QVERIFY2((problems).isEmpty(), qPrintable((problems).join(QLatin1Char('\n'))))
