@@ -41,9 +41,10 @@ const QString& favoritesTree()
 void BM_ImportFavorites(benchmark::State& state)
 {
     const QString& root = favoritesTree();
+    const TSM stored = makeStore(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        TSM store = makeStore(int(state.range(0)));
+        TSM store = stored;
         state.ResumeTiming();
         const ImportCounts counts = importFavorites(store, root, QStringLiteral("clWindow"));
         if (counts.imported != 10'000)

@@ -70,7 +70,7 @@ void TSM::appendEntry(const Entry& entry)
 {
     for (const QString& text : entry)
         checkFieldText(text);
-    entries_.push_back(SharedEntry::placedIn(entry, chunks_));
+    entries_.push_back(SharedEntry::placedIn(entry, own_.chunks));
     touchAll();
     seq_.push_back(nextSeq_++);
     indexAdd(entryCount() - 1);
@@ -124,7 +124,7 @@ void TSM::assignLines(QStringList lines)
         const qsizetype end = std::min(first + field::Count, lines.size());
         for (qsizetype i = first; i < end; ++i)
             fields[size_t(i - first)] = std::move(lines[i]);
-        entries.push_back(SharedEntry::placedIn(fields, chunks_));
+        entries.push_back(SharedEntry::placedIn(fields, own_.chunks));
     }
     entries_ = std::move(entries);
     renumber();

@@ -10,13 +10,6 @@
 
 class TSM {
 public:
-    TSM() = default;
-    // Moved, never copied: a copy would hold every text twice over.
-    TSM(const TSM&) = delete;
-    TSM& operator=(const TSM&) = delete;
-    TSM(TSM&&) noexcept = default;
-    TSM& operator=(TSM&&) noexcept = default;
-
     // Line view (entry k, field f is line 10*k + f).
     int Count() const { return entryCount() * field::Count; }
     const QString& Strings(int line) const { return field(line / field::Count, line % field::Count); }
@@ -82,8 +75,14 @@ private:
     // Where entries taken one by one (appended, or assigned as lines) are
     // placed: in store order in chunks, as loaded entries are, rather than
     // scattered over the heap, so that reading through the store (as the
-    // path index does to confirm a match) goes through memory in order.
-    EntryChunks chunks_;
+    // path index does to confirm a match) goes through memory in order. A
+    // copy of the store starts chunks of its own.
+    struct OwnChunks {
+        OwnChunks() = default;
+        OwnChunks(const OwnChunks&) {}
+        OwnChunks& operator=(const OwnChunks&) { return *this; }
+        EntryChunks chunks;
+    } own_;
 };
 
 // Throws AppError if a text holds CR, LF or NUL: fields are single lines.
