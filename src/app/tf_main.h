@@ -74,16 +74,10 @@ public:
     // Column width; 0 for a hidden column.
     int columnWidth(int column) const;
 
-    // The subsystems' commands.
+    // The subsystems' commands that tests and benchmarks drive directly.
     BrowseCommands& browseCommands() const { return *browse_; }
-    ImportCommand& importCommand() const { return *import_; }
-    BookmarkCommands& bookmarkCommands() const { return *bookmarks_; }
     FetchCommands& fetchCommands() const { return *fetch_; }
     MarksCommands& marksCommands() const { return *marks_; }
-    ExportCommand& exportCommand() const { return *export_; }
-    EditCommands& editCommands() const { return *edit_; }
-    MigrateCommands& migrateCommands() const { return *migrate_; }
-    SettingsCommands& settingsCommands() const { return *settings_; }
 
     // CommandContext
     ::TSM& store() override { return *TSM; }

@@ -75,10 +75,7 @@ std::shared_ptr<ZenThreadHandle> TZenSyutoku::CreateOri(const ZenRun& run, int S
 {
     static std::atomic<quint64> lastThreadId{0};
     auto handle = std::make_shared<ZenThreadHandle>(++lastThreadId);
-    auto* worker = new TZenSyutoku(run, handle);
-    worker->wStart_No = Start_No;
-    worker->witemCnt = itemCnt;
-    worker->wTaiGai_Err = TaiGai_Err;
+    auto* worker = new TZenSyutoku(run, handle, Start_No, itemCnt, TaiGai_Err);
     run.host->start(handle, [worker] {
         // An error outside a request leaves the body without its end report;
         // the end message still clears the worker's running flag.
@@ -91,8 +88,9 @@ std::shared_ptr<ZenThreadHandle> TZenSyutoku::CreateOri(const ZenRun& run, int S
     return handle;
 }
 
-TZenSyutoku::TZenSyutoku(const ZenRun& run, std::shared_ptr<ZenThreadHandle> handle)
-    : run_(run), handle_(std::move(handle))
+TZenSyutoku::TZenSyutoku(const ZenRun& run, std::shared_ptr<ZenThreadHandle> handle, int Start_No, int itemCnt,
+                         const QString& TaiGai_Err)
+    : run_(run), handle_(std::move(handle)), wStart_No(Start_No), witemCnt(itemCnt), wTaiGai_Err(TaiGai_Err)
 {
 }
 
@@ -119,24 +117,20 @@ void TZenSyutoku::Execute()
         const std::vector<FetchRow>& rows = *run_.rows;
         const int end = std::min(witemCnt, int(rows.size()));
         for (int i = wStart_No; !handle_->Terminated && i < end; i += 2) {
-            Item = &rows[i];
-            if (Item->Excluded == QLatin1String("*"))
+            const FetchRow& row = rows[size_t(i)];
+            if (row.Excluded == QLatin1String("*"))
                 continue;
-            const FetchTexts texts = fetchTexts(client.check(Item->Url), wTaiGai_Err);
-            St_ymd = texts.updated;
-            TaiSyou = texts.excluded;
-            if (!ApplyResult() || !StepProgress())
+            if (!ApplyResult(row, fetchTexts(client.check(row.Url), wTaiGai_Err)) || !StepProgress())
                 return;
         }
     }
     WorkerFinished();
 }
 
-bool TZenSyutoku::ApplyResult()
+bool TZenSyutoku::ApplyResult(const FetchRow& row, const FetchTexts& texts)
 {
-    return Synchronize([run = run_.number, row = *Item, St_ymd = St_ymd, TaiSyou = TaiSyou](ZenHost& host) {
-        host.ApplyResult(run, row, St_ymd, TaiSyou);
-    });
+    return Synchronize(
+        [run = run_.number, row, texts](ZenHost& host) { host.ApplyResult(run, row, texts); });
 }
 
 bool TZenSyutoku::StepProgress()

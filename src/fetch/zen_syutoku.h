@@ -7,6 +7,7 @@
 // synchronous call (it waits until the main thread has run it), so the list,
 // the store and the progress dialog are only ever touched there and nothing
 // is locked.
+#include "fetch/fetch_texts.h"
 #include "list/list_rows.h"
 
 #include <QObject>
@@ -67,7 +68,7 @@ public:
 
     // Run on the main thread while the worker waits. run: the number the run
     // was started with; row: the copy the worker worked on.
-    virtual void ApplyResult(quint64 run, const FetchRow& row, const QString& St_ymd, const QString& TaiSyou) = 0;
+    virtual void ApplyResult(quint64 run, const FetchRow& row, const FetchTexts& texts) = 0;
     virtual void StepProgress(quint64 run) = 0;
     virtual void WorkerFinished(quint64 run, int startNo) = 0;
     // The end message, posted by a worker as it frees itself.
@@ -107,24 +108,21 @@ public:
                                                       const QString& TaiGai_Err);
 
 private:
-    TZenSyutoku(const ZenRun& run, std::shared_ptr<ZenThreadHandle> handle);
+    TZenSyutoku(const ZenRun& run, std::shared_ptr<ZenThreadHandle> handle, int Start_No, int itemCnt,
+                const QString& TaiGai_Err);
     // Posts the end message (unless the program is ending).
     ~TZenSyutoku();
 
     void Execute();
     // The calls into the main thread; false when the program is ending.
-    bool ApplyResult();
+    bool ApplyResult(const FetchRow& row, const FetchTexts& texts);
     bool StepProgress();
     bool WorkerFinished();
     bool Synchronize(std::function<void(ZenHost&)> call);
 
     const ZenRun run_;
     const std::shared_ptr<ZenThreadHandle> handle_;
-
-    const FetchRow* Item = nullptr;
-    QString St_ymd;
-    QString TaiSyou;
-    int wStart_No = 0;
-    int witemCnt = 0;
-    QString wTaiGai_Err;
+    const int wStart_No;
+    const int witemCnt;
+    const QString wTaiGai_Err;
 };

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QMenu>
 #include <QTreeView>
 
@@ -89,7 +88,6 @@ void SettingsCommands::MN_KANKYOClick()
     {
         TF_KANKYO dialog(w_.window());
         dialog.CHK_START->setChecked(platform::fileExists(entry));
-        dialog.FileOpenDialog1->setDirectory(platform::GetSpPath(platform::CSIDL_PROGRAM_FILES));
         dialog.setBrowserEntries(browserEntriesOfMenu());
         const int state = WindowSettings::load(IniFile(w_.iniFile()), {}, 0).state;
         dialog.RDO_SIZE->setItemIndex(std::min(state, 2));

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
-SharedEntry::Block* SharedEntry::Block::make(unsigned present, void* memory, QArrayData* chunk)
+SharedEntry::Block* SharedEntry::Block::make(unsigned present, void* memory, StringChunk chunk)
 {
     static_assert(sizeof(Block) % alignof(QString) == 0, "texts follow the header unpadded");
+    static_assert(sizeof(Block) == 16, "a block's header is as small as its count, mask and chunk");
     const int size = kBitCounts[present];
-    Block* block = new (memory) Block{{1}, quint16(present), quint16(size), chunk};
+    Block* block = new (memory) Block{{1}, quint16(present), quint16(size), std::move(chunk)};
     for (int i = 0; i < size; ++i)
         new (block->texts() + i) QString();
     return block;
@@ -19,7 +21,7 @@ SharedEntry::Block* SharedEntry::Block::make(unsigned present)
 {
     if (present == 0)
         return nullptr;
-    return make(present, ::operator new(sizeof(Block) + kBitCounts[present] * sizeof(QString)), nullptr);
+    return make(present, ::operator new(sizeof(Block) + kBitCounts[present] * sizeof(QString)), StringChunk());
 }
 
 unsigned SharedEntry::Block::presentOf(const Entry& fields)
@@ -47,9 +49,8 @@ SharedEntry SharedEntry::withRoomFor(unsigned present, EntryChunks& chunks)
     present &= (1u << field::Count) - 1;
     if (present == 0)
         return entry;
-    void* memory = chunks.take(sizeof(Block) + kBitCounts[present] * sizeof(QString), alignof(Block));
-    chunks.chunk_->ref();  // the block's hold on its chunk
-    entry.d_ = Block::make(present, memory, chunks.chunk_);
+    auto [memory, chunk] = chunks.place(sizeof(Block) + kBitCounts[present] * sizeof(QString), alignof(Block));
+    entry.d_ = Block::make(present, memory, std::move(chunk));
     return entry;
 }
 
@@ -97,12 +98,11 @@ void SharedEntry::Block::destroy(Block* block) noexcept
 {
     for (int i = 0; i < block->size; ++i)
         block->texts()[i].~QString();
-    QArrayData* chunk = block->chunk;
+    // Let go of the chunk last: the block may lie in it.
+    const StringChunk chunk = std::move(block->chunk);
     block->~Block();
     if (!chunk)
         ::operator delete(block);
-    else if (!chunk->deref())
-        QTypedArrayData<char16_t>::deallocate(chunk);
 }
 
 Entry SharedEntry::fields() const
@@ -158,39 +158,29 @@ void* EntryChunks::take(size_t bytes, size_t alignment)
     return at;
 }
 
+EntryChunks& EntryChunks::operator=(EntryChunks&& other) noexcept
+{
+    chunk_ = std::move(other.chunk_);
+    next_ = std::exchange(other.next_, nullptr);
+    end_ = std::exchange(other.end_, nullptr);
+    nextChunkBytes_ = other.nextChunkBytes_;
+    return *this;
+}
+
 void EntryChunks::openChunk(size_t atLeast)
 {
-    leaveChunk();
     // Chunks grow from small to large, so that a small store takes little.
     // A large one is used from its first large-page boundary on and can be
     // given in large pages; the part before that is never touched.
     const size_t use = std::max(nextChunkBytes_, atLeast);
     nextChunkBytes_ = std::min(nextChunkBytes_ * 2, kLargestChunkBytes);
     const size_t slack = use >= platform::kLargePageBytes ? platform::kLargePageBytes : 0;
-    // Made as a string's data, so that the last string or block to let go
-    // of it frees it the way every string's data is freed.
     const qsizetype units = qsizetype((use + slack) / sizeof(char16_t));
-    auto [chunk, data] = QTypedArrayData<char16_t>::allocate(units);
-    if (!chunk)
-        qBadAlloc();
-    chunk_ = chunk;
+    char16_t* data = nullptr;
+    chunk_ = StringChunk::allocate(units, &data);
     char* begin = reinterpret_cast<char*>(data);
     end_ = begin + units * qsizetype(sizeof(char16_t));
     next_ = slack ? alignedUp(begin, slack) : begin;
     if (slack)
         platform::preferLargePages(next_, size_t(end_ - next_));
-}
-
-QString EntryChunks::textAt(char16_t* units, qsizetype length)
-{
-    chunk_->ref();  // the text's hold on its chunk
-    return QString(QStringPrivate(static_cast<QTypedArrayData<char16_t>*>(chunk_), units, length));
-}
-
-void EntryChunks::leaveChunk()
-{
-    if (chunk_ && !chunk_->deref())
-        QTypedArrayData<char16_t>::deallocate(chunk_);
-    chunk_ = nullptr;
-    next_ = end_ = nullptr;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // One entry's ten fields, held once for the store and every list row that
 // shows it.
+#include "store/string_chunk.h"
+
 #include <QString>
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 namespace field {
 enum Index : int {
@@ -53,17 +56,16 @@ public:
     friend bool operator==(const SharedEntry& a, const SharedEntry& b) { return a.fields() == b.fields(); }
 
 private:
-    friend class EntryChunks;
     // A count, which fields are present, and their texts in field order;
     // the chunk the block lies in, if it was made in one.
     struct Block {
         std::atomic<int> ref;
         quint16 present;
         quint16 size;
-        QArrayData* chunk;
+        StringChunk chunk;
         QString* texts() { return reinterpret_cast<QString*>(this + 1); }
         static Block* make(unsigned present);
-        static Block* make(unsigned present, void* memory, QArrayData* chunk);
+        static Block* make(unsigned present, void* memory, StringChunk chunk);
         static Block* make(const Entry& fields);
         static unsigned presentOf(const Entry& fields);
         static void destroy(Block* block) noexcept;
@@ -101,10 +103,15 @@ private:
 // its data. One per thread.
 class EntryChunks {
 public:
+    // Texts longer than this take an allocation of their own.
+    static constexpr qsizetype kLongText = 1024;
+
     EntryChunks() = default;
     EntryChunks(const EntryChunks&) = delete;
     EntryChunks& operator=(const EntryChunks&) = delete;
-    ~EntryChunks() { leaveChunk(); }
+    // The chunk in use goes with the move.
+    EntryChunks(EntryChunks&& other) noexcept { *this = std::move(other); }
+    EntryChunks& operator=(EntryChunks&& other) noexcept;
 
     // A text written by write(char16_t* out), which writes at most maxUnits
     // units and returns how many it wrote.
@@ -120,12 +127,17 @@ public:
         const qsizetype length = write(units);
         units[length] = u'\0';
         giveBack(units + length + 1);
-        return textAt(units, length);
+        return chunk_.text(units, length);
+    }
+    // Room for bytes at the given alignment, with a hold on the chunk it
+    // lies in.
+    std::pair<void*, StringChunk> place(size_t bytes, size_t alignment)
+    {
+        void* at = take(bytes, alignment);
+        return {at, chunk_};
     }
 
 private:
-    friend class SharedEntry;
-    static constexpr qsizetype kLongText = 1024;
     static constexpr size_t kLargestChunkBytes = 4 << 20;
     // Room for bytes at the given alignment in the current chunk, opening
     // a new one when it has too little.
@@ -133,10 +145,8 @@ private:
     void openChunk(size_t atLeast);
     // Ends the last take() at end, giving the rest of its room back.
     void giveBack(void* end) { next_ = static_cast<char*>(end); }
-    QString textAt(char16_t* units, qsizetype length);
-    void leaveChunk();
 
-    QArrayData* chunk_ = nullptr;  // held once by this object while current
+    StringChunk chunk_;  // held once by this object while current
     char* next_ = nullptr;
     char* end_ = nullptr;
     size_t nextChunkBytes_ = 64 * 1024;

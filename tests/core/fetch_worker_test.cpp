@@ -26,9 +26,9 @@ struct Call {
 
 class RecordingHost : public ZenHost {
 public:
-    void ApplyResult(quint64 run, const FetchRow& row, const QString& St_ymd, const QString& TaiSyou) override
+    void ApplyResult(quint64 run, const FetchRow& row, const FetchTexts& texts) override
     {
-        record({Call::Apply, run, row.id, St_ymd, TaiSyou});
+        record({Call::Apply, run, row.id, texts.updated, texts.excluded});
     }
     void StepProgress(quint64 run) override { record({Call::Step, run}); }
     void WorkerFinished(quint64 run, int startNo) override { record({Call::Finished, run, 0, {}, {}, startNo}); }

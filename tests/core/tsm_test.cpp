@@ -216,6 +216,26 @@ TEST(StoreTest, EntryAndFieldViewsMatchTheLines)
     EXPECT_EQ(store.field(1, field::Weekday), u"月"_qs);
 }
 
+TEST_F(LookupTest, MovedStoreKeepsItsEntriesChunksAndLookup)
+{
+    ASSERT_EQ(find("/fav/other.url"), 1);  // the index is made before the move
+    TSM moved = std::move(store_);
+    // Taken into the chunks that came with the move.
+    moved.appendEntry(makeEntry("third", u"/fav/Third.url"_qs));
+    TSM target;
+    target.appendEntry(makeEntry("replaced", u"/fav/Replaced.url"_qs));
+    target = std::move(moved);
+    target.appendEntry(makeEntry("fourth", u"/fav/Fourth.url"_qs));
+
+    ASSERT_EQ(target.entryCount(), 5);
+    EXPECT_EQ(target.field(0, field::Title), u"first"_qs);
+    EXPECT_EQ(target.field(3, field::Title), u"third"_qs);
+    EXPECT_EQ(target.field(4, field::FilePath), u"/fav/Fourth.url"_qs);
+    EXPECT_EQ(target.findEntry(u"/FAV/THIRD.URL"), 3);
+    EXPECT_EQ(target.findEntry(u"/fav/news.url"), 0);
+    EXPECT_EQ(target.findEntry(u"/fav/replaced.url"), -1);
+}
+
 TEST(StoreTest, OutOfRangeLinesAndEntriesThrow)
 {
     TSM store;

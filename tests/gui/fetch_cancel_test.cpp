@@ -75,7 +75,7 @@ private:
         for (const QString& path : paths)
             entries << siteEntry(QStringLiteral("/f/%1.url").arg(path), server->url("/" + path.toStdString()));
         WindowFixture::openWindow(entries);
-        w->fetchCommands().ZenStopPauseMs = 20;
+        w->fetchCommands().setRunStopPauseMs(20);
     }
     const ListRow& row(const char* path) const { return w->rows().row(rowOf(*w, QString::fromUtf8(path))); }
     const QString& entryUpdated(const char* path) const
@@ -161,8 +161,8 @@ private slots:
         QElapsedTimer sinceCancel;
         runFetch(*w, [&](TF_ZENDLG* d) {
             // The second worker is done with b and d; the first waits for a.
-            QVERIFY(waitFor([&] { return d->Kensu() == 2 && !w->fetchCommands().ZenThreadActive2; }));
-            QVERIFY(w->fetchCommands().ZenThreadActive);
+            QVERIFY(waitFor([&] { return d->Kensu() == 2 && !w->fetchCommands().lastRun().running(1); }));
+            QVERIFY(w->fetchCommands().lastRun().running(0));
             sinceCancel.start();
             if (how == QLatin1String("button"))
                 QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
@@ -175,8 +175,8 @@ private slots:
         });
         QVERIFY(sinceCancel.isValid());
         QVERIFY(sinceCancel.elapsed() < 1000);
-        QVERIFY(w->fetchCommands().F_ZENDLG == nullptr);
-        QVERIFY(!w->fetchCommands().ZenThreadActive && !w->fetchCommands().ZenThreadActive2);
+        QVERIFY(w->fetchCommands().lastRun().dialog() == nullptr);
+        QVERIFY(!w->fetchCommands().lastRun().running(0) && !w->fetchCommands().lastRun().running(1));
         QCOMPARE(row("/f/a.url").fields[field::Updated], kOldDate);
         QCOMPARE(row("/f/d.url").fields[field::Updated], kDateText);
 
@@ -185,7 +185,7 @@ private slots:
         gate->open();
         QTRY_COMPARE(entryUpdated("/f/a.url"), kDateText);
         QCOMPARE(row("/f/a.url").fields[field::Updated], kDateText);
-        QTRY_COMPARE(w->fetchCommands().ZenWorkers->liveWorkers(), 0);
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
         QCOMPARE(server->requestsFor("/c"), 0);
     }
 
@@ -202,7 +202,7 @@ private slots:
         w->PageControl1Change();  // new rows, new identities
         gate->open();
         QTRY_COMPARE(entryUpdated("/f/a.url"), kDateText);
-        QTRY_COMPARE(w->fetchCommands().ZenWorkers->liveWorkers(), 0);
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
         QCOMPARE(row("/f/a.url").fields[field::Updated], kOldDate);
         QVERIFY(selectedRows(*w).isEmpty());
     }
@@ -222,20 +222,20 @@ private slots:
             QVERIFY(waitFor([&] { return server->requestsFor("/b") == 1 && d->Kensu() == 1; }));
             d->CancelBtnClick();
         });
-        QTRY_COMPARE(w->fetchCommands().ZenWorkers->liveWorkers(), 1);  // the second worker of run 1 waits for b
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 1);  // the second worker of run 1 waits for b
 
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         bool checked = false;
         const RunSeen seen = runFetch(*w, [&](TF_ZENDLG* d) {
             QVERIFY(waitFor([&] { return server->requestsFor("/a") == 2 && server->requestsFor("/b") == 2; }));
-            QCOMPARE(w->fetchCommands().ZenWorkers->liveWorkers(), 3);
+            QCOMPARE(w->fetchCommands().lastRun().liveWorkers(), 3);
             // The old worker reports its result, its progress, its end.
             lateGate->open();
-            QVERIFY(waitFor([&] { return w->fetchCommands().ZenWorkers->liveWorkers() == 2; }));
+            QVERIFY(waitFor([&] { return w->fetchCommands().lastRun().liveWorkers() == 2; }));
             QCOMPARE(row("/f/b.url").fields[field::Updated], QStringLiteral("HTTP/1.1 404 Not Found"));
             QCOMPARE(entryUpdated("/f/b.url"), QStringLiteral("HTTP/1.1 404 Not Found"));
             // None of it touched the new run.
-            QVERIFY(w->fetchCommands().ZenThreadActive && w->fetchCommands().ZenThreadActive2);
+            QVERIFY(w->fetchCommands().lastRun().running(0) && w->fetchCommands().lastRun().running(1));
             QVERIFY(d->isVisible());
             QCOMPARE(d->Kensu(), 0);
             QCOMPARE(d->LBL_KENSU->text(), QStringLiteral("全取得"));
@@ -244,11 +244,11 @@ private slots:
             secondRunGate->open();
         });
         QVERIFY(checked);
-        QCOMPARE(w->fetchCommands().Zenken, 2);
+        QCOMPARE(w->fetchCommands().lastRun().total(), 2);
         QCOMPARE(seen.countAtEnd, QStringLiteral("全取得： 2/2"));
         QCOMPARE(row("/f/b.url").fields[field::Updated], kDateText);
         QCOMPARE(selectedRows(*w), QList<int>({0, 1}));
-        QTRY_COMPARE(w->fetchCommands().ZenWorkers->liveWorkers(), 0);
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
     }
 
     void closingTheProgramWhileACancelledWorkerWaits()
@@ -261,7 +261,7 @@ private slots:
             QVERIFY(waitFor([&] { return server->requestsFor("/a") == 1 && d->Kensu() == 1; }));
             d->CancelBtnClick();
         });
-        QTRY_COMPARE(w->fetchCommands().ZenWorkers->liveWorkers(), 1);
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 1);
         QVERIFY(w->close());
         QElapsedTimer timer;
         timer.start();

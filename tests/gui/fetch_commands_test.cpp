@@ -59,8 +59,8 @@ private slots:
         QCOMPARE(w->rows().rowCount(), 0);
         script->expect(ScriptedPrompts::Warning, QStringLiteral("取得できる項目がありません"));
         w->menuItem(QStringLiteral("MN_ZENSYU"))->trigger();
-        QCOMPARE(w->fetchCommands().ZenRunNo, quint64(0));
-        QVERIFY(!w->fetchCommands().ZenThread && !w->fetchCommands().ZenThread2);
+        QCOMPARE(w->fetchCommands().lastRun().number(), quint64(0));
+        QVERIFY(!w->fetchCommands().lastRun().worker(0) && !w->fetchCommands().lastRun().worker(1));
     }
 
     void decliningTheQuestionStartsNothing()
@@ -73,10 +73,10 @@ private slots:
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion, false);
         w->menuItem(QStringLiteral("MN_ZENSYU"))->trigger();
         QTest::qWait(100);
-        QCOMPARE(w->fetchCommands().ZenRunNo, quint64(0));
+        QCOMPARE(w->fetchCommands().lastRun().number(), quint64(0));
         QCOMPARE(server.connections(), 0);
         QCOMPARE(selectedRows(*w), QList<int>({1}));
-        QVERIFY(!w->fetchCommands().ZenThreadActive && !w->fetchCommands().ZenThreadActive2);
+        QVERIFY(!w->fetchCommands().lastRun().running(0) && !w->fetchCommands().lastRun().running(1));
     }
 
     void errorOptionIsACheckItem()

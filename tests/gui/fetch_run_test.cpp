@@ -140,7 +140,7 @@ private slots:
 
         const QString caFile = dir->filePath(QStringLiteral("ca.pem"));
         writeBytes(caFile, QByteArray::fromStdString(authority.certificatePem()));
-        w->fetchCommands().ZenCaFile = caFile;
+        w->fetchCommands().setRunCaFile(caFile);
         w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->setChecked(errorOption);
         const QString mark = errorOption ? QStringLiteral("*") : QString();
         // A selection from before the run is dropped.
@@ -152,7 +152,7 @@ private slots:
 
         const int fetched = int(cases.size());
         const int counted = fetched - 1;  // "date-x" is fetched but was not counted
-        QCOMPARE(w->fetchCommands().Zenken, counted);
+        QCOMPARE(w->fetchCommands().lastRun().total(), counted);
         QCOMPARE(seen.barMaximum, counted);
         QCOMPARE(seen.kensuAtEnd, fetched);
         QCOMPARE(seen.countAtEnd, QStringLiteral("全取得： %1/%2").arg(fetched).arg(counted));
@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(star.fields[field::Updated], QStringLiteral("2001/01/01 00:00"));
         QCOMPARE(star.fields[field::Excluded], QStringLiteral("*"));
         QCOMPARE(server->requestsFor("/date"), 1);  // the 301 was not followed
-        QVERIFY(!w->fetchCommands().ZenThreadActive && !w->fetchCommands().ZenThreadActive2);
-        QVERIFY(w->fetchCommands().F_ZENDLG == nullptr);
+        QVERIFY(!w->fetchCommands().lastRun().running(0) && !w->fetchCommands().lastRun().running(1));
+        QVERIFY(w->fetchCommands().lastRun().dialog() == nullptr);
     }
 
     void oneRowList()
@@ -190,13 +190,13 @@ private slots:
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         const RunSeen seen = runFetch(*w);
 
-        QCOMPARE(w->fetchCommands().Zenken, 1);
+        QCOMPARE(w->fetchCommands().lastRun().total(), 1);
         QCOMPARE(seen.countAtEnd, QStringLiteral("全取得： 1/1"));
         QCOMPARE(server->requests().size(), size_t(1));
         QCOMPARE(w->rows().row(0).fields[field::Updated], kDateText);
         QCOMPARE(selectedRows(*w), QList<int>({0}));
         QCOMPARE(w->focusWidget(), &w->searchBox());
-        QTRY_COMPARE(w->fetchCommands().ZenWorkers->liveWorkers(), 0);
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
     }
 
     void allRowsExcludedCloseTheDialogAtOnce()
@@ -211,12 +211,12 @@ private slots:
 
         QVERIFY(seen.shown);
         QVERIFY(timer.elapsed() < 2000);
-        QCOMPARE(w->fetchCommands().Zenken, 0);
+        QCOMPARE(w->fetchCommands().lastRun().total(), 0);
         QCOMPARE(seen.barMaximum, 0);
         QCOMPARE(seen.countAtEnd, QStringLiteral("全取得"));
         QCOMPARE(server->connections(), 0);
         QVERIFY(selectedRows(*w).isEmpty());
-        QVERIFY(!w->fetchCommands().ZenThreadActive && !w->fetchCommands().ZenThreadActive2);
+        QVERIFY(!w->fetchCommands().lastRun().running(0) && !w->fetchCommands().lastRun().running(1));
     }
 
     void resultsFindTheFirstEntryOfTheirFilePath()

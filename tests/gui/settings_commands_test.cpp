@@ -13,11 +13,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QInputDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,6 +75,25 @@ private:
             ModalAnswer::on<QColorDialog>([&](QColorDialog* colours) { answerColourDialog(colours, choose, &shown); });
         dialog->SPD_COLR_CHG->click();
         return answer->done() ? shown : QColor();
+    }
+
+    // The texts of the controls the dialog shows.
+    static QStringList shownTexts(const QWidget* dialog)
+    {
+        QStringList texts;
+        for (const QWidget* child : dialog->findChildren<QWidget*>()) {
+            if (!child->isVisible())
+                continue;
+            if (const auto* label = qobject_cast<const QLabel*>(child))
+                texts << label->text();
+            else if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+                texts << button->text();
+            else if (const auto* group = qobject_cast<const QGroupBox*>(child))
+                texts << group->title();
+            else if (const auto* edit = qobject_cast<const QLineEdit*>(child))
+                texts << edit->text();
+        }
+        return texts;
     }
 
     QStringList browserItemsInMenuOrder() const
@@ -254,10 +272,14 @@ private slots:
     {
         openWindow({});
         QVERIFY(visit([](TF_KANKYO* d) {
-            QCOMPARE(d->browsers[Chrome].position->currentText(), QStringLiteral("3"));
-            QCOMPARE(d->browsers[Iexp].position->currentText(), QStringLiteral("2"));
-            QCOMPARE(d->browsers[Mfox].position->currentText(), QStringLiteral("1"));
-            QVERIFY(!d->GroupBox1->isVisible());
+            QCOMPARE(d->browserEntries()[Chrome].position, 2);  // the third place
+            QCOMPARE(d->browserEntries()[Iexp].position, 1);
+            QCOMPARE(d->browserEntries()[Mfox].position, 0);
+            // None of them is shown.
+            const QString shown = shownTexts(d).join(QLatin1Char('\n'));
+            for (const QString& hidden : {QStringLiteral("ブラウザ関連"), QStringLiteral("chrome.exe"),
+                                          QStringLiteral("iexplore.exe"), QStringLiteral("firefox.exe")})
+                QVERIFY2(!shown.contains(hidden), qPrintable(hidden));
             d->OKBtn->click();
         }));
         const QStringList keys = IniFile(iniPath()).toLines();
@@ -269,18 +291,32 @@ private slots:
                          QStringLiteral("MFOX-J=0"), QString()}));
     }
 
+    void positionBeyondTheThirdPassesAsNone()
+    {
+        // Chrome goes last in the pop-up menu, far beyond the three places.
+        writeBytes(iniPath(), "[FILNM]\r\nCHRO-J=40\r\nIEXP-J=1\r\nMFOX-J=2\r\n");
+        openWindow({});
+        QVERIFY(visit([](TF_KANKYO* d) {
+            QCOMPARE(d->browserEntries()[Chrome].position, -1);
+            QVERIFY(d->browserEntries()[Chrome].previous > 2);
+            d->OKBtn->click();
+        }));
+        QCOMPARE(ini("FILNM", "CHRO-J"), QStringLiteral("-1"));
+        QCOMPARE(w->popupMenu().actions().indexOf(w->menuItem(QStringLiteral("POP_CHRO"))), 0);
+    }
+
     void newPositionSwapsAndReordersTheMenuOnApply()
     {
         writeBytes(iniPath(), "[FILNM]\r\nCHRO-N=C\r\nCHRO=/usr/bin/chromium\r\nCHRO-J=0\r\nIEXP-J=1\r\nMFOX-J=2\r\n");
         openWindow({});
         QCOMPARE(browserItemsInMenuOrder(), QStringList({"POP_CHRO", "POP_IEXP", "POP_MFOX"}));
         QVERIFY(visit([](TF_KANKYO* d) {
-            QComboBox* firefox = d->browsers[Mfox].position;
-            firefox->setCurrentIndex(0);
-            d->CBO_JYUN_CHROClick(firefox);
-            QCOMPARE(d->browsers[Chrome].position->currentText(), QStringLiteral("3"));
-            QCOMPARE(d->browsers[Chrome].previous->text(), QStringLiteral("2"));
-            QCOMPARE(d->browsers[Mfox].previous->text(), QStringLiteral("0"));
+            BrowserEntries entries = d->browserEntries();
+            choosePosition(entries, Mfox, 0);
+            d->setBrowserEntries(entries);
+            QCOMPARE(d->browserEntries()[Chrome].position, 2);
+            QCOMPARE(d->browserEntries()[Chrome].previous, 2);
+            QCOMPARE(d->browserEntries()[Mfox].previous, 0);
             d->OKBtn->click();
         }));
         QCOMPARE(browserItemsInMenuOrder(), QStringList({"POP_MFOX", "POP_IEXP", "POP_CHRO"}));
@@ -292,53 +328,33 @@ private slots:
         QCOMPARE(w->browserProgram(w->menuItem(QStringLiteral("POP_CHRO"))), QStringLiteral("/usr/bin/chromium"));
     }
 
-    void renameTakesOnlyAUsableCaption_data()
+    void newCaptionReachesTheMenuAndTheFile()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("new name") << QStringLiteral("ブラウザで見る") << true << QStringLiteral("ブラウザで見る");
-        QTest::newRow("empty") << QString() << true << QStringLiteral("C");
-        QTest::newRow("separator") << QStringLiteral("-") << true << QStringLiteral("C");
-        QTest::newRow("cancelled") << QStringLiteral("other") << false << QStringLiteral("C");
-    }
-    void renameTakesOnlyAUsableCaption()
-    {
-        QFETCH(QString, typed);
-        QFETCH(bool, ok);
-        QFETCH(QString, caption);
         writeBytes(iniPath(), "[FILNM]\r\nCHRO-N=C\r\n");
         openWindow({});
+        const QString caption = QStringLiteral("ブラウザで見る");
         QVERIFY(visit([&](TF_KANKYO* d) {
-            QString shown;
-            auto input = ModalAnswer::on<QInputDialog>([&](QInputDialog* box) {
-                shown = box->textValue();
-                box->setTextValue(typed);
-                ok ? box->accept() : box->reject();
-            });
-            d->SPD_MEIHEN_CHROClick(d->browsers[Chrome].rename);
-            QVERIFY(input->done());
-            QCOMPARE(shown, QStringLiteral("C"));
-            QCOMPARE(d->browsers[Chrome].label->text(), caption);
+            BrowserEntries entries = d->browserEntries();
+            QCOMPARE(entries[Chrome].caption, QStringLiteral("C"));
+            entries[Chrome].caption = caption;
+            d->setBrowserEntries(entries);
             d->OKBtn->click();
         }));
         QCOMPARE(w->menuItem(QStringLiteral("POP_CHRO"))->text(), caption);
         QCOMPARE(ini("FILNM", "CHRO-N"), caption);
     }
 
-    void defaultsAndPositionResetInTheGroup()
+    void cancelKeepsTheEntriesAsTheyWere()
     {
         writeBytes(iniPath(), "[FILNM]\r\nIEXP-N=I\r\nIEXP=/opt/ie\r\n");
         openWindow({});
         QVERIFY(visit([](TF_KANKYO* d) {
-            d->SPD_SYO_CHROClick(d->browsers[Iexp].defaults);
-            QCOMPARE(d->browsers[Iexp].label->text(), QStringLiteral("MS Internet Explorer(TM)で見る"));
-            QCOMPARE(d->browsers[Iexp].edit->text(), QStringLiteral("iexplore.exe"));
-            d->SPD_JYUN_SYOKIClick();
-            for (int i = 0; i < 3; ++i) {
-                QCOMPARE(d->browsers[i].position->currentIndex(), i);
-                QCOMPARE(d->browsers[i].previous->text(), QString::number(i));
-            }
+            BrowserEntries entries = d->browserEntries();
+            resetToDefault(entries[Iexp], Iexp);
+            resetPositions(entries);
+            d->setBrowserEntries(entries);
+            QCOMPARE(d->browserEntries()[Iexp].caption, QStringLiteral("MS Internet Explorer(TM)で見る"));
+            QCOMPARE(d->browserEntries()[Iexp].program, QStringLiteral("iexplore.exe"));
             d->CancelBtn->click();
         }));
         // Cancelled: the menu and the file keep what they had.

@@ -53,7 +53,7 @@ inline RunSeen runFetch(TF_MAIN& w, const std::function<void(TF_ZENDLG*)>& durin
 {
     const auto seen = std::make_shared<RunSeen>();
     QTimer::singleShot(0, &w, [&w, seen, during, timeoutMs] {
-        TF_ZENDLG* dialog = w.fetchCommands().F_ZENDLG;
+        TF_ZENDLG* dialog = w.fetchCommands().lastRun().dialog();
         if (!dialog || seen->shown)
             return;
         seen->shown = true;
