@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(w->statusText(), QStringLiteral("重複 2組 4件"));
         select({2});
 
-        WarningScript warnings;
+        script->expect(ScriptedPrompts::WarningOkCancel, kIeWarning);
         dialogs->then([&](QWidget* dialog) {
             TF_KAKU* kaku = as<TF_KAKU>(dialog);
             QVERIFY(kaku);
