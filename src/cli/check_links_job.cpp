@@ -72,15 +72,7 @@ int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QT
     QTextStream& summaryStream = reportToOut ? err : out;
     for (const QString& line : summaryLines(store, summary))
         summaryStream << line << Qt::endl;
-    if (!options.reportFile.isEmpty()) {
-        const QByteArray report = linkReport(store, summary.links);
-        QString error;
-        if (reportToOut) {
-            out << QString::fromUtf8(report) << Qt::flush;
-        } else if (!writeLinkReport(options.reportFile, report, error)) {
-            err << kProgram << ": 報告を書けません: " << options.reportFile << ": " << error << Qt::endl;
-            return ExitFailed;
-        }
-    }
+    if (!options.reportFile.isEmpty() && !deliverReport(options.reportFile, linkReport(store, summary.links), out, err))
+        return ExitFailed;
     return summary.interrupted ? ExitInterrupted : ExitOk;
 }

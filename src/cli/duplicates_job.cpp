@@ -37,14 +37,7 @@ int duplicatesJob(const QString& reportFile, const JobEnvironment& env, QTextStr
     text << "重複した項目: " << entries << "件\n";
     text << "減らせる項目: " << entries - list.groupCount() << "件\n" << Qt::flush;
 
-    if (reportToOut) {
-        out << QString::fromUtf8(csv) << Qt::flush;
-    } else if (!reportFile.isEmpty()) {
-        QString error;
-        if (!writeLinkReport(reportFile, csv, error)) {
-            err << kProgram << ": 報告を書けません: " << reportFile << ": " << error << Qt::endl;
-            return ExitFailed;
-        }
-    }
+    if (!reportFile.isEmpty() && !deliverReport(reportFile, csv, out, err))
+        return ExitFailed;
     return ExitOk;
 }

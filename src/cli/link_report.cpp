@@ -1,6 +1,8 @@
 #include "cli/link_report.h"
 
-#include <QSaveFile>
+#include "cli/job_parts.h"
+#include "platform/app_error.h"
+#include "store/text_file.h"
 
 namespace {
 
@@ -45,11 +47,16 @@ QByteArray csvLine(const QStringList& fields)
     return line + "\r\n";
 }
 
-bool writeLinkReport(const QString& path, const QByteArray& report, QString& error)
+bool deliverReport(const QString& reportFile, const QByteArray& report, QTextStream& out, QTextStream& err)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report) != report.size() || !file.commit()) {
-        error = file.errorString();
+    if (reportFile == QLatin1String("-")) {
+        out << QString::fromUtf8(report) << Qt::flush;
+        return true;
+    }
+    try {
+        writeFileBytes(reportFile, report);
+    } catch (const AppError& e) {
+        err << kProgram << ": 報告を書けません: " << e.message() << Qt::endl;
         return false;
     }
     return true;

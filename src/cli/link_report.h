@@ -8,11 +8,14 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 
 QByteArray linkReport(const TSM& store, const std::vector<CheckedLink>& links);
 
 // One line of such a report, CR LF included.
 QByteArray csvLine(const QStringList& fields);
 
-// Replaces path whole or not at all; false with the reason when it cannot.
-bool writeLinkReport(const QString& path, const QByteArray& report, QString& error);
+// Hands a report to where --report names: "-" is standard output, else the
+// file, replaced whole or not at all. False, with the reason on err, when
+// the file cannot be written.
+bool deliverReport(const QString& reportFile, const QByteArray& report, QTextStream& out, QTextStream& err);
