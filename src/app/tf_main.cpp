@@ -240,7 +240,7 @@ void TF_MAIN::resetWindowBounds()
 
 void TF_MAIN::readSettings()
 {
-    const IniFile ini(iniFile());
+    const IniFile ini(files().settingsFile());
     const WindowSettings settings = WindowSettings::load(ini, kFirstBounds, kDefaultColumnWidth);
 
     startState_ = settings.startState();
@@ -331,7 +331,7 @@ bool TF_MAIN::FormCloseQuery()
     try {
         saveDataFile(*TSM, Files.dataFile());
 
-        IniFile ini(iniFile());
+        IniFile ini(files().settingsFile());
         WindowSettings settings;
         if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
             settings.bounds = frameGeometry();

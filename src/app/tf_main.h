@@ -96,7 +96,6 @@ public:
     QStatusBar& statusBarWidget() override { return *statusBar(); }
     QProgressBar& progressBar() override { return *PB; }
     const platform::ProgramFiles& files() const override { return Files; }
-    QString iniFile() const override { return Files.settingsFile(); }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
     SharedColorDialog& colorDialog() override { return *colorDialog_; }

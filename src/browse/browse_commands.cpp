@@ -182,7 +182,7 @@ void BrowseCommands::POP_CHROClick(QAction* sender)
 void BrowseCommands::MN_FS10Click(QAction* sender)
 {
     applyListFont(w_.listView(), sender);
-    IniFile ini(w_.iniFile());
+    IniFile ini(w_.files().settingsFile());
     writeListFontItem(ini, sender->objectName());
     ini.UpdateFile();
 }

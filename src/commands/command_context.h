@@ -52,9 +52,8 @@ public:
     // The bar shown inside the status bar while a long command runs.
     virtual QProgressBar& progressBar() = 0;
 
-    // Where the program's files are, and the settings file among them.
+    // Where the program's files are: data, settings, history, colours.
     virtual const platform::ProgramFiles& files() const = 0;
-    virtual QString iniFile() const = 0;
     // The colour text given to new entries.
     virtual QString initialColor() const = 0;
     virtual void setInitialColor(const QString& color) = 0;

@@ -68,7 +68,7 @@ void ExportCommand::MN_HTMLOClick()
     QString lastFile;
     {
         TF_HTML dialog(w_.window());
-        const IniFile ini(w_.iniFile());
+        const IniFile ini(w_.files().settingsFile());
         lastFile = ini.readString(kSection, kFile, QStringLiteral("bookmk_oi.html"));
         dialog.setOptions(ini.readString(kSection, kTitle, QStringLiteral("自分専用お気に入り")),
                           ini.readInteger(kSection, kOpen, 0), ini.readInteger(kSection, kKaigyo, 0));
@@ -80,7 +80,7 @@ void ExportCommand::MN_HTMLOClick()
     }
     // The options stay saved even when no page is written.
     {
-        IniFile ini(w_.iniFile());
+        IniFile ini(w_.files().settingsFile());
         ini.writeString(kSection, kTitle, options.pageTitle);
         ini.writeInteger(kSection, kOpen, options.open);
         ini.writeInteger(kSection, kKaigyo, options.kaigyo);
@@ -99,7 +99,7 @@ void ExportCommand::MN_HTMLOClick()
         links.append({row.fields[field::Title], row.fields[field::Url]});
     writeHtmlPage(path, links, options);
 
-    IniFile ini(w_.iniFile());
+    IniFile ini(w_.files().settingsFile());
     ini.writeString(kSection, kFile, path);
     ini.UpdateFile();
 }

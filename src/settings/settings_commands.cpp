@@ -89,7 +89,7 @@ void SettingsCommands::MN_KANKYOClick()
         TF_KANKYO dialog(w_.window());
         dialog.CHK_START->setChecked(platform::fileExists(entry));
         dialog.setBrowserEntries(browserEntriesOfMenu());
-        const int state = WindowSettings::load(IniFile(w_.iniFile()), {}, 0).state;
+        const int state = WindowSettings::load(IniFile(w_.files().settingsFile()), {}, 0).state;
         dialog.RDO_SIZE->setItemIndex(std::min(state, 2));
         dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listView().palette());
         connect(&dialog, &TF_KANKYO::colorButtonClicked, this,
@@ -103,7 +103,7 @@ void SettingsCommands::MN_KANKYOClick()
         w_.setInitialColor(ColorToText(dialog.shapeColor()));
         const BrowserEntries browsers = dialog.browserEntries();
         applyBrowserEntries(browsers);
-        IniFile ini(w_.iniFile());
+        IniFile ini(w_.files().settingsFile());
         writeInitialColor(ini, w_.initialColor());
         writeWindowState(ini, dialog.RDO_SIZE->itemIndex());
         writeBrowserKeys(ini, browsers);
@@ -133,7 +133,7 @@ void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
 void SettingsCommands::BTN_N_SIZEClick(TF_KANKYO& dialog)
 {
     w_.resetWindowBounds();
-    IniFile ini(w_.iniFile());
+    IniFile ini(w_.files().settingsFile());
     writeWindowState(ini, 0);
     ini.UpdateFile();
     dialog.reject();

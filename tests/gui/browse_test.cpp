@@ -272,7 +272,7 @@ private slots:
         w->menuItem(QStringLiteral("MN_FS14"))->trigger();
         QCOMPARE(w->listView().font().pointSize(), 14);
         QCOMPARE(w->checkedFontSizeItem(), w->menuItem(QStringLiteral("MN_FS14")));
-        QCOMPARE(IniFile(w->iniFile()).readString("OPT", "LIST_FS", ""), QStringLiteral("MN_FS14"));
+        QCOMPARE(IniFile(w->files().settingsFile()).readString("OPT", "LIST_FS", ""), QStringLiteral("MN_FS14"));
         w->menuItem(QStringLiteral("MN_FS14"))->trigger();
         QCOMPARE(w->checkedFontSizeItem(), w->menuItem(QStringLiteral("MN_FS14")));
     }
@@ -286,7 +286,7 @@ private slots:
         script->expect(ScriptedPrompts::Confirm, QStringLiteral("リストの列幅を初期値に戻しますか？"), true);
         w->menuItem(QStringLiteral("MN_DEF_COL"))->trigger();
         QVERIFY(w->close());
-        const IniFile ini(w->iniFile());
+        const IniFile ini(w->files().settingsFile());
         const int expected[] = {165, 0, 153, 27, 125, 45, 92, 58, 45, 0};
         for (int c = 0; c < 10; ++c)
             QCOMPARE(ini.readInteger("COL", QString::number(c), -1), expected[c]);
