@@ -1,8 +1,8 @@
 #include "cli/link_check.h"
 
 #include "cli/host_queue.h"
-#include "fetch/fetch_texts.h"
-#include "fetch/head_client.h"
+#include "web/fetch_texts.h"
+#include "web/head_client.h"
 
 #include <QElapsedTimer>
 

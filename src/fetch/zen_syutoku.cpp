@@ -1,7 +1,7 @@
 #include "fetch/zen_syutoku.h"
 
-#include "fetch/fetch_texts.h"
-#include "fetch/head_client.h"
+#include "web/fetch_texts.h"
+#include "web/head_client.h"
 
 #include <algorithm>
 
