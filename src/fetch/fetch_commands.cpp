@@ -6,6 +6,7 @@
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "list/list_model.h"
+#include "store/shared_entry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +62,7 @@ void FetchCommands::MN_ZENSYUClick()
     const std::vector<ListRow>& rows = w_.rows().rows();
     const int counted = int(std::count_if(rows.begin(), rows.end(),
                                           [](const ListRow& row) { return row.fields[field::Excluded].isEmpty(); }));
-    const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? QStringLiteral("*") : QString();
+    const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
     run_.start(w_.window(), fetchRowsOf(rows), counted, errorMark);
 }
 

@@ -1,5 +1,6 @@
 #include "fetch/zen_syutoku.h"
 
+#include "store/shared_entry.h"
 #include "web/fetch_texts.h"
 #include "web/head_client.h"
 
@@ -118,7 +119,7 @@ void TZenSyutoku::Execute()
         const int end = std::min(witemCnt, int(rows.size()));
         for (int i = wStart_No; !handle_->Terminated && i < end; i += 2) {
             const FetchRow& row = rows[size_t(i)];
-            if (row.Excluded == QLatin1String("*"))
+            if (row.Excluded == markOn())
                 continue;
             if (!ApplyResult(row, fetchTexts(client.check(row.Url), wTaiGai_Err)) || !StepProgress())
                 return;
