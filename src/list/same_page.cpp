@@ -105,7 +105,7 @@ void SamePages::refresh(const TSM& store)
             hashed[size_t(k)] = {qHash(address), k};
         }
     };
-    if (count < 10'000)
+    if (size_t(count) < platform::kTwoThreadsFrom)
         hashRange(0, count);
     else
         platform::runBothHalves([&] { hashRange(0, count / 2); }, [&] { hashRange(count / 2, count); });

@@ -33,7 +33,7 @@ public:
     explicit CollationKeys(const std::vector<const QString*>& texts)
     {
         const size_t n = texts.size();
-        const size_t half = n >= 10'000 ? n / 2 : n;
+        const size_t half = n >= platform::kTwoThreadsFrom ? n / 2 : n;
         if (half == n) {
             parts_[0].make(texts, 0, n);
             return;
@@ -132,7 +132,7 @@ const SortedEntries::Column& SortedEntries::column(const TSM& store, int f)
     };
     // A long column sorts its halves at once and merges them; the order is
     // total, so the result is the one a single sort gives.
-    if (count < 10'000) {
+    if (size_t(count) < platform::kTwoThreadsFrom) {
         std::sort(heads.begin(), heads.end(), before);
     } else {
         const auto middle = heads.begin() + count / 2;

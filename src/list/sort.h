@@ -7,13 +7,17 @@
 
 constexpr int kSortIdCount = 20;
 
+inline bool isSortId(int sortId)
+{
+    return sortId >= 0 && sortId < kSortIdCount;
+}
 inline int sortColumn(int sortId)
 {
-    return sortId >= 0 && sortId < kSortIdCount ? sortId / 2 : 0;
+    return isSortId(sortId) ? sortId / 2 : 0;
 }
 inline bool sortDescending(int sortId)
 {
-    return sortId >= 0 && sortId < kSortIdCount && sortId % 2;
+    return isSortId(sortId) && sortId % 2;
 }
 
 // The id after a click on column (0 to 9): the sorted-ascending column turns
