@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/job_parts.h"
+#include "program_version.h"
 #include "platform/app_error.h"
 #include "platform/console.h"
 #include "platform/platform.h"
