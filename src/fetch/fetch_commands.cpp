@@ -43,11 +43,6 @@ FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
     w_.bind(w_.menuItem(QStringLiteral("MN_TAIGAI_ERR")), [](QAction*) {});
 }
 
-void FetchCommands::MN_TAIGAI_ERRClick()
-{
-    w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->trigger();
-}
-
 void FetchCommands::MN_ZENSYUClick()
 {
     if (w_.rows().rowCount() == 0) {

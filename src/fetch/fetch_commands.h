@@ -15,7 +15,6 @@ public:
     explicit FetchCommands(CommandContext& context, QObject* parent = nullptr);
 
     void MN_ZENSYUClick();
-    void MN_TAIGAI_ERRClick();
     void MN_ALL_TAIGAIClick();
 
     // The last run as it stands, for tests; setRun* change how runs work.

@@ -57,7 +57,3 @@ std::vector<ListRow> rowsOf(const TSM& store, const std::vector<int>& entries)
     return rows;
 }
 
-std::vector<ListRow> buildRows(const TSM& store, int tab, const QString& weekday)
-{
-    return rowsOf(store, keptEntries(store, tab, weekday));
-}

@@ -40,8 +40,3 @@ std::vector<int> keptEntries(const TSM& store, int tab, const QString& weekday);
 ListRow rowOf(const TSM& store, int k);
 // New rows holding copies of these entries, in this order.
 std::vector<ListRow> rowsOf(const TSM& store, const std::vector<int>& entries);
-
-// The rows of tab `tab` (0 to 12) in store order. An empty weekday switches
-// the weekday filter off; otherwise only entries whose Weekday is exactly it.
-// A tab outside 0 to 12 keeps every entry.
-std::vector<ListRow> buildRows(const TSM& store, int tab, const QString& weekday);

@@ -15,13 +15,6 @@ int nextSortId(int current, int column)
     return current == 2 * column ? 2 * column + 1 : 2 * column;
 }
 
-int CompareRows(const ListRow& a, const ListRow& b, int sortId)
-{
-    const int column = sortColumn(sortId);
-    const int order = platform::compareText(a.fields[column], b.fields[column]);
-    return sortDescending(sortId) ? -order : order;
-}
-
 namespace {
 
 // One collation key per text, compared as bytes: far cheaper than collating

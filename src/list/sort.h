@@ -23,9 +23,6 @@ inline bool sortDescending(int sortId)
 // The id after a click on column (0 to 9): the sorted-ascending column turns
 // descending, any other click sorts the clicked column ascending.
 int nextSortId(int current, int column);
-// Negative when a goes first, positive when b goes first, 0 for a tie:
-// locale-aware text comparison of the column, letter case counting.
-int CompareRows(const ListRow& a, const ListRow& b, int sortId);
 
 // The order of texts as indices (ties keep their order).
 std::vector<int> sortedOrder(const std::vector<const QString*>& texts, bool descending);
