@@ -1,7 +1,7 @@
 #include "cli/link_check.h"
 
 #include "cli/host_queue.h"
-#include "store/shared_entry.h"
+#include "store/entry_mark.h"
 #include "web/fetch_texts.h"
 #include "web/head_client.h"
 

@@ -6,7 +6,7 @@
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "list/list_model.h"
-#include "store/shared_entry.h"
+#include "store/entry_mark.h"
 
 #include <QAction>
 #include <QComboBox>

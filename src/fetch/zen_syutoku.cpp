@@ -1,6 +1,6 @@
 #include "fetch/zen_syutoku.h"
 
-#include "store/shared_entry.h"
+#include "store/entry_mark.h"
 #include "web/fetch_texts.h"
 #include "web/head_client.h"
 

@@ -1,7 +1,7 @@
 #include "list/list_rows.h"
 
 #include "list/kana_row.h"
-#include "store/shared_entry.h"
+#include "store/entry_mark.h"
 
 namespace {
 

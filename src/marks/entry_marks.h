@@ -4,7 +4,7 @@
 // the first holding its FilePath; a row whose path no entry holds shows
 // the empty text and the store stays as it was.
 #include "colors/color_text.h"
-#include "store/shared_entry.h"
+#include "store/entry_mark.h"
 
 #include <QString>
 

@@ -16,12 +16,6 @@ enum Index : int {
 };
 }
 
-// The text of a set special or excluded mark.
-inline QString markOn()
-{
-    return QStringLiteral("*");
-}
-
 using Entry = std::array<QString, field::Count>;
 
 // Copying costs a count, not ten texts. A change to a field gives the
