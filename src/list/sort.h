@@ -53,6 +53,6 @@ private:
     std::array<Column, field::Count> columns_;
 };
 
-// The rows of a tab and weekday (see buildRows), sorted by sortId.
+// The rows of a tab and weekday (see keptEntries), sorted by sortId.
 std::vector<ListRow> buildSortedRows(const TSM& store, int tab, const QString& weekday, int sortId,
                                      SortedEntries& sorted);
