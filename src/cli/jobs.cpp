@@ -2,13 +2,14 @@
 
 #include "cli/command_line.h"
 #include "cli/job_parts.h"
-#include "program_version.h"
 #include "platform/app_error.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/program_files.h"
 #include "store/program_lock.h"
 #include "store/text_file.h"
+
+#include "program_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
