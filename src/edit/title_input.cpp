@@ -3,6 +3,7 @@
 #include "edit/edit_dialogs.h"
 #include "edit/edit_texts.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
