@@ -87,7 +87,7 @@ QString readText(const char* path)
 TEST(CommandLineTest, ManualPageAndReadmeDescribeEveryOption)
 {
     const QStringList names = helpOptions();
-    ASSERT_TRUE(names.contains("check-links")) << names.join(' ');
+    ASSERT_TRUE(names.contains("check-links")) << names.join(QLatin1Char(' ')).toStdString();
 
     QStringList items;
     const QStringList manual = readText(VUVURE_MANUAL_PAGE).split('\n');
@@ -102,8 +102,8 @@ TEST(CommandLineTest, ManualPageAndReadmeDescribeEveryOption)
     for (const QString& name : names) {
         const QString option = QStringLiteral("--") + name;
         const QRegularExpression item(QRegularExpression::escape(option) + QStringLiteral("(?![a-z-])"));
-        EXPECT_TRUE(items.join('\n').contains(item)) << "vuvure(1) has no item for " << option;
-        EXPECT_TRUE(section.contains(item)) << "the README's command line lacks " << option;
+        EXPECT_TRUE(items.join('\n').contains(item)) << "vuvure(1) has no item for " << option.toStdString();
+        EXPECT_TRUE(section.contains(item)) << "the README's command line lacks " << option.toStdString();
     }
 }
 

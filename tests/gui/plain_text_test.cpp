@@ -11,7 +11,6 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -61,8 +60,10 @@ private slots:
     {
         openWindow({makeEntry(kMarkup, QStringLiteral("/f/1.url"))});
         const QLabel* status = w->findChild<QLabel*>(QStringLiteral("StatusBar1"));
-        w->listView().selectionModel()->select(w->rows().index(0, 0),
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QRect row = w->listView().visualRect(w->rows().index(0, 0));
+        QTest::mouseClick(w->listView().viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_COMPARE(status->text(), kMarkup);
         verifyShownAsIs(status, kMarkup);
 
         w->searchBox().setEditText(QStringLiteral("<i>"));
