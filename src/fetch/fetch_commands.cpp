@@ -55,8 +55,9 @@ void FetchCommands::MN_ZENSYUClick()
     w_.listView().selectionModel()->clearSelection();
 
     const std::vector<ListRow>& rows = w_.rows().rows();
+    // The total is what the workers will fetch, so the count ends at it.
     const int counted = int(std::count_if(rows.begin(), rows.end(),
-                                          [](const ListRow& row) { return row.fields[field::Excluded].isEmpty(); }));
+                                          [](const ListRow& row) { return isFetched(row.fields[field::Excluded]); }));
     const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
     run_.start(w_.window(), fetchRowsOf(rows), counted, errorMark);
 }

@@ -17,6 +17,11 @@ FetchRows fetchRowsOf(const std::vector<ListRow>& rows)
     return copy;
 }
 
+bool isFetched(const QString& excluded)
+{
+    return excluded != markOn();
+}
+
 void ZenThreadHandle::abort()
 {
     std::lock_guard lock(mutex_);
@@ -119,7 +124,7 @@ void TZenSyutoku::Execute()
         const int end = std::min(witemCnt, int(rows.size()));
         for (int i = wStart_No; !handle_->Terminated && i < end; i += 2) {
             const FetchRow& row = rows[size_t(i)];
-            if (row.Excluded == markOn())
+            if (!isFetched(row.Excluded))
                 continue;
             if (!ApplyResult(row, fetchTexts(client.check(row.Url), wTaiGai_Err)) || !StepProgress())
                 return;
