@@ -16,7 +16,8 @@
 class QWidget;
 class TF_ZENDLG;
 
-class FetchRun {
+// The run is the workers' host itself: a worker's report is one call into it.
+class FetchRun final : private ZenHost {
 public:
     // Writes one result where it belongs; current: whether it comes from the
     // run started last.
@@ -36,16 +37,20 @@ public:
     void stop();
     // Whether the worker (0: rows 0, 2, 4, ...; 1: rows 1, 3, 5, ...) of the
     // current run has neither finished nor been stopped.
-    bool running(int worker) const { return workers_[size_t(worker)].running; }
+    bool running(int worker) const
+    {
+        const auto& handle = workers_[size_t(worker)];
+        return handle && !handle->Terminated;
+    }
 
     quint64 number() const { return number_; }
     int total() const { return total_; }
     // The progress dialog while it is shown.
     TF_ZENDLG* dialog() const { return dialog_.get(); }
     // The worker of the current run, or nullptr before the first run.
-    const ZenThreadHandle* worker(int worker) const { return workers_[size_t(worker)].handle.get(); }
+    const ZenThreadHandle* worker(int worker) const { return workers_[size_t(worker)].get(); }
     // Workers of any run whose threads have not ended yet.
-    int liveWorkers() const;
+    using ZenHost::liveWorkers;
 
     // The pause after each stop request (1 s).
     void setStopPauseMs(int ms) { stopPauseMs_ = ms; }
@@ -53,20 +58,16 @@ public:
     void setCaFile(const QString& path) { caFile_ = path; }
 
 private:
-    class Host;
-    struct Worker {
-        std::shared_ptr<ZenThreadHandle> handle;
-        bool running = false;
-    };
-
-    void applyResult(quint64 run, const FetchRow& row, const FetchTexts& texts);
-    void stepProgress(quint64 run);
-    void workerFinished(quint64 run, int startNo);
-    void workerEnded(quint64 threadId);
+    // The workers' calls, run on the main thread.
+    void ApplyResult(quint64 run, const FetchRow& row, const FetchTexts& texts) override;
+    void StepProgress(quint64 run) override;
+    void WorkerFinished(quint64 run, int startNo) override;
+    void ZenEnd(quint64 threadId) override;
 
     Apply apply_;
-    std::unique_ptr<Host> host_;
-    std::array<Worker, 2> workers_;
+    // A worker's one flag is its handle's stop flag: raised by a stop
+    // request and by its end alike, so that running() reads only it.
+    std::array<std::shared_ptr<ZenThreadHandle>, 2> workers_;
     quint64 number_ = 0;
     int total_ = 0;
     std::unique_ptr<TF_ZENDLG> dialog_;
