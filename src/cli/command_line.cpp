@@ -8,6 +8,123 @@ namespace {
 
 constexpr int kMaxWorkers = 16;
 
+// Every option of the command line, with its help text.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("版を表示します。")};
+    QCommandLineOption importBookmarks{
+        QStringLiteral("import-bookmarks"),
+        QStringLiteral(
+            "ブラウザのブックマークファイル (HTML) をお気に入りフォルダに書き、データファイルに取り込みます。"),
+        QStringLiteral("FILE")};
+    QCommandLineOption exportBookmarks{QStringLiteral("export-bookmarks"),
+                                       QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"),
+                                       QStringLiteral("FILE")};
+    QCommandLineOption check{QStringLiteral("check-links"),
+                             QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。")};
+    QCommandLineOption duplicates{QStringLiteral("duplicates"),
+                                  QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。")};
+    QCommandLineOption workers{QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"),
+                               QStringLiteral("N")};
+    QCommandLineOption perHost{QStringLiteral("per-host"),
+                               QStringLiteral("一つのサイトへの同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N")};
+    QCommandLineOption timeout{QStringLiteral("timeout"),
+                               QStringLiteral("一件の取得の時間の上限 (秒、既定 30、0 で上限なし)。"),
+                               QStringLiteral("S")};
+    QCommandLineOption report{
+        QStringLiteral("report"),
+        QStringLiteral("全取得または重複の結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"),
+        QStringLiteral("FILE")};
+    QCommandLineOption markFailed{QStringLiteral("mark-failed"),
+                                  QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。")};
+
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.addOptions({help, version, importBookmarks, exportBookmarks, check, duplicates, workers, perHost,
+                           timeout, markFailed, report});
+    }
+};
+
+QString nameOf(const QCommandLineOption& option)
+{
+    return option.names().constFirst();
+}
+
+// The error of options that do not go together; empty when they do.
+QString combinationError(const QCommandLineParser& parser, const Options& o)
+{
+    const int jobs = int(parser.isSet(o.importBookmarks)) + int(parser.isSet(o.exportBookmarks)) +
+                     int(parser.isSet(o.check)) + int(parser.isSet(o.duplicates));
+    if (jobs > 1)
+        return QStringLiteral(
+            "--import-bookmarks, --export-bookmarks, --check-links, --duplicates は一つだけ指定できます");
+    for (const QCommandLineOption* option :
+         {&o.importBookmarks, &o.exportBookmarks, &o.workers, &o.perHost, &o.timeout, &o.report})
+        if (parser.values(*option).size() > 1)
+            return QStringLiteral("'--%1' が二度指定されています").arg(nameOf(*option));
+    if (!parser.isSet(o.check) && !parser.isSet(o.duplicates) && parser.isSet(o.report))
+        return QStringLiteral("'--report' は --check-links か --duplicates と共にだけ使えます");
+    if (!parser.isSet(o.check)) {
+        for (const QCommandLineOption* option : {&o.workers, &o.perHost, &o.timeout, &o.markFailed})
+            if (parser.isSet(*option))
+                return QStringLiteral("'--%1' は --check-links と共にだけ使えます").arg(nameOf(*option));
+    }
+    return {};
+}
+
+// The job the options name, with its file; the error when the file is empty.
+QString readJob(const QCommandLineParser& parser, const Options& o, CommandLine& line)
+{
+    for (const auto& [option, action] : {std::pair{&o.importBookmarks, CommandLine::ImportBookmarks},
+                                         std::pair{&o.exportBookmarks, CommandLine::ExportBookmarks}}) {
+        if (parser.isSet(*option)) {
+            line.action = action;
+            line.file = parser.value(*option);
+            if (line.file.isEmpty())
+                return QStringLiteral("'--%1' のファイル名が空です").arg(nameOf(*option));
+            return {};
+        }
+    }
+    if (parser.isSet(o.check))
+        line.action = CommandLine::CheckLinks;
+    else if (parser.isSet(o.duplicates))
+        line.action = CommandLine::Duplicates;
+    return {};
+}
+
+// The options of a link check (and the report of the duplicates); the error
+// of the first bad value.
+QString readCheckOptions(const QCommandLineParser& parser, const Options& o, LinkCheckOptions& check)
+{
+    for (const auto& [option, value] : {std::pair{&o.workers, &check.workers}, std::pair{&o.perHost, &check.perHost}}) {
+        if (!parser.isSet(*option))
+            continue;
+        bool ok = false;
+        const int n = parser.value(*option).toInt(&ok);
+        if (!ok || n < 1 || n > kMaxWorkers)
+            return QStringLiteral("'--%1' は 1 から %2 までの整数です: '%3'")
+                .arg(nameOf(*option))
+                .arg(kMaxWorkers)
+                .arg(parser.value(*option));
+        *value = n;
+    }
+    if (parser.isSet(o.timeout)) {
+        bool ok = false;
+        const double seconds = parser.value(o.timeout).toDouble(&ok);
+        // Up to a day; a larger limit is no limit in practice. 0 is none.
+        if (!ok || !(seconds >= 0) || seconds > 86400)
+            return QStringLiteral("'--timeout' は 0 以上の秒数です: '%1'").arg(parser.value(o.timeout));
+        check.timeoutMs = seconds == 0 ? 0 : std::max(1L, long(seconds * 1000));
+    }
+    if (parser.isSet(o.report)) {
+        check.reportFile = parser.value(o.report);
+        if (check.reportFile.isEmpty())
+            return QStringLiteral("'--report' のファイル名が空です");
+    }
+    check.markFailed = parser.isSet(o.markFailed);
+    return {};
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& args)
@@ -15,43 +132,12 @@ CommandLine parseCommandLine(const QStringList& args)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("ﾓﾙﾌｪのお気に入り: お気に入りの整理。オプションなしでウィンドウを開きます。"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("この説明を表示します。"));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("版を表示します。"));
-    const QCommandLineOption importOption(
-        QStringLiteral("import-bookmarks"),
-        QStringLiteral(
-            "ブラウザのブックマークファイル (HTML) をお気に入りフォルダに書き、データファイルに取り込みます。"),
-        QStringLiteral("FILE"));
-    const QCommandLineOption exportOption(
-        QStringLiteral("export-bookmarks"),
-        QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"), QStringLiteral("FILE"));
-    const QCommandLineOption checkOption(QStringLiteral("check-links"),
-                                         QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。"));
-    const QCommandLineOption duplicatesOption(
-        QStringLiteral("duplicates"),
-        QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。"));
-    const QCommandLineOption workersOption(
-        QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
-    const QCommandLineOption perHostOption(QStringLiteral("per-host"),
-                                           QStringLiteral("一つのサイトへの同時接続数 (1 から 16、既定 2)。"),
-                                           QStringLiteral("N"));
-    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
-                                           QStringLiteral("一件の取得の時間の上限 (秒、既定 30、0 で上限なし)。"),
-                                           QStringLiteral("S"));
-    const QCommandLineOption reportOption(
-        QStringLiteral("report"),
-        QStringLiteral("全取得または重複の結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"),
-        QStringLiteral("FILE"));
-    const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
-                                              QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
-    parser.addOptions({help, version, importOption, exportOption, checkOption, duplicatesOption, workersOption,
-                       perHostOption, timeoutOption, markFailedOption, reportOption});
+    const Options options;
+    options.addTo(parser);
 
     CommandLine line;
     line.helpText = parser.helpText();
-    auto usage = [&line](const QString& error) {
+    const auto usage = [&line](const QString& error) {
         line.action = CommandLine::Usage;
         line.error = error;
         return line;
@@ -61,76 +147,20 @@ CommandLine parseCommandLine(const QStringList& args)
         return usage(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("余分な引数 '%1'").arg(parser.positionalArguments().first()));
-    if (parser.isSet(help))
-        return line.action = CommandLine::Help, line;
-    if (parser.isSet(version))
-        return line.action = CommandLine::Version, line;
-
-    const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption)) +
-                     int(parser.isSet(duplicatesOption));
-    if (jobs > 1)
-        return usage(QStringLiteral(
-            "--import-bookmarks, --export-bookmarks, --check-links, --duplicates は一つだけ指定できます"));
-    for (const QCommandLineOption* option :
-         {&importOption, &exportOption, &workersOption, &perHostOption, &timeoutOption, &reportOption})
-        if (parser.values(*option).size() > 1)
-            return usage(QStringLiteral("'--%1' が二度指定されています").arg(option->names().constFirst()));
-    if (!parser.isSet(checkOption) && !parser.isSet(duplicatesOption) && parser.isSet(reportOption))
-        return usage(QStringLiteral("'--report' は --check-links か --duplicates と共にだけ使えます"));
-    if (!parser.isSet(checkOption)) {
-        for (const QCommandLineOption* option : {&workersOption, &perHostOption, &timeoutOption, &markFailedOption})
-            if (parser.isSet(*option))
-                return usage(
-                    QStringLiteral("'--%1' は --check-links と共にだけ使えます").arg(option->names().constFirst()));
+    if (parser.isSet(options.help)) {
+        line.action = CommandLine::Help;
+        return line;
     }
-
-    if (parser.isSet(importOption)) {
-        line.action = CommandLine::ImportBookmarks;
-        line.file = parser.value(importOption);
-    } else if (parser.isSet(exportOption)) {
-        line.action = CommandLine::ExportBookmarks;
-        line.file = parser.value(exportOption);
-    } else if (parser.isSet(checkOption)) {
-        line.action = CommandLine::CheckLinks;
-    } else if (parser.isSet(duplicatesOption)) {
-        line.action = CommandLine::Duplicates;
+    if (parser.isSet(options.version)) {
+        line.action = CommandLine::Version;
+        return line;
     }
-    if ((line.action == CommandLine::ImportBookmarks || line.action == CommandLine::ExportBookmarks) &&
-        line.file.isEmpty())
-        return usage(QStringLiteral("'--%1' のファイル名が空です")
-                         .arg(line.action == CommandLine::ImportBookmarks ? QStringLiteral("import-bookmarks")
-                                                                          : QStringLiteral("export-bookmarks")));
-
-    const auto count = [&](const QCommandLineOption& option, int& value) {
-        if (!parser.isSet(option))
-            return true;
-        bool ok = false;
-        const int n = parser.value(option).toInt(&ok);
-        if (!ok || n < 1 || n > kMaxWorkers)
-            return false;
-        value = n;
-        return true;
-    };
-    for (const auto& [option, value] :
-         {std::pair{&workersOption, &line.check.workers}, std::pair{&perHostOption, &line.check.perHost}})
-        if (!count(*option, *value))
-            return usage(QStringLiteral("'--%1' は 1 から %2 までの整数です: '%3'")
-                             .arg(option->names().constFirst())
-                             .arg(kMaxWorkers)
-                             .arg(parser.value(*option)));
-    if (parser.isSet(timeoutOption)) {
-        bool ok = false;
-        const double seconds = parser.value(timeoutOption).toDouble(&ok);
-        // Up to a day; a larger limit is no limit in practice. 0 is none.
-        if (!ok || !(seconds >= 0) || seconds > 86400)
-            return usage(QStringLiteral("'--timeout' は 0 以上の秒数です: '%1'").arg(parser.value(timeoutOption)));
-        line.check.timeoutMs = seconds == 0 ? 0 : std::max(1L, long(seconds * 1000));
-    }
-    if (parser.isSet(reportOption)) {
-        line.check.reportFile = parser.value(reportOption);
-        if (line.check.reportFile.isEmpty())
-            return usage(QStringLiteral("'--report' のファイル名が空です"));
-    }
-    line.check.markFailed = parser.isSet(markFailedOption);
+    // In this order, each only once the one before has passed.
+    if (const QString error = combinationError(parser, options); !error.isEmpty())
+        return usage(error);
+    if (const QString error = readJob(parser, options, line); !error.isEmpty())
+        return usage(error);
+    if (const QString error = readCheckOptions(parser, options, line.check); !error.isEmpty())
+        return usage(error);
     return line;
 }

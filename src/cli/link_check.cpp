@@ -50,19 +50,27 @@ std::optional<long> retryWaitMs(int status, std::optional<qint64> retryAfterSeco
     return wait;
 }
 
-LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const std::atomic<bool>& stop,
-                            const std::function<void(int, int)>& progress)
+namespace {
+
+// The entries a check asks: every one not excluded, in store order.
+std::vector<Target> targetsOf(const TSM& store)
 {
     std::vector<Target> targets;
-    std::vector<QString> hosts;
     for (int e = 0; e < store.entryCount(); ++e)
-        if (store.field(e, field::Excluded) != markOn()) {
+        if (store.field(e, field::Excluded) != markOn())
             targets.push_back({e, store.field(e, field::Url)});
-            hosts.push_back(hostKey(targets.back().url));
-        }
-    const int total = int(targets.size());
-    const QString errorMark = options.markFailed ? markOn() : QString();
+    return targets;
+}
 
+// Asks every target from a pool of workers, showing the progress on the
+// calling thread meanwhile; one slot per target, filled when it has a result.
+std::vector<Progress> askAll(const std::vector<Target>& targets, const LinkCheckOptions& options,
+                             const std::atomic<bool>& stop, const std::function<void(int, int)>& progress)
+{
+    const int total = int(targets.size());
+    std::vector<QString> hosts;
+    for (const Target& target : targets)
+        hosts.push_back(hostKey(target.url));
     HostQueue queue(hosts, options.perHost);
     // Each slot is written by the worker that holds its target and read
     // only after every worker has ended.
@@ -122,36 +130,51 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
     }
     for (std::thread& worker : workers)
         worker.join();
-
-    LinkCheckSummary summary;
-    summary.targets = total;
-    summary.interrupted = stop;
-    for (size_t i = 0; i < states.size(); ++i) {
-        if (!states[i].result)
-            continue;
-        const HeadResult& result = *states[i].result;
-        const FetchTexts texts = fetchTexts(result, errorMark);
-        store.setField(targets[i].entry, field::Updated, texts.updated);
-        store.setField(targets[i].entry, field::Excluded, texts.excluded);
-        ++summary.checked;
-        switch (result.kind) {
-            case HeadResult::Success:
-                ++(texts.excluded.isEmpty() && texts.updated != kUnknownFetchError ? summary.dated : summary.noDate);
-                break;
-            case HeadResult::StatusFailure:
-                ++summary.byStatus[result.status];
-                break;
-            case HeadResult::OtherFailure:
-                ++summary.unknownError;
-                break;
-        }
-        summary.links.push_back(
-            {targets[i].entry, result.status, result.viaGet, result.location, states[i].clock.elapsed()});
-        if (isMoved(result.status))
-            summary.moved.push_back(summary.links.back());
-    }
     if (progress)
         progress(done, total);
+    return states;
+}
+
+// Writes one result into its entry and counts it in the summary.
+void record(TSM& store, const Target& target, const Progress& state, const QString& errorMark,
+            LinkCheckSummary& summary)
+{
+    const HeadResult& result = *state.result;
+    const FetchTexts texts = fetchTexts(result, errorMark);
+    store.setField(target.entry, field::Updated, texts.updated);
+    store.setField(target.entry, field::Excluded, texts.excluded);
+    ++summary.checked;
+    switch (result.kind) {
+        case HeadResult::Success:
+            ++(texts.excluded.isEmpty() && texts.updated != kUnknownFetchError ? summary.dated : summary.noDate);
+            break;
+        case HeadResult::StatusFailure:
+            ++summary.byStatus[result.status];
+            break;
+        case HeadResult::OtherFailure:
+            ++summary.unknownError;
+            break;
+    }
+    summary.links.push_back({target.entry, result.status, result.viaGet, result.location, state.clock.elapsed()});
+    if (isMoved(result.status))
+        summary.moved.push_back(summary.links.back());
+}
+
+}  // namespace
+
+LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const std::atomic<bool>& stop,
+                            const std::function<void(int, int)>& progress)
+{
+    const std::vector<Target> targets = targetsOf(store);
+    const std::vector<Progress> states = askAll(targets, options, stop, progress);
+
+    LinkCheckSummary summary;
+    summary.targets = int(targets.size());
+    summary.interrupted = stop;
+    const QString errorMark = options.markFailed ? markOn() : QString();
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].result)
+            record(store, targets[i], states[i], errorMark, summary);
     return summary;
 }
 
