@@ -104,8 +104,28 @@ void TF_MAIN::buildControls()
     auto* bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(16, 4, 16, 4);
     bandLayout->setSpacing(4);
+    bandLayout->addWidget(buildSearchBar(band));
+    buildTabs(band);
+    bandLayout->addWidget(PageControl1);
+    column->addWidget(band);
+
+    buildList(central);
+    column->addWidget(ListView1, 1);
+    setCentralWidget(central);
+    buildStatusBar();
+
+    connect(PageControl1, &TabStrip::currentChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
+    connect(RDO_YOUBI, &RadioGroup::itemIndexChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
+    ListView1->viewport()->installEventFilter(this);
+}
+
+// The weekday choice, the search box and its button in one row.
+QWidget* TF_MAIN::buildSearchBar(QWidget* parent)
+{
     // The search row may be clipped rather than keep the window wide.
-    auto* searchBar = new QWidget(band);
+    auto* searchBar = new QWidget(parent);
     searchBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* searchRow = new QHBoxLayout(searchBar);
     searchRow->setContentsMargins(0, 0, 0, 0);
@@ -132,20 +152,24 @@ void TF_MAIN::buildControls()
     BTN_KEN->setEnabled(false);  // the search command is not built yet
     searchRow->addWidget(BTN_KEN, 0, Qt::AlignVCenter);
     searchRow->addStretch(1);
-    bandLayout->addWidget(searchBar);
+    return searchBar;
+}
 
+void TF_MAIN::buildTabs(QWidget* parent)
+{
     QStringList captions;
     for (const char* caption : kTabCaptions)
         captions << QString::fromUtf8(caption);
-    PageControl1 = new TabStrip(captions, band);
+    PageControl1 = new TabStrip(captions, parent);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("タブ"));
     PageControl1->setCurrentIndex(0);
-    bandLayout->addWidget(PageControl1);
-    column->addWidget(band);
+}
 
+void TF_MAIN::buildList(QWidget* parent)
+{
     ListRows = new ListModel(this);
-    ListView1 = new QTreeView(central);
+    ListView1 = new QTreeView(parent);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("お気に入り"));
     ListView1->setModel(ListRows);
@@ -167,9 +191,11 @@ void TF_MAIN::buildControls()
     ListView1->setPalette(palette);
     for (int c = 0; c < field::Count; ++c)
         setColumnWidth(*ListView1, c, kDefaultColumnWidth);
-    column->addWidget(ListView1, 1);
-    setCentralWidget(central);
+}
 
+// The status text, and the progress bar shown while a long command runs.
+void TF_MAIN::buildStatusBar()
+{
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(StatusBar1, 1);
@@ -180,12 +206,6 @@ void TF_MAIN::buildControls()
     PB->setTextVisible(false);
     statusBar()->addPermanentWidget(PB);
     PB->hide();
-
-    connect(PageControl1, &TabStrip::currentChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
-    connect(RDO_YOUBI, &RadioGroup::itemIndexChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
-    ListView1->viewport()->installEventFilter(this);
 }
 
 QString TF_MAIN::statusText() const

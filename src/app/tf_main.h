@@ -113,6 +113,11 @@ protected:
 
 private:
     void buildControls();
+    // The parts of buildControls, top to bottom.
+    QWidget* buildSearchBar(QWidget* parent);
+    void buildTabs(QWidget* parent);
+    void buildList(QWidget* parent);
+    void buildStatusBar();
     void buildMainMenu();
     void buildPopupMenu();
     void createCommands();
