@@ -20,6 +20,7 @@
 #include "platform/app_error.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
+#include "settings/browser_entries.h"
 #include "settings/settings_commands.h"
 #include "store/ini_file.h"
 #include "store/program_lock.h"
@@ -278,17 +279,10 @@ void TF_MAIN::readSettings()
 
     InitialColor = settings.initialColor;
 
-    const QString filnm = QStringLiteral("FILNM");
-    for (int i = 0; i < 3; ++i) {
-        const BrowserDefaults& browser = browserDefaults(i);
-        const QString key = QString::fromLatin1(browser.key);
-        QAction* item = menuItem(QString::fromLatin1(browser.name));
-        item->setText(ini.readString(filnm, key + QStringLiteral("-N"), QString()));
-        setBrowserProgram(item, ini.readString(filnm, key, QString::fromUtf8(browser.program)));
-        placeBrowserItem(*PopupMenu1, item, ini.readInteger(filnm, key + QStringLiteral("-J"), 0));
-        // Its Edit-menu copy is never shown.
-        editMenuCopy(QString::fromLatin1(browser.name))->setVisible(false);
-    }
+    settings_->loadBrowserEntries(ini);
+    // The browser items' Edit-menu copies are never shown.
+    for (int i = 0; i < 3; ++i)
+        editMenuCopy(QString::fromLatin1(browserDefaults(i).name))->setVisible(false);
     applyListFont(*ListView1, fontItem);
 }
 

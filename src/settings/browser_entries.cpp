@@ -48,6 +48,19 @@ bool acceptableCaption(const QString& caption)
     return !caption.isEmpty() && caption != QStringLiteral("-");
 }
 
+BrowserEntries readBrowserKeys(const IniFile& ini)
+{
+    const QString section = QStringLiteral("FILNM");
+    BrowserEntries entries;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const QString key = QString::fromLatin1(kDefaults[i].key);
+        entries[i].caption = ini.readString(section, key + QStringLiteral("-N"), QString());
+        entries[i].program = ini.readString(section, key, QString::fromUtf8(kDefaults[i].program));
+        entries[i].position = ini.readInteger(section, key + QStringLiteral("-J"), 0);
+    }
+    return entries;
+}
+
 void writeBrowserKeys(IniFile& ini, const BrowserEntries& entries)
 {
     const QString section = QStringLiteral("FILNM");

@@ -42,5 +42,8 @@ void resetPositions(BrowserEntries& entries);
 // shows as a separator.
 bool acceptableCaption(const QString& caption);
 
-// Writes CHRO-N, CHRO, CHRO-J, then the same for IEXP and MFOX.
+// Reads CHRO-N, CHRO, CHRO-J, then the same for IEXP and MFOX: no caption,
+// the default program and position 0 when a key is missing.
+BrowserEntries readBrowserKeys(const IniFile& ini);
+// Writes them in the same order.
 void writeBrowserKeys(IniFile& ini, const BrowserEntries& entries);

@@ -76,6 +76,11 @@ void SettingsCommands::applyBrowserEntries(const BrowserEntries& entries)
     }
 }
 
+void SettingsCommands::loadBrowserEntries(const IniFile& ini)
+{
+    applyBrowserEntries(readBrowserKeys(ini));
+}
+
 void SettingsCommands::MN_KANKYOClick()
 {
     const QString entry = startupEntry();

@@ -25,6 +25,10 @@ public:
     // The autostart entry named after the window's title.
     QString startupEntry() const;
 
+    // Gives the pop-up menu's browser items the settings file's captions,
+    // programs and places (at start).
+    void loadBrowserEntries(const IniFile& ini);
+
 private:
     BrowserEntries browserEntriesOfMenu() const;
     void applyBrowserEntries(const BrowserEntries& entries);
