@@ -4,6 +4,7 @@
 #include "bookmarks/bookmark_commands.h"
 #include "browse/browse_commands.h"
 #include "browse/view_options.h"
+#include "colors/row_colors.h"
 #include "colors/shared_color_dialog.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -29,6 +30,7 @@
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
 
+#include <QBrush>
 #include <QCloseEvent>
 #include <algorithm>
 #include <QComboBox>
@@ -36,6 +38,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -192,6 +195,15 @@ void TF_MAIN::buildList(QWidget* parent)
     ListView1->setPalette(palette);
     for (int c = 0; c < field::Count; ++c)
         setColumnWidth(*ListView1, c, kDefaultColumnWidth);
+
+    // Rows are drawn on their colour in the list's palette of the moment;
+    // the selection is drawn over it by the style.
+    ListRows->setBackground([list = QPointer<QTreeView>(ListView1)](TColor value) -> QVariant {
+        if (!list)
+            return {};
+        const std::optional<QColor> shown = screenColor(value, list->palette());
+        return shown ? QVariant(QBrush(*shown)) : QVariant();
+    });
 }
 
 // The status text, and the progress bar shown while a long command runs.

@@ -11,9 +11,7 @@
 #include "store/tsm.h"
 
 #include <QAction>
-#include <QBrush>
 #include <QItemSelectionModel>
-#include <QPointer>
 #include <QTreeView>
 
 namespace {
@@ -45,16 +43,6 @@ MarksCommands::MarksCommands(CommandContext& context, QObject* parent) : QObject
     w_.bind(item("POP_C_PASTE"), [this](QAction*) { POP_C_PASTEClick(); });
     w_.bind(item("POP_INI_CLR"), [this](QAction*) { POP_INI_CLRClick(); });
     w_.bind(item("POP_COL_CHG"), [this](QAction*) { POP_COL_CHGClick(); });
-
-    // Rows are drawn on their colour in the list's palette of the moment;
-    // the selection is drawn over it by the style.
-    QPointer<QTreeView> list = &w_.listView();
-    w_.rows().setBackground([list](TColor value) -> QVariant {
-        if (!list)
-            return {};
-        const std::optional<QColor> shown = screenColor(value, list->palette());
-        return shown ? QVariant(QBrush(*shown)) : QVariant();
-    });
 }
 
 std::vector<int> MarksCommands::selectedOrWarn() const
