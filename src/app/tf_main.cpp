@@ -20,8 +20,10 @@
 #include "platform/app_error.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
+#include "restore/restore_commands.h"
 #include "settings/settings_commands.h"
 #include "store/ini_file.h"
+#include "store/data_file.h"
 #include "store/program_lock.h"
 #include "widgets/japanese_font.h"
 #include "widgets/radio_group.h"
@@ -60,6 +62,12 @@ TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
 {
     setObjectName(QStringLiteral("F_MAIN"));
     colorDialog_ = std::make_unique<SharedColorDialog>(Files.colorFile());
+    dataFile_ = std::make_unique<DataFile>(Files.dataFile());
+    // Another program's version of a file kept beside it, or no backup
+    // possible: the user hears of it.
+    const auto inform = [](const QString& text) { prompts().information(text); };
+    colorDialog_->file().setNotice(inform);
+    dataFile_->setNotice(inform);
 
     outerBounds_ = new OuterBounds(*this);
     buildControls();
@@ -84,6 +92,7 @@ void TF_MAIN::createCommands()
     edit_ = std::make_unique<EditCommands>(*this);
     migrate_ = std::make_unique<MigrateCommands>(*this);
     settings_ = std::make_unique<SettingsCommands>(*this);
+    restore_ = std::make_unique<RestoreCommands>(*this);
 }
 
 TF_MAIN::~TF_MAIN() = default;
@@ -297,7 +306,7 @@ bool TF_MAIN::FormCreate()
             return false;
         }
         auto store = std::make_unique<::TSM>();
-        loadDataFile(*store, dataFile);
+        dataFile_->load(*store);
         TSM = std::move(store);
         loaded_ = true;
     } catch (const AppError& e) {
@@ -329,7 +338,7 @@ bool TF_MAIN::FormCloseQuery()
     if (!loaded_)
         return true;
     try {
-        saveDataFile(*TSM, Files.dataFile());
+        dataFile_->save(*TSM);
 
         IniFile ini(files().settingsFile());
         WindowSettings settings;

@@ -22,6 +22,7 @@ class MigrateCommands;
 class ExportCommand;
 class SettingsCommands;
 class OuterBounds;
+class RestoreCommands;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -29,6 +30,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeView;
 class RadioGroup;
+class DataFile;
 class SharedColorDialog;
 class SamePages;
 class SortedEntries;
@@ -96,6 +98,7 @@ public:
     QStatusBar& statusBarWidget() override { return *statusBar(); }
     QProgressBar& progressBar() override { return *PB; }
     const platform::ProgramFiles& files() const override { return Files; }
+    DataFile& dataFile() override { return *dataFile_; }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
     SharedColorDialog& colorDialog() override { return *colorDialog_; }
@@ -130,6 +133,7 @@ private:
     QString IexpDir;
     QString MfoxDir;
     std::unique_ptr<::TSM> TSM;
+    std::unique_ptr<DataFile> dataFile_;
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
     std::unique_ptr<SamePages> samePages_;          // the entries' same-page addresses, kept likewise
     quint64 listedUrls_ = 0;  // the store's Url version when the "重複" tab was last filled
@@ -172,4 +176,5 @@ private:
     std::unique_ptr<EditCommands> edit_;
     std::unique_ptr<MigrateCommands> migrate_;
     std::unique_ptr<SettingsCommands> settings_;
+    std::unique_ptr<RestoreCommands> restore_;
 };

@@ -62,6 +62,7 @@ void TF_MAIN::buildMainMenu()
     File1->setObjectName(QStringLiteral("File1"));
     addItem(File1, "MN_HTMLO", QStringLiteral("簡易HTML出力..."));
     addItem(File1, "MN_FOL_DEL", QStringLiteral("フォルダの削除..."));
+    addItem(File1, "MN_BACKUP", QStringLiteral("バックアップから戻す..."));
     addSeparator(File1, "N11");
     QAction* Exit1 = addItem(File1, "Exit1", QStringLiteral("終了"));
     bind(Exit1, [this](QAction*) { Exit1Click(); });

@@ -10,7 +10,8 @@
 int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
     TSM store;
-    if (!loadStore(store, env, err))
+    DataFile dataFile = jobDataFile(env, err);
+    if (!loadStore(store, dataFile, err))
         return ExitFailed;
     QString error;
     const auto bookmarks = readBookmarkFileAt(file, &error);
@@ -25,7 +26,7 @@ int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
     // window would have taken them.
     const IniFile ini(env.files.settingsFile());
     const ImportCounts imported = importFavorites(store, root, readInitialColor(ini));
-    saveDataFile(store, env.files.dataFile());
+    dataFile.save(store);
     for (const QString& line : importReport(counts, root, imported.imported))
         out << line << Qt::endl;
     // A link that could not be written (a full disk, a folder gone) is lost
@@ -45,7 +46,8 @@ int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
         return ExitFailed;
     }
     TSM store;
-    if (!loadStore(store, env, err))
+    DataFile dataFile = jobDataFile(env, err);
+    if (!loadStore(store, dataFile, err))
         return ExitFailed;
     const std::vector<BookmarkLink> links = linksOfStore(store, favoritesOf(env));
     writeFileBytes(file, writeBookmarkFile(links));

@@ -46,8 +46,16 @@ CommandLine parseCommandLine(const QStringList& args)
         QStringLiteral("FILE"));
     const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
                                               QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
+    const QCommandLineOption listBackupsOption(
+        QStringLiteral("list-backups"),
+        QStringLiteral("データファイルのバックアップを新しい順に番号を付けて表示します (1 が最後の保存で置き換えた版)。"));
+    const QCommandLineOption restoreBackupOption(
+        QStringLiteral("restore-backup"),
+        QStringLiteral("番号 N のバックアップをデータファイルに戻します (今の版はバックアップになります)。"),
+        QStringLiteral("N"));
     parser.addOptions({help, version, importOption, exportOption, checkOption, duplicatesOption, workersOption,
-                       perHostOption, timeoutOption, markFailedOption, reportOption});
+                       perHostOption, timeoutOption, markFailedOption, reportOption, listBackupsOption,
+                       restoreBackupOption});
 
     CommandLine line;
     line.helpText = parser.helpText();
@@ -67,12 +75,13 @@ CommandLine parseCommandLine(const QStringList& args)
         return line.action = CommandLine::Version, line;
 
     const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption)) +
-                     int(parser.isSet(duplicatesOption));
+                     int(parser.isSet(duplicatesOption)) + int(parser.isSet(listBackupsOption)) +
+                     int(parser.isSet(restoreBackupOption));
     if (jobs > 1)
-        return usage(QStringLiteral(
-            "--import-bookmarks, --export-bookmarks, --check-links, --duplicates は一つだけ指定できます"));
-    for (const QCommandLineOption* option :
-         {&importOption, &exportOption, &workersOption, &perHostOption, &timeoutOption, &reportOption})
+        return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --check-links, --duplicates, "
+                                    "--list-backups, --restore-backup は一つだけ指定できます"));
+    for (const QCommandLineOption* option : {&importOption, &exportOption, &workersOption, &perHostOption,
+                                             &timeoutOption, &reportOption, &restoreBackupOption})
         if (parser.values(*option).size() > 1)
             return usage(QStringLiteral("'--%1' が二度指定されています").arg(option->names().constFirst()));
     if (!parser.isSet(checkOption) && !parser.isSet(duplicatesOption) && parser.isSet(reportOption))
@@ -94,6 +103,15 @@ CommandLine parseCommandLine(const QStringList& args)
         line.action = CommandLine::CheckLinks;
     } else if (parser.isSet(duplicatesOption)) {
         line.action = CommandLine::Duplicates;
+    } else if (parser.isSet(listBackupsOption)) {
+        line.action = CommandLine::ListBackups;
+    } else if (parser.isSet(restoreBackupOption)) {
+        line.action = CommandLine::RestoreBackup;
+        bool ok = false;
+        line.backup = parser.value(restoreBackupOption).toInt(&ok);
+        if (!ok || line.backup < 1)
+            return usage(QStringLiteral("'--restore-backup' は 1 以上の番号です: '%1'")
+                             .arg(parser.value(restoreBackupOption)));
     }
     if ((line.action == CommandLine::ImportBookmarks || line.action == CommandLine::ExportBookmarks) &&
         line.file.isEmpty())

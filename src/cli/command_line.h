@@ -27,8 +27,20 @@ struct LinkCheckOptions {
 };
 
 struct CommandLine {
-    enum Action { Window, Help, Version, Usage, ImportBookmarks, ExportBookmarks, CheckLinks, Duplicates };
+    enum Action {
+        Window,
+        Help,
+        Version,
+        Usage,
+        ImportBookmarks,
+        ExportBookmarks,
+        CheckLinks,
+        Duplicates,
+        ListBackups,
+        RestoreBackup
+    };
     Action action = Window;
+    int backup = 0;  // the backup --restore-backup restores, 1 the newest
     QString file;  // the bookmark file of an import or export
     LinkCheckOptions check;
     QString error;     // for Usage: one line naming the option at fault

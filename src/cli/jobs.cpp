@@ -19,14 +19,21 @@ QString favoritesOf(const JobEnvironment& env)
     return QDir::cleanPath(env.favorites.isEmpty() ? platform::favoritesLocation() : env.favorites);
 }
 
-bool loadStore(TSM& store, const JobEnvironment& env, QTextStream& err)
+DataFile jobDataFile(const JobEnvironment& env, QTextStream& err)
 {
-    const QString path = env.files.dataFile();
+    DataFile dataFile(env.files.dataFile(), env.clock);
+    dataFile.setNotice([&err](const QString& text) { err << kProgram << ": " << text << Qt::endl; });
+    return dataFile;
+}
+
+bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err)
+{
+    const QString path = dataFile.path();
     if (!platform::fileExists(path)) {
         err << kProgram << ": mizuoidata.txt が見つかりません: " << path << Qt::endl;
         return false;
     }
-    loadDataFile(store, path);
+    dataFile.load(store);
     return true;
 }
 
@@ -61,6 +68,10 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
                 return checkLinksJob(line.check, env, out, err);
             case CommandLine::Duplicates:
                 return duplicatesJob(line.check.reportFile, env, out, err);
+            case CommandLine::ListBackups:
+                return listBackupsJob(env, out, err);
+            case CommandLine::RestoreBackup:
+                return restoreBackupJob(line.backup, env, out, err);
             default:
                 break;
         }

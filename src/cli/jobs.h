@@ -3,6 +3,7 @@
 // (the data file and settings in the program's files, the Favorites folder),
 // in the same formats, while holding the program folder's lock.
 #include "platform/program_files.h"
+#include "store/own_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@ struct JobEnvironment {
     QString favorites;                        // the Favorites folder; empty: the platform's place for it
     const std::atomic<bool>* stop = nullptr;  // stops a link check; none: Ctrl+C does
     bool errIsTerminal = false;               // the progress bar needs a terminal
+    OwnFile::Clock clock;                     // the time names of kept versions tell; none: the system's
 };
 
 // Parses args (args[0] is the program) and runs what they ask: help,

@@ -69,7 +69,7 @@ QString readShortcutUrl(const QString& path)
     // Never opened with a call that can wait: the file may have become a
     // FIFO or a device since the scan listed it.
     QByteArray head;
-    if (!platform::readFileHead(path, kShortcutHeadBytes, head))
+    if (!readFileHead(path, kShortcutHeadBytes, head))
         return {};
     const QStringList lines = decodeText(head).lines;
     bool inSection = false;

@@ -6,9 +6,9 @@
 // read past the input.
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/shortcut_writer.h"
+#include "fuzz_targets.h"
+#include "scratch_folder.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -34,14 +34,15 @@ QStringList keysOf(const std::vector<BookmarkLink>& links)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+QByteArray fuzzBookmarkFile(QByteArrayView input, const QString& folder)
 {
+    const QString path = scratchFile(folder, QStringLiteral("bookmarks.html"), input);
     QString error;
-    const auto file = readBookmarkFile(QByteArrayView(data, qsizetype(size)), &error);
+    const auto file = readBookmarkFile(readFileBytes(path), &error);
     if (!file) {
         if (error.isEmpty())
             std::abort();  // refused without a reason
-        return 0;
+        return error.toUtf8();
     }
     for (const BookmarkLink& link : file->links) {
         if (link.folders.size() > kMaxBookmarkDepth)
@@ -50,12 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& folder : link.folders)
             checkName(safeFileName(folder, QStringLiteral("f")));
     }
-    const auto again = readBookmarkFile(writeBookmarkFile(file->links));
+    const QString written = scratchFile(folder, QStringLiteral("written.html"), writeBookmarkFile(file->links));
+    const auto again = readBookmarkFile(readFileBytes(written));
     if (!again || again->truncated || again->links.size() != file->links.size())
         std::abort();  // what was read does not write back
     // A folder's links are written together, so the order may change; the
     // links themselves may not.
     if (keysOf(file->links) != keysOf(again->links))
         std::abort();
-    return 0;
+    return readFileBytes(written);
 }

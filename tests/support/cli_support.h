@@ -62,6 +62,7 @@ public:
         env.files = files();
         env.favorites = favorites();
         env.stop = stop ? stop : &never;
+        env.clock = clock;
         CliRun result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
@@ -83,4 +84,5 @@ public:
 
     QTemporaryDir dir;
     bool installed = false;
+    OwnFile::Clock clock;  // the jobs' time; none: the system's
 };
