@@ -126,11 +126,21 @@ BackupOutcome keepBackup(const QString& dataFile, const QDateTime& now, QString*
     if (!info.exists() && !QDir().mkpath(folder))
         throw AppError(QStringLiteral("フォルダ \"%1\" を作成できません。").arg(folder));
 
-    const QString stem = folder + QLatin1Char('/') + stemOf(dataFile) + QLatin1Char('-') + now.toString(kStampFormat);
+    // Within one second the names count on from the last one, never
+    // taking a number that rotation freed, so that the order holds.
+    const QString stamp = now.toString(kStampFormat);
+    const QDateTime second = QDateTime::fromString(stamp, kStampFormat);
+    int number = 1;
+    for (const BackupName& name : backupNames(dataFile)) {
+        if (name.replacedAt == second)
+            number = std::max(number, name.number + 1);
+    }
+    const QString stem = folder + QLatin1Char('/') + stemOf(dataFile) + QLatin1Char('-') + stamp;
     const QString suffix = suffixOf(dataFile);
-    QString target = stem + suffix;
-    for (int n = 2; platform::itemKind(target) != platform::ItemKind::Missing; ++n)
-        target = stem + QLatin1Char('-') + QString::number(n) + suffix;
+    const auto nameOf = [&](int n) { return n == 1 ? stem + suffix : stem + QLatin1Char('-') + QString::number(n) + suffix; };
+    QString target = nameOf(number);
+    while (platform::itemKind(target) != platform::ItemKind::Missing)
+        target = nameOf(++number);
 
     // A rename costs nothing; a link (a data file kept elsewhere) or another
     // volume takes one copy, written whole or not at all.

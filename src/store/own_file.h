@@ -19,6 +19,7 @@ public:
 
     const QString& path() const { return path_; }
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+    void setClock(Clock clock) { clock_ = std::move(clock); }
     // Where the user hears of a kept version; nothing is said without one.
     void setNotice(Notice notice) { notice_ = std::move(notice); }
     void tell(const QString& text) const;

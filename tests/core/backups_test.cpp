@@ -171,7 +171,7 @@ TEST_F(BackupsTest, FileWhereTheFolderShouldBeLetsTheSaveGoOnSaidOnce)
     EXPECT_EQ(readBytes(path), dataFileBytes(storeOf(3)));
     EXPECT_EQ(readBytes(backups), "a file in the folder's place");
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].contains(backups)) << notices[0];
+    EXPECT_TRUE(notices[0].contains(backups)) << notices[0].toStdString();
 }
 
 TEST_F(BackupsTest, FullVolumeStopsTheSaveAndLosesNothing)

@@ -97,7 +97,7 @@ TEST_P(OwnFileTest, AnotherVersionIsKeptBesideWithTheTimeAndTold)
     EXPECT_EQ(readBytes(kept), GetParam().left);
     EXPECT_EQ(readBytes(path), "program's version\r\n");
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].contains(kept)) << notices[0];
+    EXPECT_TRUE(notices[0].contains(kept)) << notices[0].toStdString();
     // What was written is now what the program knows: no second copy.
     EXPECT_FALSE(file.changedOutside());
     file.write("again\r\n");
