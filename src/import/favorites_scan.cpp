@@ -1,6 +1,7 @@
 #include "import/favorites_scan.h"
 
 #include "platform/platform.h"
+#include "store/file_access.h"
 #include "store/text_file.h"
 
 #include <QDir>

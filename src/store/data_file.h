@@ -9,6 +9,11 @@
 
 class TSM;
 
+// The store in a data file's bytes / the bytes of the data file of a store
+// (code page 932, CR LF), as loadDataFile reads and saveDataFile writes.
+void loadDataBytes(TSM& store, QByteArrayView bytes);
+QByteArray dataFileBytes(const TSM& store);
+
 class DataFile {
 public:
     explicit DataFile(QString path, OwnFile::Clock clock = {}) : file_(std::move(path), std::move(clock)) {}

@@ -4,6 +4,8 @@
 
 #include "platform/app_error.h"
 #include "platform/both_halves.h"
+#include "store/data_file.h"
+#include "store/file_access.h"
 #include "store/text_file.h"
 
 

@@ -1,6 +1,7 @@
 #include "store/ini_file.h"
 
 #include "platform/app_error.h"
+#include "store/file_access.h"
 
 #include <limits>
 #include <optional>

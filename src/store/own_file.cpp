@@ -1,6 +1,7 @@
 #include "store/own_file.h"
 
 #include "platform/app_error.h"
+#include "store/file_access.h"
 #include "store/text_file.h"
 
 #include <QFileInfo>
@@ -95,7 +96,7 @@ QString OwnFile::keepOutsideVersion()
 void OwnFile::write(QByteArrayView bytes, const std::function<void()>& beforeReplace)
 {
     const QString kept = changedOutside() && stat().exists ? keepOutsideVersion() : QString();
-    writeFileBytes(path_, bytes, beforeReplace);
+    replaceFileBytes(path_, bytes, beforeReplace);
     seen_ = stat();
     seen_.hash = contentHash(bytes);
     if (!kept.isEmpty())

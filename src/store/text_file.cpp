@@ -1,5 +1,7 @@
 #include "store/text_file.h"
 
+#include "store/file_access.h"
+
 #include "platform/app_error.h"
 #include "platform/both_halves.h"
 #include "platform/platform.h"
@@ -434,7 +436,12 @@ QByteArray readFileBytes(const QString& path)
     return bytes;
 }
 
-void writeFileBytes(const QString& path, QByteArrayView bytes, const std::function<void()>& beforeReplace)
+void writeFileBytes(const QString& path, QByteArrayView bytes)
+{
+    replaceFileBytes(path, bytes, {});
+}
+
+void replaceFileBytes(const QString& path, QByteArrayView bytes, const std::function<void()>& beforeReplace)
 {
     if (memoryFiles) {
         if (beforeReplace)

@@ -2,7 +2,6 @@
 // The one reader and writer of text files: data file, search history,
 // settings file and HTML page; and of whole files of bytes (the colour file).
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -51,8 +50,6 @@ void writeTextFile(const QString& path, const QStringList& lines,
 // line i, asked for in order, twice over.
 using LineAt = std::function<const QString&(qsizetype)>;
 void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt);
-// The bytes writeAnsiFile writes.
-QByteArray encodeAnsiLines(qsizetype count, const LineAt& lineAt);
 
 // Calls use with the file's bytes (mapped when the file allows it); throws
 // AppError with the system's reason when the file cannot be read.
@@ -84,35 +81,4 @@ private:
 // The whole file's bytes; throws AppError with the system's reason.
 QByteArray readFileBytes(const QString& path);
 // Replaces the file whole with the bytes, as writeTextFile does.
-// beforeReplace runs when the bytes are written and flushed beside the
-// file, just before they take its place; what it throws ends the write
-// with nothing replaced.
-void writeFileBytes(const QString& path, QByteArrayView bytes, const std::function<void()>& beforeReplace = {});
-
-// Whether a file (or anything else) is at path.
-bool fileIsThere(const QString& path);
-// Up to maxBytes of a regular file, as platform::readFileHead reads them:
-// never waiting on a FIFO or device; false for anything but a file.
-bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes);
-
-// Files held in memory in place of the disk: while one is alive, every read
-// and write of this layer (withFileBytes, readFileBytes, writeFileBytes and
-// the text functions over them, fileIsThere, readFileHead) finds and keeps
-// files in it, so the fuzzers run every reader and writer as on files
-// without a system call. One at a time, for one thread; the program never
-// makes one.
-class MemoryFiles {
-public:
-    MemoryFiles();
-    ~MemoryFiles();
-    MemoryFiles(const MemoryFiles&) = delete;
-    MemoryFiles& operator=(const MemoryFiles&) = delete;
-
-    void put(const QString& path, QByteArray bytes) { files_.insert(path, std::move(bytes)); }
-    // The file's bytes, or null when there is none.
-    const QByteArray* find(const QString& path) const;
-    void clear() { files_.clear(); }
-
-private:
-    QHash<QString, QByteArray> files_;
-};
+void writeFileBytes(const QString& path, QByteArrayView bytes);

@@ -89,12 +89,8 @@ private:
 void checkFieldText(const QString& text);
 
 // Data file: replace the store with the file's lines / write all lines.
-// The window and the jobs go through DataFile (store/data_file.h), which
-// checks for other writers and keeps backups.
 void loadDataFile(TSM& store, const QString& path);
 void saveDataFile(const TSM& store, const QString& path);
-void loadDataBytes(TSM& store, QByteArrayView bytes);
-QByteArray dataFileBytes(const TSM& store);
 
 // Search history: missing or unreadable reads as empty.
 QStringList loadSearchHistory(const QString& path);

@@ -4,7 +4,7 @@
 // through the program's own calls, aborts where a property fails, and
 // returns what it read and wrote, so that the path through files and the
 // path through memory can be compared on the same input.
-#include "store/text_file.h"
+#include "store/file_access.h"
 
 #include <QByteArray>
 #include <QString>
