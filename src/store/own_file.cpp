@@ -59,7 +59,9 @@ bool OwnFile::changedOutside() const
         return true;
     if (!now.exists)
         return false;
-    if (now.size != seen_.size || now.modified != seen_.modified)
+    // A FIFO or device in the file's place is never opened: it could keep
+    // the reader waiting for ever.
+    if (now.size != seen_.size || now.modified != seen_.modified || !QFileInfo(path_).isFile())
         return true;
     // Same size and time: a sync tool that keeps the time, or a change
     // within the time's grain. Only the bytes tell.
@@ -85,6 +87,8 @@ QString OwnFile::keepOutsideVersion()
     for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
         kept = stem + QLatin1Char('-') + QString::number(n);
     try {
+        if (!QFileInfo(path_).isFile())
+            throw AppError(QStringLiteral("通常のファイルではありません。"));
         writeFileBytes(kept, readFileBytes(path_));
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("%1 は他のプログラムで変更されています。その内容を %2 に残せないため、保存を中止しました。%3")

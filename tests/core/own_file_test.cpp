@@ -21,6 +21,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 15, 42));
@@ -196,6 +198,21 @@ TEST_F(OwnFileCases, VersionThatCannotBeKeptStopsTheWrite)
     EXPECT_EQ(readBytes(path), QByteArray(2000, 't'));
     EXPECT_EQ(QDir(volume).entryList(QDir::Files), QStringList{QStringLiteral("mizuoidata.txt")});
     EXPECT_TRUE(notices.isEmpty());
+}
+
+// A FIFO put in the file's place is neither read (it would wait for a
+// writer for ever) nor replaced.
+TEST_F(OwnFileCases, FifoInTheFilesPlaceStopsTheWriteUnread)
+{
+    writeBytes(path, "ours");
+    OwnFile file = make();
+    file.read([](QByteArrayView) {});
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_TRUE(file.changedOutside());
+    EXPECT_THROW(file.write("new"), AppError);
+    EXPECT_FALSE(QFileInfo(path).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("mzclor.dat")});
 }
 
 // Two title changes, each saved at once, with an editor's save between.
