@@ -25,6 +25,7 @@
 #include "store/ini_file.h"
 #include "store/data_file.h"
 #include "store/program_lock.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/japanese_font.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
@@ -205,7 +206,8 @@ QString TF_MAIN::statusText() const
 
 void TF_MAIN::setStatusText(const QString& text)
 {
-    StatusBar1->setText(text);
+    // Titles and searched text, shown and read out as they are.
+    dialogs::setCaption(StatusBar1, text);
 }
 
 int TF_MAIN::columnWidth(int column) const
