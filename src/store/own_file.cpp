@@ -61,10 +61,11 @@ bool OwnFile::changedOutside() const
         return false;
     // A FIFO or device in the file's place is never opened: it could keep
     // the reader waiting for ever.
-    if (now.size != seen_.size || now.modified != seen_.modified || !QFileInfo(path_).isFile())
+    if (now.size != seen_.size || !QFileInfo(path_).isFile())
         return true;
-    // Same size and time: a sync tool that keeps the time, or a change
-    // within the time's grain. Only the bytes tell.
+    // Same size: a sync tool that keeps the time, a change within the
+    // time's grain, or a file only touched. Only the bytes tell; the same
+    // bytes are no other version, whatever their time.
     bool differs = true;
     try {
         withFileBytes(path_, [&](QByteArrayView bytes) { differs = contentHash(bytes) != seen_.hash; });

@@ -106,6 +106,17 @@ TEST_P(OwnFileTest, AnotherVersionIsKeptBesideWithTheTimeAndTold)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
+using OwnFileCasesTouch = OwnFileTest;
+
+TEST_F(OwnFileCasesTouch, ATouchThatKeepsTheBytesIsNoOtherVersion)
+{
+    setModified(path, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    EXPECT_FALSE(file.changedOutside());
+    file.write("program's version\r\n");
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mizuoidata.txt")});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryChange, OwnFileTest, ::testing::ValuesIn(outsideChanges()),
                          [](const ::testing::TestParamInfo<OutsideChange>& info) {
                              QString name = QString::fromLatin1(info.param.name);
