@@ -38,6 +38,8 @@ public:
         return {true, user, dir.filePath(QStringLiteral("share/")), dir.filePath(QStringLiteral("lib/"))};
     }
     QString favorites() const { return dir.filePath(QStringLiteral("Favorites")); }
+    // The home folder the browsers' profiles are looked for in.
+    QString home() const { return dir.filePath(QStringLiteral("home")); }
     QString dataFile() const { return QDir(userDir()).filePath(QStringLiteral("mizuoidata.txt")); }
 
     void writeStore(const QList<Entry>& entries) const
@@ -62,6 +64,7 @@ public:
         env.files = files();
         env.favorites = favorites();
         env.stop = stop ? stop : &never;
+        env.browsers = {dir.filePath(QStringLiteral("home")), {}};
         CliRun result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
