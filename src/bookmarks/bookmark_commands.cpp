@@ -88,10 +88,10 @@ void BookmarkCommands::MN_BROWSER_IMPORTClick()
             bookmarks.push_back(readBrowserBookmarks(profile.bookmarks, &error));
             errors.push_back(error);
             const auto& read = bookmarks.back();
-            rows.push_back({profile.browserName, profile.name + (profile.isDefault ? QStringLiteral(" (既定)") : QString()),
-                            read ? QString::number(read->links.size() + size_t(read->tooDeep))
-                                 : QStringLiteral("読めません"),
-                            profile.folder});
+            rows.push_back(
+                {profile.browserName, profile.name + (profile.isDefault ? QStringLiteral(" (既定)") : QString()),
+                 read ? QString::number(read->links.size() + size_t(read->tooDeep)) : QStringLiteral("読めません"),
+                 profile.folder});
         }
     }
     if (profiles.empty()) {

@@ -94,7 +94,9 @@ ShortcutCounts runShortcuts(const BookmarkFile& bookmarks, const QString& root, 
                 ++counts.written;
                 continue;
             }
-            reason = result.kind == ShortcutResult::AlreadyThere ? kShortcutThere : QStringLiteral("書き込めない (%1)").arg(result.reason);
+            reason = result.kind == ShortcutResult::AlreadyThere
+                         ? kShortcutThere
+                         : QStringLiteral("書き込めない (%1)").arg(result.reason);
             counts.failed += result.kind == ShortcutResult::Failed;
         }
         ++counts.skipped[reason];
@@ -124,8 +126,9 @@ QString browserImportQuestion(const QString& source, const QString& root, const 
     int skipped = -there;
     for (int n : planned.skipped)
         skipped += n;
-    return QStringLiteral("%1 のブックマークを\r\nお気に入りフォルダ (%2) に取り込みますか？\r\n\r\n"
-                          "書き込むショートカット: %3\r\n既にあるもの: %4\r\n飛ばすもの: %5")
+    return QStringLiteral(
+               "%1 のブックマークを\r\nお気に入りフォルダ (%2) に取り込みますか？\r\n\r\n"
+               "書き込むショートカット: %3\r\n既にあるもの: %4\r\n飛ばすもの: %5")
         .arg(source, root)
         .arg(planned.written)
         .arg(there)

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -123,8 +124,9 @@ QString readPlaces(const QString& database, std::vector<Place>& places, bool* un
 
     // Reading the schema tells a damaged file or no database from one of
     // another program.
-    auto tables = prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                          "('moz_bookmarks', 'moz_places')");
+    auto tables = prepare(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+        "('moz_bookmarks', 'moz_places')");
     if (!tables || sqlite3_step(tables.get()) != SQLITE_ROW)
         return QString::fromUtf8(sqlite3_errmsg(db.get()));
     if (sqlite3_column_int(tables.get(), 0) != 2) {
@@ -320,8 +322,8 @@ std::optional<BookmarkFile> readChromiumFile(const QString& path, QString* error
 bool looksLikeSqlite(const QString& path)
 {
     QFile file(path);
-    return path.endsWith(QLatin1String(".sqlite")) ||
-           (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16));
+    return path.endsWith(QLatin1String(".sqlite")) || (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
+                                                       file.read(16) == QByteArray("SQLite format 3", 16));
 }
 
 }  // namespace

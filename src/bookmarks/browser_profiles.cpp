@@ -39,7 +39,9 @@ std::vector<BrowserFolder> foldersOf(Family family, const BrowserHome& where)
     const QString config = where.configHome.isEmpty() ? home + QStringLiteral("/.config") : where.configHome;
     const QString snap = QStringLiteral("%1 (snap)");
     const QString flatpak = QStringLiteral("%1 (Flatpak)");
-    auto in = [](const QString& base, const char* relative) { return base + QLatin1Char('/') + QLatin1String(relative); };
+    auto in = [](const QString& base, const char* relative) {
+        return base + QLatin1Char('/') + QLatin1String(relative);
+    };
     if (family == Family::Firefox) {
         const QString name = QStringLiteral("Firefox");
         const QString app = in(home, ".var/app/org.mozilla.firefox");
@@ -90,9 +92,9 @@ struct IniSection {
     std::vector<std::pair<QString, QString>> keys;
     QString value(const QString& key) const
     {
-        for (const auto& [name, value] : keys)
-            if (name == key)
-                return value;
+        for (const auto& [k, v] : keys)
+            if (k == key)
+                return v;
         return {};
     }
 };
@@ -133,8 +135,9 @@ std::vector<BrowserProfile> firefoxProfiles(const BrowserFolder& where)
         if (!QFileInfo(profile.bookmarks).isFile())
             continue;  // a profile never started holds no bookmarks
         profile.isDefault = entry.isDefault;
-        profile.lastUsed = lastUsedOf(profile.folder, {QStringLiteral("places.sqlite"),
-                                                       QStringLiteral("places.sqlite-wal"), QStringLiteral("prefs.js")});
+        profile.lastUsed = lastUsedOf(
+            profile.folder,
+            {QStringLiteral("places.sqlite"), QStringLiteral("places.sqlite-wal"), QStringLiteral("prefs.js")});
         profiles.push_back(std::move(profile));
     }
     return profiles;
@@ -214,8 +217,9 @@ std::vector<FirefoxProfileEntry> readFirefoxProfiles(QByteArrayView profilesIni,
     // The profile an install starts: profiles.ini's Default=1 often names an
     // old profile that an earlier version made.
     for (const QString& path : installDefaults) {
-        const auto named = std::find_if(profiles.begin(), profiles.end(),
-                                        [&](const FirefoxProfileEntry& p) { return !path.isEmpty() && p.path == path; });
+        const auto named = std::find_if(profiles.begin(), profiles.end(), [&](const FirefoxProfileEntry& p) {
+            return !path.isEmpty() && p.path == path;
+        });
         if (named == profiles.end())
             continue;
         for (FirefoxProfileEntry& entry : profiles)
@@ -283,7 +287,8 @@ int profileNamed(const std::vector<BrowserProfile>& profiles, const QString& spe
     const QString browser = (colon < 0 ? spec : spec.left(colon)).toLower();
     const QString name = colon < 0 ? QString() : spec.mid(colon + 1);
     if (!browserNames().contains(browser)) {
-        *error = QStringLiteral("知らないブラウザです: '%1' (%2 のどれか)").arg(spec, browserNames().join(QStringLiteral(", ")));
+        *error = QStringLiteral("知らないブラウザです: '%1' (%2 のどれか)")
+                     .arg(spec, browserNames().join(QStringLiteral(", ")));
         return -1;
     }
     std::vector<BrowserProfile> candidates;

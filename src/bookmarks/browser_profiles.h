@@ -10,11 +10,11 @@
 #include <vector>
 
 struct BrowserProfile {
-    QString browser;      // the command line's name: firefox, chromium, chrome, brave, vivaldi, edge
-    QString browserName;  // as its user knows it, with the snap or Flatpak it came as
-    QString name;         // the profile's name in the browser
-    QString folder;       // the profile folder
-    QString bookmarks;    // its places.sqlite or Bookmarks file
+    QString browser;         // the command line's name: firefox, chromium, chrome, brave, vivaldi, edge
+    QString browserName;     // as its user knows it, with the snap or Flatpak it came as
+    QString name;            // the profile's name in the browser
+    QString folder;          // the profile folder
+    QString bookmarks;       // its places.sqlite or Bookmarks file
     bool isDefault = false;  // the profile this install of the browser starts with
     QDateTime lastUsed;      // the latest time of the profile's files
 };

@@ -47,7 +47,10 @@ class PrivateTemp {
 public:
     PrivateTemp() : saved_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(dir_.path())); }
     ~PrivateTemp() { qputenv("TMPDIR", saved_); }
-    QStringList left() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList left() const
+    {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
 private:
     QTemporaryDir dir_;
@@ -136,7 +139,7 @@ TEST(FirefoxPlacesTest, BookmarksOnlyInTheLogAreReadAndTheBrowsersFilesStayAsThe
     ASSERT_TRUE(file) << error.toStdString();
     EXPECT_EQ(linesOf(*file), QStringList{"Bookmarks Toolbar/Recent <https://recent.example/>"});
     EXPECT_EQ(snapshot(profile.path()), before);  // byte for byte, and nothing beside them
-    EXPECT_EQ(temp.left(), QStringList{});         // the copy is gone
+    EXPECT_EQ(temp.left(), QStringList{});        // the copy is gone
 }
 
 TEST(FirefoxPlacesTest, ADatabaseHeldWithAnExclusiveLockIsReadAllTheSame)
@@ -147,8 +150,9 @@ TEST(FirefoxPlacesTest, ADatabaseHeldWithAnExclusiveLockIsReadAllTheSame)
     PlacesFixture places(path, true);
     places.bookmark(PlacesFixture::kMenu, "Held", "https://held.example/");
     // As a running Firefox holds it: exclusive locking, a write open.
-    places.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
-                "UPDATE moz_bookmarks SET title = title WHERE id = 1;");
+    places.exec(
+        "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+        "UPDATE moz_bookmarks SET title = title WHERE id = 1;");
     const auto before = snapshot(profile.path());
     QString error;
     const auto file = readFirefoxPlaces(path, &error);
@@ -156,7 +160,6 @@ TEST(FirefoxPlacesTest, ADatabaseHeldWithAnExclusiveLockIsReadAllTheSame)
     EXPECT_EQ(linesOf(*file), QStringList{"Held <https://held.example/>"});
     EXPECT_EQ(snapshot(profile.path()), before);
     EXPECT_EQ(temp.left(), QStringList{});
-    places.exec("COMMIT;");
 }
 
 TEST(FirefoxPlacesTest, WhatIsNoPlacesDatabaseIsRefusedNamingTheFile)
@@ -245,20 +248,30 @@ TEST(ChromiumBookmarksTest, RootsBecomeFoldersNamedAsTheBrowserShowsThem)
             {"date_added":"13300000000000000","name":"Docs","type":"url","url":"https://docs.example/"},
             {"children":[{"name":"Deep","type":"url","url":"https://deep.example/"}],"name":"Work","type":"folder"},
             {"name":"Bookmarklet","type":"url","url":"javascript:void(0)"}],
-            "name":"ブックマーク バー","type":"folder"},
-        "other":{"children":[{"name":"Other","type":"url","url":"http://other.example/"}],"name":"","type":"folder"},
-        "synced":{"children":[],"name":"Mobile bookmarks","type":"folder"},
-        "trash":{"children":[{"name":"Deleted","type":"url","url":"https://deleted.example/"}],"type":"folder"}},
-        "version":1})";
+            "name":"ブックマーク バー","type":"folder"
+}
+, "other" : {
+    "children" : [ {"name" : "Other", "type" : "url", "url" : "http://other.example/"} ],
+    "name" : "",
+    "type" : "folder"
+},
+            "synced" : {"children" : [], "name" : "Mobile bookmarks", "type" : "folder"},
+                       "trash":
+{
+    "children" : [ {"name" : "Deleted", "type" : "url", "url" : "https://deleted.example/"} ], "type" : "folder"
+}
+}
+, "version" : 1
+})";
     QString error;
-    const auto file = readChromiumBookmarks(json, &error);
-    ASSERT_TRUE(file) << error.toStdString();
-    EXPECT_EQ(linesOf(*file), (QStringList{
-                                  QStringLiteral("ブックマーク バー/Docs <https://docs.example/>"),
-                                  QStringLiteral("ブックマーク バー/Bookmarklet <javascript:void(0)>"),
-                                  QStringLiteral("ブックマーク バー/Work/Deep <https://deep.example/>"),
-                                  "Other bookmarks/Other <http://other.example/>",
-                              }));
+const auto file = readChromiumBookmarks(json, &error);
+ASSERT_TRUE(file) << error.toStdString();
+EXPECT_EQ(linesOf(*file), (QStringList{
+                              QStringLiteral("ブックマーク バー/Docs <https://docs.example/>"),
+                              QStringLiteral("ブックマーク バー/Bookmarklet <javascript:void(0)>"),
+                              QStringLiteral("ブックマーク バー/Work/Deep <https://deep.example/>"),
+                              "Other bookmarks/Other <http://other.example/>",
+                          }));
 }
 
 TEST(ChromiumBookmarksTest, DatesCountFrom1601InUtc)

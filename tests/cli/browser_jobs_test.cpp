@@ -22,8 +22,9 @@ QString makeFirefoxProfile(const QString& home)
     QDir().mkpath(profile);
     QFile ini(folder + "/profiles.ini");
     EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Profile1]\nName=default-release\nIsRelative=1\nPath=Profiles/x1.default-release\n\n"
-              "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/x0.default\nDefault=1\n");
+    ini.write(
+        "[Profile1]\nName=default-release\nIsRelative=1\nPath=Profiles/x1.default-release\n\n"
+        "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/x0.default\nDefault=1\n");
     ini.close();
     QFile installs(folder + "/installs.ini");
     EXPECT_TRUE(installs.open(QIODevice::WriteOnly));
@@ -45,8 +46,8 @@ QString makeFirefoxProfile(const QString& home)
     places.bookmark(weather, "Bookmarklet", "javascript:void(location.href='https://tenki.jp/?'+location.host)");
     places.bookmark(PlacesFixture::kToolbar, "Docs", "https://docs.example.org/a", 1500000000);
     places.bookmark(PlacesFixture::kToolbar, "Docs", "https://docs.example.org/b", 1500000001);
-    places.bookmark(PlacesFixture::kToolbar, QStringLiteral("\"Quotes\" & \u263A caf\u00E9"), "https://example.net/q?a=1&b=2",
-                    1500000002);
+    places.bookmark(PlacesFixture::kToolbar, QStringLiteral("\"Quotes\" & \u263A caf\u00E9"),
+                    "https://example.net/q?a=1&b=2", 1500000002);
     places.bookmark(PlacesFixture::kToolbar, "", "https://example.net/empty", 1500000003);
     return profile;
 }
@@ -72,7 +73,8 @@ TEST(ImportBrowserTest, AProfileGivesTheFavoritesOfFirefoxsOwnExportOfIt)
     CliFolder fromProfile;
     fromProfile.writeStore({});
     makeFirefoxProfile(fromProfile.home());
-    const QByteArray places = readFileBytes(fromProfile.home() + "/.mozilla/firefox/Profiles/x1.default-release/places.sqlite");
+    const QByteArray places =
+        readFileBytes(fromProfile.home() + "/.mozilla/firefox/Profiles/x1.default-release/places.sqlite");
     const CliRun run = fromProfile.run({"--import-browser", "firefox"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("読み込んだリンク: 11\n"
@@ -97,7 +99,8 @@ TEST(ImportBrowserTest, AProfileGivesTheFavoritesOfFirefoxsOwnExportOfIt)
     EXPECT_TRUE(again.out.contains(QStringLiteral("追加した項目: 0\n")));
     EXPECT_TRUE(again.out.contains(QStringLiteral("  同じ名前とアドレスのショートカットが既にある: 8\n")));
     EXPECT_EQ(fromProfile.readStore().entryCount(), 8);
-    EXPECT_EQ(readFileBytes(fromProfile.home() + "/.mozilla/firefox/Profiles/x1.default-release/places.sqlite"), places);
+    EXPECT_EQ(readFileBytes(fromProfile.home() + "/.mozilla/firefox/Profiles/x1.default-release/places.sqlite"),
+              places);
 }
 
 TEST(ImportBrowserTest, APathNamesADatabaseABookmarksFileOrAProfileFolder)
@@ -166,7 +169,8 @@ TEST(ListBrowsersTest, OneLinePerProfileTheDefaultMarked)
     const QString profile = makeFirefoxProfile(folder.home());
     const QString chromium = folder.home() + "/.config/chromium";
     QDir().mkpath(chromium + "/Default");
-    writeFileBytes(chromium + "/Local State", R"({"profile":{"last_used":"Default","info_cache":{"Default":{"name":"Person 1"}}}})");
+    writeFileBytes(chromium + "/Local State",
+                   R"({"profile":{"last_used":"Default","info_cache":{"Default":{"name":"Person 1"}}}})");
     writeFileBytes(chromium + "/Default/Bookmarks", "{\"roots\":");  // cut short
     const CliRun run = folder.run({"--list-browsers"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();

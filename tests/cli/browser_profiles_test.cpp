@@ -109,8 +109,9 @@ TEST(BrowserProfilesTest, OneFolderReachedTwiceIsListedOnce)
 
 TEST(BrowserProfilesTest, TheDefaultFirefoxProfileIsTheOneTheInstallStarts)
 {
-    const QByteArray twoProfiles = "[Profile1]\nName=default-release\nIsRelative=1\nPath=Profiles/new.default-release\n\n"
-                                   "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/old.default\nDefault=1\n";
+    const QByteArray twoProfiles =
+        "[Profile1]\nName=default-release\nIsRelative=1\nPath=Profiles/new.default-release\n\n"
+        "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/old.default\nDefault=1\n";
     struct Case {
         const char* name;
         QByteArray profiles;
@@ -127,13 +128,17 @@ TEST(BrowserProfilesTest, TheDefaultFirefoxProfileIsTheOneTheInstallStarts)
         {"installs.ini naming a profile that is gone", twoProfiles, "[4F96D1932A9F858E]\nDefault=Profiles/gone\n", both,
          1},
         {"Default=1 alone", twoProfiles, "", both, 1},
-        {"the only profile",
-         "[Profile0]\nName=only\nIsRelative=1\nPath=Profiles/only\n", "", {"Profiles/only"}, 0},
+        {"the only profile", "[Profile0]\nName=only\nIsRelative=1\nPath=Profiles/only\n", "", {"Profiles/only"}, 0},
         {"none marked among two",
-         "[Profile0]\nName=a\nPath=Profiles/a\n[Profile1]\nName=b\nPath=Profiles/b\n", "", {"Profiles/a", "Profiles/b"},
+         "[Profile0]\nName=a\nPath=Profiles/a\n[Profile1]\nName=b\nPath=Profiles/b\n",
+         "",
+         {"Profiles/a", "Profiles/b"},
          -1},
-        {"a profile without a path and a comment", "; note\n[Profile0]\nName=broken\n[Profile1]\nName=ok\nPath=p\n", "",
-         {"p"}, 0},
+        {"a profile without a path and a comment",
+         "; note\n[Profile0]\nName=broken\n[Profile1]\nName=ok\nPath=p\n",
+         "",
+         {"p"},
+         0},
         {"nothing", "", "", {}, -1},
     };
     for (const Case& c : cases) {

@@ -42,7 +42,8 @@ private:
             PlacesFixture places(firefoxProfile() + QStringLiteral("/places.sqlite"));
             places.bookmark(PlacesFixture::kToolbar, QStringLiteral("Example"), QStringLiteral("https://example.com/"));
             places.separator(PlacesFixture::kMenu);
-            places.bookmark(PlacesFixture::kMenu, QStringLiteral("ニュース"), QStringLiteral("http://news.example.jp/"));
+            places.bookmark(PlacesFixture::kMenu, QStringLiteral("ニュース"),
+                            QStringLiteral("http://news.example.jp/"));
         }
         const QString chromium = home(QStringLiteral(".config/chromium/Default"));
         QDir().mkpath(chromium);
@@ -135,13 +136,15 @@ private slots:
         w->menuItem(QStringLiteral("MN_BROWSER_IMPORT"))->trigger();
         QVERIFY(cancel->done());
 
-        auto ok = ModalAnswer::on<BrowserDialog>([](BrowserDialog* dialog) {
-            QCOMPARE(dialog->ProfileList->topLevelItem(0)->text(2), QStringLiteral("読めません"));
+        QString count;
+        auto ok = ModalAnswer::on<BrowserDialog>([&](BrowserDialog* dialog) {
+            count = dialog->ProfileList->topLevelItem(0)->text(2);
             dialog->OKBtn->click();
         });
         script->expectContaining(ScriptedPrompts::Error, firefoxProfile() + QStringLiteral("/places.sqlite"));
         w->menuItem(QStringLiteral("MN_BROWSER_IMPORT"))->trigger();
         QVERIFY(ok->done());
+        QCOMPARE(count, QStringLiteral("読めません"));
         QVERIFY(!QFileInfo::exists(favorites()));
         QCOMPARE(w->store().entryCount(), 0);
     }

@@ -24,11 +24,12 @@ public:
             throw std::runtime_error("cannot open the database");
         if (wal)
             exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
-        exec("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR,"
-             " rev_host LONGVARCHAR, visit_count INTEGER DEFAULT 0, guid TEXT);"
-             "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER DEFAULT NULL,"
-             " parent INTEGER, position INTEGER, title LONGVARCHAR, keyword_id INTEGER, folder_type TEXT,"
-             " dateAdded INTEGER, lastModified INTEGER, guid TEXT, syncStatus INTEGER NOT NULL DEFAULT 0);");
+        exec(
+            "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR,"
+            " rev_host LONGVARCHAR, visit_count INTEGER DEFAULT 0, guid TEXT);"
+            "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER DEFAULT NULL,"
+            " parent INTEGER, position INTEGER, title LONGVARCHAR, keyword_id INTEGER, folder_type TEXT,"
+            " dateAdded INTEGER, lastModified INTEGER, guid TEXT, syncStatus INTEGER NOT NULL DEFAULT 0);");
         // Firefox's roots in its own order of positions.
         insert(0, 2, "", 0, "root________", 0, 0);
         insert(kRoot, 2, "menu", 0, "menu________", 0, 0);
@@ -95,10 +96,11 @@ private:
                qint64 modified)
     {
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db_,
-                           "INSERT INTO moz_bookmarks (type, fk, parent, position, title, dateAdded, lastModified, guid)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &statement, nullptr);
+        sqlite3_prepare_v2(
+            db_,
+            "INSERT INTO moz_bookmarks (type, fk, parent, position, title, dateAdded, lastModified, guid)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            -1, &statement, nullptr);
         sqlite3_bind_int(statement, 1, type);
         if (place > 0)
             sqlite3_bind_int(statement, 2, place);
