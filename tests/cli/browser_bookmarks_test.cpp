@@ -243,35 +243,25 @@ TEST(FirefoxPlacesTest, FoldersTwoHundredDeepAreWalkedWithoutRecursion)
 
 TEST(ChromiumBookmarksTest, RootsBecomeFoldersNamedAsTheBrowserShowsThem)
 {
-    const QByteArray json = R"({"checksum":"x","roots":{
+    const QByteArray json = R"json({"checksum":"x","roots":{
         "bookmark_bar":{"children":[
             {"date_added":"13300000000000000","name":"Docs","type":"url","url":"https://docs.example/"},
             {"children":[{"name":"Deep","type":"url","url":"https://deep.example/"}],"name":"Work","type":"folder"},
             {"name":"Bookmarklet","type":"url","url":"javascript:void(0)"}],
-            "name":"ブックマーク バー","type":"folder"
-}
-, "other" : {
-    "children" : [ {"name" : "Other", "type" : "url", "url" : "http://other.example/"} ],
-    "name" : "",
-    "type" : "folder"
-},
-            "synced" : {"children" : [], "name" : "Mobile bookmarks", "type" : "folder"},
-                       "trash":
-{
-    "children" : [ {"name" : "Deleted", "type" : "url", "url" : "https://deleted.example/"} ], "type" : "folder"
-}
-}
-, "version" : 1
-})";
+            "name":"ブックマーク バー","type":"folder"},
+        "other":{"children":[{"name":"Other","type":"url","url":"http://other.example/"}],"name":"","type":"folder"},
+        "synced":{"children":[],"name":"Mobile bookmarks","type":"folder"},
+        "trash":{"children":[{"name":"Deleted","type":"url","url":"https://deleted.example/"}],"type":"folder"}},
+        "version":1})json";
     QString error;
-const auto file = readChromiumBookmarks(json, &error);
-ASSERT_TRUE(file) << error.toStdString();
-EXPECT_EQ(linesOf(*file), (QStringList{
-                              QStringLiteral("ブックマーク バー/Docs <https://docs.example/>"),
-                              QStringLiteral("ブックマーク バー/Bookmarklet <javascript:void(0)>"),
-                              QStringLiteral("ブックマーク バー/Work/Deep <https://deep.example/>"),
-                              "Other bookmarks/Other <http://other.example/>",
-                          }));
+    const auto file = readChromiumBookmarks(json, &error);
+    ASSERT_TRUE(file) << error.toStdString();
+    EXPECT_EQ(linesOf(*file), (QStringList{
+                                  QStringLiteral("ブックマーク バー/Docs <https://docs.example/>"),
+                                  QStringLiteral("ブックマーク バー/Bookmarklet <javascript:void(0)>"),
+                                  QStringLiteral("ブックマーク バー/Work/Deep <https://deep.example/>"),
+                                  "Other bookmarks/Other <http://other.example/>",
+                              }));
 }
 
 TEST(ChromiumBookmarksTest, DatesCountFrom1601InUtc)
