@@ -363,6 +363,9 @@ std::optional<BookmarkFile> readFirefoxPlaces(const QString& path, QString* erro
 
 std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* error)
 {
+    QString ignored;
+    if (!error)
+        error = &ignored;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {

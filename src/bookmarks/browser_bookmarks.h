@@ -29,7 +29,7 @@ std::optional<BookmarkFile> readFirefoxPlaces(const QString& path, QString* erro
 // The bookmarks of a Chromium Bookmarks file's bytes; nullopt with the
 // reason in *error when it is no JSON (cut short while the browser writes
 // it, say) or not of the Bookmarks layout.
-std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* error);
+std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* error = nullptr);
 
 // The bookmarks of a places.sqlite, a Bookmarks file, or a profile folder
 // holding one of them; nullopt with a message naming the file in *error.
