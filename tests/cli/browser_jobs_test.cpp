@@ -8,7 +8,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace {
 
@@ -52,16 +51,6 @@ QString makeFirefoxProfile(const QString& home)
     return profile;
 }
 
-// Entries by FilePath relative to the Favorites folder.
-std::map<QString, Entry> entriesByFile(const CliFolder& folder)
-{
-    const TSM store = folder.readStore();
-    std::map<QString, Entry> entries;
-    for (int e = 0; e < store.entryCount(); ++e)
-        entries[QDir(folder.favorites()).relativeFilePath(store.field(e, field::FilePath))] = store.entry(e);
-    return entries;
-}
-
 }  // namespace
 
 TEST(ImportBrowserTest, AProfileGivesTheFavoritesOfFirefoxsOwnExportOfIt)
@@ -86,7 +75,8 @@ TEST(ImportBrowserTest, AProfileGivesTheFavoritesOfFirefoxsOwnExportOfIt)
                                       "  区切り線: 1\n")
                            .arg(fromProfile.favorites()));
     EXPECT_EQ(fromProfile.favoriteFiles(), fromExport.favoriteFiles());
-    EXPECT_EQ(entriesByFile(fromProfile), entriesByFile(fromExport));
+    EXPECT_EQ(entriesByFile(fromProfile.readStore(), fromProfile.favorites()),
+              entriesByFile(fromExport.readStore(), fromExport.favorites()));
     for (const QString& file : fromProfile.favoriteFiles())
         EXPECT_EQ(QFileInfo(QDir(fromProfile.favorites()).filePath(file)).lastModified(),
                   QFileInfo(QDir(fromExport.favorites()).filePath(file)).lastModified())

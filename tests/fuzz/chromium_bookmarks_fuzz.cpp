@@ -2,6 +2,7 @@
 // either refused with a reason or read without a fault; every link lies in
 // a root and no deeper than the import follows, and the links written back
 // as a Bookmarks file of their own read back the same.
+#include "link_keys.h"
 #include "bookmarks/browser_bookmarks.h"
 
 #include <QJsonArray>
@@ -43,18 +44,6 @@ QByteArray bookmarksOf(const std::vector<BookmarkLink>& links)
         rootObjects.insert(key, QJsonObject{{"type", "folder"}, {"name", it.key()}, {"children", it.value()}});
     }
     return QJsonDocument(QJsonObject{{"roots", rootObjects}, {"version", 1}}).toJson();
-}
-
-QStringList keysOf(const std::vector<BookmarkLink>& links)
-{
-    QStringList keys;
-    for (const BookmarkLink& link : links) {
-        keys << link.folders.join(QChar(1)) + QChar(2) + link.title + QChar(2) + link.url + QChar(2) +
-                    QString::number(link.added.isValid() ? link.added.toSecsSinceEpoch() : -1) + QChar(2) +
-                    QString::number(link.modified.isValid() ? link.modified.toSecsSinceEpoch() : -1);
-    }
-    keys.sort();
-    return keys;
 }
 
 }  // namespace

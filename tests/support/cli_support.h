@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <map>
 #include <memory>
 
 struct CliRun {
@@ -87,3 +88,12 @@ public:
     QTemporaryDir dir;
     bool installed = false;
 };
+
+// The entries of store by FilePath relative to the Favorites folder.
+inline std::map<QString, Entry> entriesByFile(const TSM& store, const QString& favorites)
+{
+    std::map<QString, Entry> entries;
+    for (int e = 0; e < store.entryCount(); ++e)
+        entries[QDir(favorites).relativeFilePath(store.field(e, field::FilePath))] = store.entry(e);
+    return entries;
+}
