@@ -200,10 +200,11 @@ void TF_MAIN::buildControls()
             [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
     ListView1->viewport()->installEventFilter(this);
     // Every change of the rows may follow a change of the entries, however made.
-    for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
-        connect(ListRows, signal, this, [this] { updateEmptyHint(); });
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(ListRows, signal, this, [this] { updateEmptyHint(); });
+    const auto hint = [this] { updateEmptyHint(); };
+    connect(ListRows, &QAbstractItemModel::modelReset, this, hint);
+    connect(ListRows, &QAbstractItemModel::layoutChanged, this, hint);
+    connect(ListRows, &QAbstractItemModel::rowsInserted, this, hint);
+    connect(ListRows, &QAbstractItemModel::rowsRemoved, this, hint);
 }
 
 void TF_MAIN::updateEmptyHint()
