@@ -140,6 +140,9 @@ std::vector<BrowserProfile> firefoxProfiles(const BrowserFolder& where)
             {QStringLiteral("places.sqlite"), QStringLiteral("places.sqlite-wal"), QStringLiteral("prefs.js")});
         profiles.push_back(std::move(profile));
     }
+    // The only profile that holds bookmarks is the one in use.
+    if (profiles.size() == 1)
+        profiles.front().isDefault = true;
     return profiles;
 }
 

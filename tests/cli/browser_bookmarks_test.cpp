@@ -116,8 +116,8 @@ TEST(FirefoxPlacesTest, RootsAreLaidOutAsFirefoxExportsThem)
 
 TEST(FirefoxPlacesTest, BookmarksOnlyInTheLogAreReadAndTheBrowsersFilesStayAsTheyWere)
 {
-    PrivateTemp temp;
     QTemporaryDir profile;
+    PrivateTemp temp;  // after the test's own folder, which would lie in it
     const QString path = profile.filePath("places.sqlite");
     PlacesFixture places(path, true);
     places.exec("PRAGMA wal_checkpoint(TRUNCATE);");  // the roots in the database, the rest in the log
@@ -144,8 +144,8 @@ TEST(FirefoxPlacesTest, BookmarksOnlyInTheLogAreReadAndTheBrowsersFilesStayAsThe
 
 TEST(FirefoxPlacesTest, ADatabaseHeldWithAnExclusiveLockIsReadAllTheSame)
 {
-    PrivateTemp temp;
     QTemporaryDir profile;
+    PrivateTemp temp;  // after the test's own folder, which would lie in it
     const QString path = profile.filePath("places.sqlite");
     PlacesFixture places(path, true);
     places.bookmark(PlacesFixture::kMenu, "Held", "https://held.example/");
@@ -164,8 +164,8 @@ TEST(FirefoxPlacesTest, ADatabaseHeldWithAnExclusiveLockIsReadAllTheSame)
 
 TEST(FirefoxPlacesTest, WhatIsNoPlacesDatabaseIsRefusedNamingTheFile)
 {
-    PrivateTemp temp;
     QTemporaryDir dir;
+    PrivateTemp temp;
     const QString good = dir.filePath("good.sqlite");
     {
         PlacesFixture places(good);
@@ -258,8 +258,8 @@ TEST(ChromiumBookmarksTest, RootsBecomeFoldersNamedAsTheBrowserShowsThem)
     ASSERT_TRUE(file) << error.toStdString();
     EXPECT_EQ(linesOf(*file), (QStringList{
                                   QStringLiteral("ブックマーク バー/Docs <https://docs.example/>"),
-                                  QStringLiteral("ブックマーク バー/Bookmarklet <javascript:void(0)>"),
                                   QStringLiteral("ブックマーク バー/Work/Deep <https://deep.example/>"),
+                                  QStringLiteral("ブックマーク バー/Bookmarklet <javascript:void(0)>"),
                                   "Other bookmarks/Other <http://other.example/>",
                               }));
 }

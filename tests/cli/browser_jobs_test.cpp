@@ -75,8 +75,14 @@ TEST(ImportBrowserTest, AProfileGivesTheFavoritesOfFirefoxsOwnExportOfIt)
                                       "  区切り線: 1\n")
                            .arg(fromProfile.favorites()));
     EXPECT_EQ(fromProfile.favoriteFiles(), fromExport.favoriteFiles());
-    EXPECT_EQ(entriesByFile(fromProfile.readStore(), fromProfile.favorites()),
-              entriesByFile(fromExport.readStore(), fromExport.favorites()));
+    // The same entries but for the folder the Favorites folder lies in.
+    const auto relative = [](const CliFolder& folder) {
+        auto entries = entriesByFile(folder.readStore(), folder.favorites());
+        for (auto& [file, entry] : entries)
+            entry[field::FilePath] = file;
+        return entries;
+    };
+    EXPECT_EQ(relative(fromProfile), relative(fromExport));
     for (const QString& file : fromProfile.favoriteFiles())
         EXPECT_EQ(QFileInfo(QDir(fromProfile.favorites()).filePath(file)).lastModified(),
                   QFileInfo(QDir(fromExport.favorites()).filePath(file)).lastModified())

@@ -18,6 +18,7 @@ void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& ti
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+    file.flush();  // before the time is set, which the write would change
     if (time.isValid())
         file.setFileTime(time, QFileDevice::FileModificationTime);
 }

@@ -22,6 +22,7 @@ public:
     {
         if (sqlite3_open(QFile::encodeName(path).constData(), &db_) != SQLITE_OK)
             throw std::runtime_error("cannot open the database");
+        exec("PRAGMA synchronous = OFF;");  // a test's database need not survive a power cut
         if (wal)
             exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
         exec(
