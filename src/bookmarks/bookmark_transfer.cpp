@@ -127,7 +127,7 @@ QString browserImportQuestion(const QString& source, const QString& root, const 
     for (int n : planned.skipped)
         skipped += n;
     return QStringLiteral(
-               "%1 のブックマークを\r\nお気に入りフォルダ (%2) に取り込みますか？\r\n\r\n"
+               "%1のブックマークを\r\nお気に入りフォルダ (%2) に取り込みますか？\r\n\r\n"
                "書き込むショートカット: %3\r\n既にあるもの: %4\r\n飛ばすもの: %5")
         .arg(source, root)
         .arg(planned.written)
