@@ -146,12 +146,13 @@ void TF_MAIN::buildControls()
     column->addWidget(band);
 
     // A new user's empty list says where favorites come from.
-    EmptyHint =
-        new QLabel(QStringLiteral("お気に入りがまだありません。設定メニューの「ブラウザから取込...」、"
-                                  "「ブックマークファイルからの取込...」、"
-                                  "「MS-Internet Explorer(TM)からの取込」(お気に入りフォルダ) で取り込めます。"),
-                   central);
+    EmptyHint = new QLabel(
+        QStringLiteral(
+            "まだ項目がありません。設定メニューの「ブラウザから取込...」「ブックマークファイルからの取込...」"
+            "「MS-Internet Explorer(TM)からの取込」(お気に入りフォルダ) で取り込めます。"),
+        central);
     EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    EmptyHint->setWordWrap(true);  // one line in a wide window, never a wider window
     EmptyHint->setAccessibleName(EmptyHint->text());
     EmptyHint->setMargin(6);
     EmptyHint->hide();
