@@ -374,8 +374,9 @@ std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* 
                      .arg(parseError.errorString());
         return std::nullopt;
     }
-    const QJsonObject roots = document.object().value(QStringLiteral("roots")).toObject();
-    if (roots.isEmpty()) {
+    const QJsonValue rootsValue = document.object().value(QStringLiteral("roots"));
+    const QJsonObject roots = rootsValue.toObject();
+    if (!rootsValue.isObject()) {
         *error = QStringLiteral("ブックマークのファイルの形が分かりません (roots がありません)");
         return std::nullopt;
     }
