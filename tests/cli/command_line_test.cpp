@@ -56,8 +56,8 @@ TEST(CommandLineTest, HelpAndVersionPrintAndSucceed)
         EXPECT_TRUE(run.err.isEmpty());
         for (const char* name :
              {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--list-browsers",
-              "--import-browser <NAME|NAME:PROFILE|PATH>", "--check-links", "--workers <N>",
-              "--per-host <N>", "--timeout <S>", "--mark-failed", "--report <FILE>", "--duplicates", "--version"})
+              "--import-browser <NAME|NAME:PROFILE|PATH>", "--check-links", "--workers <N>", "--per-host <N>",
+              "--timeout <S>", "--mark-failed", "--report <FILE>", "--duplicates", "--version"})
             EXPECT_TRUE(run.out.contains(QLatin1String(name))) << name;
     }
     for (const char* option : {"--version", "-v"}) {
