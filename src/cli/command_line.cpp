@@ -32,6 +32,9 @@ CommandLine parseCommandLine(const QStringList& args)
     const QCommandLineOption duplicatesOption(
         QStringLiteral("duplicates"),
         QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。"));
+    const QCommandLineOption updateMovedOption(
+        QStringLiteral("update-moved"),
+        QStringLiteral("最後の全取得で恒久的に移転したサイト (301, 308) のアドレスをショートカットとデータファイルで移転先に変更します。"));
     const QCommandLineOption workersOption(
         QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
     const QCommandLineOption perHostOption(QStringLiteral("per-host"),
@@ -46,7 +49,8 @@ CommandLine parseCommandLine(const QStringList& args)
         QStringLiteral("FILE"));
     const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
                                               QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
-    parser.addOptions({help, version, importOption, exportOption, checkOption, duplicatesOption, workersOption,
+    parser.addOptions({help, version, importOption, exportOption, checkOption, duplicatesOption, updateMovedOption,
+                       workersOption,
                        perHostOption, timeoutOption, markFailedOption, reportOption});
 
     CommandLine line;
@@ -67,10 +71,10 @@ CommandLine parseCommandLine(const QStringList& args)
         return line.action = CommandLine::Version, line;
 
     const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption)) +
-                     int(parser.isSet(duplicatesOption));
+                     int(parser.isSet(duplicatesOption)) + int(parser.isSet(updateMovedOption));
     if (jobs > 1)
-        return usage(QStringLiteral(
-            "--import-bookmarks, --export-bookmarks, --check-links, --duplicates は一つだけ指定できます"));
+        return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --check-links, --duplicates, "
+                                    "--update-moved は一つだけ指定できます"));
     for (const QCommandLineOption* option :
          {&importOption, &exportOption, &workersOption, &perHostOption, &timeoutOption, &reportOption})
         if (parser.values(*option).size() > 1)
@@ -94,6 +98,8 @@ CommandLine parseCommandLine(const QStringList& args)
         line.action = CommandLine::CheckLinks;
     } else if (parser.isSet(duplicatesOption)) {
         line.action = CommandLine::Duplicates;
+    } else if (parser.isSet(updateMovedOption)) {
+        line.action = CommandLine::UpdateMoved;
     }
     if ((line.action == CommandLine::ImportBookmarks || line.action == CommandLine::ExportBookmarks) &&
         line.file.isEmpty())

@@ -27,7 +27,7 @@ struct LinkCheckOptions {
 };
 
 struct CommandLine {
-    enum Action { Window, Help, Version, Usage, ImportBookmarks, ExportBookmarks, CheckLinks, Duplicates };
+    enum Action { Window, Help, Version, Usage, ImportBookmarks, ExportBookmarks, CheckLinks, Duplicates, UpdateMoved };
     Action action = Window;
     QString file;  // the bookmark file of an import or export
     LinkCheckOptions check;

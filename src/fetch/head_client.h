@@ -12,20 +12,6 @@
 #include <optional>
 #include <utility>
 
-    Kind kind = OtherFailure;
-    // The final status line as received, without its line end ("HTTP/1.1 404 Not Found").
-    QString statusLine;
-    int status = 0;       // its status code; 0 without an answer
-    bool viaGet = false;  // the verdict came from the GET asked after HEAD was refused
-    // Last-Modified in UTC, when the answer had a readable one.
-    std::optional<QDateTime> lastModified;
-    // Location of a 3xx answer, made absolute against the address asked.
-    QString location;
-    // Retry-After in seconds from the answer's arrival, when it had a usable
-    // one (a date already past gives 0).
-    std::optional<qint64> retryAfterSeconds;
-};
-
 class HeadClient {
 public:
     HeadClient();

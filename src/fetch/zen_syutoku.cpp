@@ -120,7 +120,10 @@ void TZenSyutoku::Execute()
             const FetchRow& row = rows[size_t(i)];
             if (row.Excluded == QLatin1String("*"))
                 continue;
-            if (!ApplyResult(row, fetchTexts(client.check(row.Url), wTaiGai_Err)) || !StepProgress())
+            const HeadResult result = client.check(row.Url);
+            FetchTexts texts = fetchTexts(result, wTaiGai_Err);
+            texts.verdict = verdictOf(row.Url, result);
+            if (!ApplyResult(row, texts) || !StepProgress())
                 return;
         }
     }

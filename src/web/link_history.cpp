@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -225,11 +226,6 @@ bool recordRun(LinkHistory& history, const std::vector<RunAnswer>& answers, qint
     for (const RunAnswer& a : answers)
         history.record(a.address, {now, a.verdict.lane, a.verdict.status, a.verdict.newAddress, a.verdict.evidence});
     return true;
-}
-
-QString linkHistoryPath(const QString& dataFile)
-{
-    return QFileInfo(dataFile).path() + QStringLiteral("/linkhistory.txt");
 }
 
 LoadedHistory loadLinkHistory(const QString& path, const QDateTime& now)

@@ -75,9 +75,6 @@ struct RunAnswer {
 // no site answered at all (the network is down) records nothing: false.
 bool recordRun(LinkHistory& history, const std::vector<RunAnswer>& answers, qint64 now);
 
-// The history file beside a data file.
-QString linkHistoryPath(const QString& dataFile);
-
 struct LoadedHistory {
     LinkHistory history;
     // Set when a damaged or foreign file was set aside: what to tell the user.

@@ -188,10 +188,4 @@ TEST(HistoryFile, ASecondDamagedFileGetsANameOfItsOwn)
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".damaged-20261216-073005-2")));
 }
 
-TEST(HistoryFile, LivesBesideTheDataFile)
-{
-    EXPECT_EQ(linkHistoryPath(QStringLiteral("/home/u/.local/share/vuvure/mizuoidata.txt")),
-              QStringLiteral("/home/u/.local/share/vuvure/linkhistory.txt"));
-}
-
 }  // namespace
