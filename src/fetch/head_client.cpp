@@ -244,9 +244,9 @@ HeadResult HeadClient::resultOf(const QByteArray& address) const
     result.challenge = challenge_;
     if (!retryAfter_.isEmpty())
         result.retryAfterSeconds = retryAfterSeconds(retryAfter_, QDateTime::currentDateTimeUtc());
+    result.statusLine = headerText(statusLine_);
     if (status < 200 || status > 299) {
         result.kind = HeadResult::StatusFailure;
-        result.statusLine = headerText(statusLine_);
         if (status >= 300 && status <= 399 && !location_.isEmpty())
             result.location = absoluteLocation(address, location_);
         return result;

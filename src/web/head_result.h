@@ -15,7 +15,8 @@ struct HeadResult {
         OtherFailure,   // no answer that counts: refused, malformed, bad TLS, scheme not http(s), aborted...
     };
     Kind kind = OtherFailure;
-    // The final status line as received, without its line end ("HTTP/1.1 404 Not Found").
+    // The final status line as received, without its line end ("HTTP/1.1 404 Not Found"),
+    // of any answer.
     QString statusLine;
     int status = 0;       // its status code; 0 without an answer
     bool viaGet = false;  // the verdict came from the GET asked after HEAD was refused

@@ -50,6 +50,11 @@ int portOf(const QUrl& url)
     return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
 }
 
+bool isDefaultPort(const QUrl& url)
+{
+    return url.port() < 0 || url.port() == portOf(url.adjusted(QUrl::RemovePort));
+}
+
 bool isRootPath(const QUrl& url)
 {
     static const QStringList roots = {QStringLiteral(""), QStringLiteral("/"), QStringLiteral("/index.html"),
@@ -95,7 +100,8 @@ bool isRedirectHome(const QString& asked, const QString& target)
     const QUrl to(target);
     if (!from.isValid() || !to.isValid() || isRootPath(from) || !isRootPath(to))
         return false;
-    const bool samePort = portOf(from) == portOf(to) || to.port() < 0 || from.port() < 0;
+    // http and https twins each on their own default port are one site.
+    const bool samePort = portOf(from) == portOf(to) || (isDefaultPort(from) && isDefaultPort(to));
     return siteHost(from) == siteHost(to) && !siteHost(to).isEmpty() && samePort;
 }
 

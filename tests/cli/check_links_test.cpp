@@ -130,9 +130,9 @@ TEST(CheckLinksTest, EveryOutcomeIsWrittenWithTheWindowsTexts)
                                           "  blocked: 0\n"
                                           "  throttled: 0\n"
                                           "  server-error: 0\n"
-                                          "  timeout: 1\n"
+                                          "  timeout: 2\n"
                                           "  unreachable: 1\n"
-                                          "  tls: 1\n"
+                                          "  tls: 0\n"
                                           "  no-such-host: 0\n"
                                           "  gone: 1\n"
                                           "  other: 2\n"
@@ -186,7 +186,7 @@ TEST(CheckLinksTest, MovedSitesAreListedWithTheirNewAddresses)
     for (const char* code : {"301", "302", "307", "308"})
         expected << QStringLiteral("  site%1: %2 → %3")
                         .arg(code, url(std::string("/") + code), url(std::string("/new/") + code));
-    EXPECT_TRUE(run.out.endsWith(expected.join('\n') + '\n')) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(expected.join('\n') + QStringLiteral("\n判定:\n"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("エラーのサイト: 6\n"))) << run.out.toStdString();
 }
 

@@ -84,12 +84,13 @@ TEST_F(LinkHistoryJobs, DeadOnlyWhenTwoChecksAtLeast20HoursApartAgree)
     EXPECT_EQ(deadColumn(1), QStringLiteral("suspect"));
 
     flakyAlive = true;  // alive for one check in between
-    clock.at(10);
+    clock.at(22);
     run = folder.run({"--check-links", "--report", report});
+    EXPECT_EQ(deadColumn(1), QStringLiteral("confirmed"));  // 20 hours after the one before
     EXPECT_EQ(deadColumn(2), QString());
     flakyAlive = false;
 
-    clock.at(23);
+    clock.at(44);
     run = folder.run({"--check-links", "--report", report});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(deadColumn(1), QStringLiteral("confirmed"));

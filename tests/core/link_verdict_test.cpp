@@ -27,7 +27,7 @@ struct LaneCase {
     std::string askedPath;  // the favorite's address on the server
     std::string answer;     // the server's whole answer
     Lane lane;
-    std::string newAddress;  // "" for none; "@" is replaced by the server's root ("http://127.0.0.1:port")
+    std::string newAddress;  // "" for none; a leading "@" stands for the server ("http://127.0.0.1:port")
 };
 
 void PrintTo(const LaneCase& c, std::ostream* os)
@@ -86,42 +86,25 @@ const LaneCase kLanes[] = {
     {"CutOffHeader", "/a", "HTTP/1.1 200 OK\r\nLast-Mod", Lane::Other, ""},
 };
 
-class Lanes : public ::testing::TestWithParam<LaneCase> {
-protected:
-    static void SetUpTestSuite()
-    {
-        server = new HttpTestServer([](const HttpRequest& request) {
-            for (const LaneCase& c : kLanes)
-                if (request.target == "/" + std::string(c.name) + c.askedPath)
-                    return HttpReply{c.answer, 0, nullptr, c.name == std::string("CutOffHeader")};
-            return HttpReply{httpAnswer("HTTP/1.1 500 No Case")};
-        });
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static HttpTestServer* server;
-};
-
-HttpTestServer* Lanes::server = nullptr;
+class Lanes : public ::testing::TestWithParam<LaneCase> {};
 
 TEST_P(Lanes, AnswerGivesItsLane)
 {
     const LaneCase& c = GetParam();
-    // Each case under a folder of its own name, so relative Locations stay in it.
-    const QString asked = qs(server->url("/" + std::string(c.name) + c.askedPath));
+    const bool cutOff = c.name == std::string("CutOffHeader");
+    HttpTestServer server([&c, cutOff](const HttpRequest&) { return HttpReply{c.answer, 0, nullptr, cutOff}; });
+    const QString asked = qs(server.url(c.askedPath));
     HeadClient client;
     const Verdict v = verdictOf(asked, client.check(asked));
     EXPECT_EQ(laneKey(v.lane), laneKey(c.lane));
     std::string expected = c.newAddress;
     if (!expected.empty() && expected[0] == '@')
-        expected = server->url("/" + std::string(c.name) + expected.substr(1));
+        expected = server.url(expected.substr(1));
     EXPECT_EQ(v.newAddress, qs(expected));
     // The evidence a user reads: the status line of every answer.
-    if (v.status > 0)
-        EXPECT_TRUE(v.evidence.startsWith(QStringLiteral("HTTP/1.1 ")));
+    if (v.status > 0) {
+        EXPECT_TRUE(v.evidence.startsWith(QStringLiteral("HTTP/1.1 "))) << v.evidence.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, Lanes, ::testing::ValuesIn(kLanes),
