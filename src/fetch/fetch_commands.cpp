@@ -185,11 +185,8 @@ std::vector<DeadLinkRow> FetchCommands::changeMovedAddresses(const std::vector<D
         lines << row.address + QStringLiteral(" → ") + row.latest.newAddress;
     }
     if (!changes.empty() &&
-        prompts().confirm(QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？
-
-") +
-                          lines.join(QStringLiteral("
-")))) {
+        prompts().confirm(QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
+                          lines.join(QStringLiteral("\r\n")))) {
         const ChangeOutcome outcome = ::changeAddresses(store, changes);
         if (!outcome.changed.empty()) {
             // As after a title change: the data file at once.
@@ -198,11 +195,8 @@ std::vector<DeadLinkRow> FetchCommands::changeMovedAddresses(const std::vector<D
                 w_.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
         }
         if (!outcome.failures.isEmpty())
-            prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした
-
-") +
-                            outcome.failures.join(QStringLiteral("
-")));
+            prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") +
+                            outcome.failures.join(QStringLiteral("\r\n")));
     }
     return deadLinkRows(w_.rows().rows(), linkHistory());
 }
