@@ -34,7 +34,7 @@ DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, 
     setObjectName(QStringLiteral("F_LINKLIST"));
     setWindowTitle(QStringLiteral("リンク切れの一覧"));
     setAccessibleName(windowTitle());
-    resize(760, 420);
+    resize(900, 420);
 
     model_ = new DeadLinkModel(this);
     model_->setRows(std::move(rows));
@@ -47,9 +47,9 @@ DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, 
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setModel(model_);
     view_->header()->setStretchLastSection(false);
-    for (const auto& [column, width] : {std::pair{DeadLinkModel::Title, 160}, std::pair{DeadLinkModel::Address, 200},
-                                        std::pair{DeadLinkModel::VerdictColumn, 110}, std::pair{DeadLinkModel::Evidence, 170},
-                                        std::pair{DeadLinkModel::Since, 100}, std::pair{DeadLinkModel::Checks, 40}})
+    for (const auto& [column, width] : {std::pair{DeadLinkModel::Title, 130}, std::pair{DeadLinkModel::Address, 190},
+                                        std::pair{DeadLinkModel::VerdictColumn, 120}, std::pair{DeadLinkModel::Evidence, 230},
+                                        std::pair{DeadLinkModel::Since, 120}, std::pair{DeadLinkModel::Checks, 50}})
         view_->setColumnWidth(column, width);
 
     auto* buttons = new QHBoxLayout;
