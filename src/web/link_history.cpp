@@ -27,6 +27,10 @@ std::function<qint64()>& clockSeam()
 void appendEscaped(QByteArray& out, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; })) {
+        out += bytes;
+        return;
+    }
     for (const char c : bytes) {
         switch (c) {
             case '\\':
@@ -47,8 +51,16 @@ void appendEscaped(QByteArray& out, const QString& text)
     }
 }
 
-std::optional<QString> unescaped(QByteArrayView field)
+// decoder: one stateless UTF-8 decoder for the whole file; any error in it
+// refuses the file.
+std::optional<QString> unescaped(QByteArrayView field, QStringDecoder& utf8)
 {
+    if (!field.contains('\\')) {
+        QString text = utf8(field);
+        if (utf8.hasError())
+            return std::nullopt;
+        return text;
+    }
     QByteArray bytes;
     bytes.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
@@ -76,11 +88,18 @@ std::optional<QString> unescaped(QByteArrayView field)
                 return std::nullopt;
         }
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError())
         return std::nullopt;
     return text;
+}
+
+std::optional<Lane> laneOfKeyBytes(QByteArrayView key)
+{
+    for (int i = 0; i < kLaneCount; ++i)
+        if (key == QByteArrayView(laneKeyLatin1(Lane(i))))
+            return Lane(i);
+    return std::nullopt;
 }
 
 std::optional<qint64> number(QByteArrayView field, qint64 least, qint64 most)
@@ -166,11 +185,19 @@ void LinkHistory::keepOnly(const std::function<bool(const QString&)>& listed)
 QByteArray LinkHistory::toBytes() const
 {
     QByteArray out = kMagic;
+    out.reserve(qsizetype(items_.size()) * 160);
     for (const Item& item : items_) {
+        QByteArray address;
+        appendEscaped(address, item.address);
         for (const LinkResult& r : item.results) {
-            appendEscaped(out, item.address);
-            out += '\t' + QByteArray::number(r.time) + '\t' + laneKey(r.lane).toLatin1() + '\t' +
-                   QByteArray::number(r.status) + '\t';
+            out += address;
+            out += '\t';
+            out += QByteArray::number(r.time);
+            out += '\t';
+            out += laneKeyLatin1(r.lane);
+            out += '\t';
+            out += QByteArray::number(r.status);
+            out += '\t';
             appendEscaped(out, r.newAddress);
             out += '\t';
             appendEscaped(out, r.evidence);
@@ -185,6 +212,10 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes)
     if (!bytes.startsWith(QByteArrayView(kMagic)) || !bytes.endsWith('\n'))
         return std::nullopt;
     LinkHistory history;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The results of one address follow each other: its text is decoded once.
+    QByteArrayView lastAddressBytes;
+    QString lastAddress;
     qsizetype at = kMagic.size();
     while (at < bytes.size()) {
         const qsizetype end = bytes.indexOf('\n', at);
@@ -201,15 +232,21 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes)
         }
         if (fields[kFieldsPerLine - 1].contains('\t'))
             return std::nullopt;
-        const std::optional<QString> address = unescaped(fields[0]);
+        if (fields[0] != lastAddressBytes || lastAddress.isEmpty()) {
+            const std::optional<QString> address = unescaped(fields[0], utf8);
+            if (!address || address->isEmpty())
+                return std::nullopt;
+            lastAddress = *address;
+            lastAddressBytes = fields[0];
+        }
         const std::optional<qint64> time = number(fields[1], 0, qint64(1) << 40);
-        const std::optional<Lane> lane = laneOfKey(QString::fromLatin1(fields[2]));
+        const std::optional<Lane> lane = laneOfKeyBytes(fields[2]);
         const std::optional<qint64> status = number(fields[3], 0, 999);
-        const std::optional<QString> newAddress = unescaped(fields[4]);
-        const std::optional<QString> evidence = unescaped(fields[5]);
-        if (!address || address->isEmpty() || !time || !lane || !status || !newAddress || !evidence)
+        const std::optional<QString> newAddress = unescaped(fields[4], utf8);
+        const std::optional<QString> evidence = unescaped(fields[5], utf8);
+        if (!time || !lane || !status || !newAddress || !evidence)
             return std::nullopt;
-        history.record(*address, {*time, *lane, int(*status), *newAddress, *evidence});
+        history.record(lastAddress, {*time, *lane, int(*status), *newAddress, *evidence});
     }
     return history;
 }

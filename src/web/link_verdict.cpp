@@ -144,7 +144,12 @@ Verdict verdictOf(const QString& asked, const HeadResult& result)
 
 QString laneKey(Lane lane)
 {
-    return QString::fromLatin1(kLanes[size_t(lane)].key);
+    return QString::fromLatin1(laneKeyLatin1(lane));
+}
+
+const char* laneKeyLatin1(Lane lane)
+{
+    return kLanes[size_t(lane)].key;
 }
 
 std::optional<Lane> laneOfKey(const QString& key)

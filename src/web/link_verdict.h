@@ -45,6 +45,7 @@ bool isRedirectHome(const QString& asked, const QString& target);
 // The key used in reports and the history file ("alive", "moved-home", ...),
 // and back; nothing for an unknown key.
 QString laneKey(Lane lane);
+const char* laneKeyLatin1(Lane lane);
 std::optional<Lane> laneOfKey(const QString& key);
 // The lane as the window names it.
 QString laneText(Lane lane);
