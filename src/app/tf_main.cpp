@@ -23,6 +23,7 @@
 #include "settings/settings_commands.h"
 #include "store/ini_file.h"
 #include "store/program_lock.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/japanese_font.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
@@ -196,7 +197,8 @@ QString TF_MAIN::statusText() const
 
 void TF_MAIN::setStatusText(const QString& text)
 {
-    StatusBar1->setText(text);
+    // Titles and searched text, shown and read out as they are.
+    dialogs::setCaption(StatusBar1, text);
 }
 
 int TF_MAIN::columnWidth(int column) const

@@ -175,7 +175,7 @@ void BrowseCommands::POP_CHROClick(QAction* sender)
     const QUrl address = platform::siteAddress(url);
     if (address.isEmpty())
         throw AppError(QStringLiteral("アドレスではないので開けません: ") + url);
-    if (!platform::launcher().startProgram(program, url))
+    if (!platform::launcher().startProgram(program, QString::fromUtf8(address.toEncoded())))
         throw AppError(QStringLiteral("起動できませんでした: ") + program);
 }
 

@@ -11,6 +11,7 @@ Prompts* installed = nullptr;
 void showOk(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // messages quote titles and addresses
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -29,6 +30,7 @@ Answer askTwo(QMessageBox::Icon icon, const QString& caption, const QString& tex
               const Button& second, bool focusOnSecond)
 {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // messages quote titles and addresses
     QPushButton* one = box.addButton(first.text, first.role);
     QPushButton* two = box.addButton(second.text, second.role);
     box.setDefaultButton(focusOnSecond ? two : one);

@@ -16,21 +16,32 @@ namespace {
 
 constexpr int kMaxTitleChars = 255;
 
-// The length limit is one for typing. QLineEdit::setMaxLength would cut a
-// longer preset title (from an import or a hand-edited data file), which an
-// unchanged OK would then store shortened; instead a longer text stays
-// whole, and no edit may leave it longer than it was or than the limit.
-class TypingLimit : public QValidator {
+// The length limit. QLineEdit::setMaxLength would cut a longer preset title
+// (from an import or a hand-edited data file), which an unchanged OK would
+// then store shortened; instead a longer text stays whole, and no edit may
+// leave it longer than it was or than the limit. Keys, pastes and input
+// methods are checked before the change; a screen reader's insert or
+// replace reaches the text without the check, so such a change is undone
+// afterwards, refused whole as a paste would be.
+class TitleLimit : public QValidator {
 public:
-    TypingLimit(int preset, QLineEdit* edit) : QValidator(edit), limit_(std::max(kMaxTitleChars, preset))
+    TitleLimit(const QString& preset, QLineEdit* edit)
+        : QValidator(edit), limit_(std::max(kMaxTitleChars, int(preset.size()))), accepted_(preset)
     {
-        connect(edit, &QLineEdit::textChanged, this,
-                [this](const QString& text) { limit_ = std::max(kMaxTitleChars, std::min(limit_, int(text.size()))); });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
+            if (text.size() > limit_) {
+                edit->setText(accepted_);
+                return;
+            }
+            accepted_ = text;
+            limit_ = std::max(kMaxTitleChars, std::min(limit_, int(text.size())));
+        });
     }
     State validate(QString& input, int&) const override { return input.size() <= limit_ ? Acceptable : Invalid; }
 
 private:
     int limit_;
+    QString accepted_;  // the last text within the limit
 };
 
 }  // namespace
@@ -56,7 +67,7 @@ TitleInputBox::TitleInputBox(const QString& caption, const QString& title, QWidg
 
     EDT_TITLE = new QLineEdit(this);
     EDT_TITLE->setObjectName(QStringLiteral("EDT_TITLE"));
-    EDT_TITLE->setValidator(new TypingLimit(int(title.size()), EDT_TITLE));
+    EDT_TITLE->setValidator(new TitleLimit(title, EDT_TITLE));
     EDT_TITLE->setText(title);
     EDT_TITLE->selectAll();
     EDT_TITLE->setAccessibleName(LBL_PROMPT->text());

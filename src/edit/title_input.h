@@ -1,7 +1,7 @@
 #pragma once
-// The input box of the title change: one line of at most 255 typed
-// characters, preset with the current title (whole, even when longer) and
-// wholly selected.
+// The input box of the title change: one line of at most 255 characters
+// however they come in (keys, paste, input method, screen reader), preset
+// with the current title (whole, even when longer) and wholly selected.
 #include <QDialog>
 
 class QLabel;

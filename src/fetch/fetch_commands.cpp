@@ -7,6 +7,7 @@
 #include "commands/prompts.h"
 #include "fetch/dead_links_dialog.h"
 #include "list/list_model.h"
+#include "marks/entry_marks.h"
 #include "platform/app_error.h"
 #include "platform/launcher.h"
 #include "store/text_file.h"
@@ -73,9 +74,10 @@ void FetchCommands::MN_ZENSYUClick()
     w_.listView().selectionModel()->clearSelection();
 
     const std::vector<ListRow>& rows = w_.rows().rows();
+    // The total is what the workers will fetch, so the count ends at it.
     const int counted = int(std::count_if(rows.begin(), rows.end(),
-                                          [](const ListRow& row) { return row.fields[field::Excluded].isEmpty(); }));
-    const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? QStringLiteral("*") : QString();
+                                          [](const ListRow& row) { return isFetched(row.fields[field::Excluded]); }));
+    const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
     answers_.clear();
     run_.start(w_.window(), fetchRowsOf(rows), counted, errorMark);
     recordAnswers();

@@ -2,6 +2,7 @@
 
 #include "fetch/fetch_texts.h"
 #include "fetch/head_client.h"
+#include "marks/entry_marks.h"
 
 #include <algorithm>
 
@@ -14,6 +15,11 @@ FetchRows fetchRowsOf(const std::vector<ListRow>& rows)
                          row.fields[field::Excluded]});
     }
     return copy;
+}
+
+bool isFetched(const QString& excluded)
+{
+    return excluded != markOn();
 }
 
 void ZenThreadHandle::abort()
@@ -118,7 +124,7 @@ void TZenSyutoku::Execute()
         const int end = std::min(witemCnt, int(rows.size()));
         for (int i = wStart_No; !handle_->Terminated && i < end; i += 2) {
             const FetchRow& row = rows[size_t(i)];
-            if (row.Excluded == QLatin1String("*"))
+            if (!isFetched(row.Excluded))
                 continue;
             const HeadResult result = client.check(row.Url);
             FetchTexts texts = fetchTexts(result, wTaiGai_Err);

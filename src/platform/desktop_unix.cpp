@@ -19,10 +19,12 @@ QRect workArea()
 void setApplicationId(const QString& /*userModelId*/)
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(VUVURE_APP_ID));
-    // The installed icon of the same id; where none is installed (a portable
-    // copy) the window keeps the toolkit's default.
-    if (QIcon::hasThemeIcon(QStringLiteral(VUVURE_APP_ID)))
-        QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VUVURE_APP_ID)));
+    // The icon theme's of the same id where the desktop has one, else the
+    // same pictures compiled into the program, so a portable copy has it.
+    QIcon own;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        own.addFile(QStringLiteral(":/icons/%1/vuvure.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VUVURE_APP_ID), own));
 }
 
 }  // namespace platform

@@ -17,7 +17,9 @@ namespace platform {
 Launcher& launcher();
 // Installs l (not owned); nullptr puts the desktop's launcher back.
 void setLauncher(Launcher* l);
-// The address as a URL when it is an absolute URL with a scheme; an invalid
-// URL otherwise, which must never be opened or passed on.
+// The address as a URL when it is an absolute URL with a scheme, read as
+// tolerantly as a browser reads it; an invalid URL otherwise, which must
+// never be opened or passed on. Hand it on in its encoded form
+// (QUrl::toEncoded: a space as %20), as a browser would send it.
 QUrl siteAddress(const QString& text);
 }  // namespace platform

@@ -33,7 +33,10 @@ void setLauncher(Launcher* l)
 
 QUrl siteAddress(const QString& text)
 {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    // Tolerant as a browser is: a space, a "|" or a lone "%" is encoded
+    // rather than refused. Text without a scheme is still no address, so an
+    // option ("--x") never reaches the opener or a browser.
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
     // A scheme of one letter is a drive letter, not a scheme.
     if (!url.isValid() || url.isRelative() || url.scheme().size() < 2)
         return {};

@@ -9,8 +9,11 @@ namespace dialogs {
 
 void setCaption(QWidget* control, const QString& text)
 {
-    if (auto* label = qobject_cast<QLabel*>(control))
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        // Titles and typed text are shown as they are, never read as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setText(text);
+    }
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(text);
     control->setAccessibleName(text);

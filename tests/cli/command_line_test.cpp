@@ -3,7 +3,9 @@
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +60,50 @@ TEST(CommandLineTest, HelpAndVersionPrintAndSucceed)
         const CliRun run = folder.run({option});
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.out, "vuvure 2.1\n");
+    }
+}
+
+// The options --help names: every "--name" in its text.
+QStringList helpOptions()
+{
+    QStringList names;
+    const QRegularExpression option(QStringLiteral("--([a-z][a-z-]*[a-z])"));
+    for (const QRegularExpressionMatch& m : option.globalMatch(parseCommandLine({"vuvure"}).helpText))
+        names << m.captured(1);
+    names.removeDuplicates();
+    return names;
+}
+
+QString readText(const char* path)
+{
+    QFile file(QString::fromUtf8(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return QString::fromUtf8(file.readAll());
+}
+
+// The manual page and the README keep up with the program: an option that
+// --help names has an item of its own in vuvure(1) (the line after ".TP")
+// and is named in the README's section on the command line.
+TEST(CommandLineTest, ManualPageAndReadmeDescribeEveryOption)
+{
+    const QStringList names = helpOptions();
+    ASSERT_TRUE(names.contains("check-links")) << names.join(QLatin1Char(' ')).toStdString();
+
+    QStringList items;
+    const QStringList manual = readText(VUVURE_MANUAL_PAGE).split('\n');
+    for (qsizetype i = 0; i + 1 < manual.size(); ++i)
+        if (manual[i].trimmed() == ".TP")
+            items << QString(manual[i + 1]).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const QString readme = readText(VUVURE_README);
+    const qsizetype start = readme.indexOf("\n## Command line\n");
+    ASSERT_GE(start, 0);
+    const QString section = readme.mid(start, readme.indexOf("\n## ", start + 1) - start);
+
+    for (const QString& name : names) {
+        const QString option = QStringLiteral("--") + name;
+        const QRegularExpression item(QRegularExpression::escape(option) + QStringLiteral("(?![a-z-])"));
+        EXPECT_TRUE(items.join('\n').contains(item)) << "vuvure(1) has no item for " << option.toStdString();
+        EXPECT_TRUE(section.contains(item)) << "the README's command line lacks " << option.toStdString();
     }
 }
 

@@ -249,6 +249,51 @@ private slots:
         QCOMPARE(launcher.started.size(), 1);
     }
 
+    // Addresses every browser opens although they are not strictly valid
+    // reach the opener and the browser entries as a browser would send
+    // them; text without a scheme is still refused.
+    void addressesAsABrowserTakesThem()
+    {
+        RecordingLauncher launcher;
+        start();
+        struct Case {
+            const char* url;
+            const char* handed;  // empty: refused
+        };
+        const Case cases[] = {
+            {"https://fonts.example/css?family=Roboto|Lato", "https://fonts.example/css?family=Roboto%7CLato"},
+            {"http://example.com/a b", "http://example.com/a%20b"},
+            {" http://example.com/50%/x ", "http://example.com/50%25/x"},
+            {"http://例え.jp/パス", "http://xn--r8jz45g.jp/%E3%83%91%E3%82%B9"},
+            {"example.com/a b", ""},
+            {"-a b", ""},
+            {"c:/x y", ""},
+        };
+        for (const Case& c : cases) {
+            const QString url = QString::fromUtf8(c.url);
+            const QString handed = QString::fromUtf8(c.handed);
+            w->rows().setField(1, field::Url, url);
+            select({1});
+            launcher.opened.clear();
+            launcher.started.clear();
+            if (handed.isEmpty()) {
+                script->expectContaining(ScriptedPrompts::Error, url);
+                script->expectContaining(ScriptedPrompts::Error, url);
+            }
+            w->menuItem(QStringLiteral("POP_LOOK"))->trigger();
+            w->menuItem(QStringLiteral("POP_MFOX"))->trigger();
+            if (handed.isEmpty()) {
+                QVERIFY2(launcher.opened.isEmpty() && launcher.started.isEmpty(), c.url);
+                continue;
+            }
+            QCOMPARE(launcher.opened, QStringList({handed}));
+            QCOMPARE(launcher.started, QStringList({QStringLiteral("firefox.exe | ") + handed}));
+            QTest::mouseDClick(w->listView().viewport(), Qt::LeftButton, {},
+                               QPoint(5, w->listView().viewport()->height() - 3));
+            QTRY_COMPARE(launcher.opened, QStringList({handed, handed}));
+        }
+    }
+
     void fontSizeIsSavedAtOnce()
     {
         start();

@@ -8,6 +8,7 @@
 #include "support/scripted_prompts.h"
 #include "widgets/radio_group.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -558,6 +559,60 @@ private slots:
             c.edit(box.EDT_TITLE);
             QVERIFY2(box.text() == c.expected,
                      qPrintable(QStringLiteral("%1: %2 characters").arg(c.name).arg(box.text().size())));
+        }
+    }
+
+    // A screen reader or an input method puts text into the box without
+    // keys; the limit holds for it as for a paste: a change that would leave
+    // the text longer than allowed is refused whole, one that fits is taken.
+    void titleInputLimitHoldsForTextFromOutsideTheKeyboard()
+    {
+        using Put = std::function<void(QLineEdit*, const QString&)>;
+        const auto accessible = [](QLineEdit* e) { return QAccessible::queryAccessibleInterface(e); };
+        struct Way {
+            const char* name;
+            Put put;
+            QString fitting;  // what "xyz" makes of the preset "abc"
+        };
+        const Way ways[] = {
+            {"screen reader sets the value",
+             [&](QLineEdit* e, const QString& t) { accessible(e)->setText(QAccessible::Value, t); }, "xyz"},
+            {"screen reader inserts",
+             [&](QLineEdit* e, const QString& t) { accessible(e)->editableTextInterface()->insertText(0, t); },
+             "xyzabc"},
+            {"screen reader replaces",
+             [&](QLineEdit* e, const QString& t) {
+                 accessible(e)->editableTextInterface()->replaceText(0, int(e->text().size()), t);
+             },
+             "xyz"},
+            {"input method commits over the selection",
+             [](QLineEdit* e, const QString& t) {
+                 QInputMethodEvent input;
+                 input.setCommitString(t);
+                 QCoreApplication::sendEvent(e, &input);
+             },
+             "xyz"},
+        };
+        const QString longPreset(300, u'l');
+        for (const Way& way : ways) {
+            const auto check = [&](const QString& preset, const QString& put, const QString& expected) {
+                TitleInputBox box(QStringLiteral("タイトルの変更"), preset);
+                box.show();
+                way.put(box.EDT_TITLE, put);
+                QVERIFY2(box.text() == expected,
+                         qPrintable(QStringLiteral("%1, %2 put into %3: %4 characters")
+                                        .arg(way.name)
+                                        .arg(put.size())
+                                        .arg(preset.size())
+                                        .arg(box.text().size())));
+            };
+            check(QStringLiteral("abc"), QStringLiteral("xyz"), way.fitting);
+            check(QStringLiteral("abc"), QString(300, u'x'), QStringLiteral("abc"));
+            check(QStringLiteral("abc"), QString(256, u'x'), QStringLiteral("abc"));
+            // The untouched longer preset stays; nothing makes it longer.
+            check(longPreset, QString(301, u'x'), longPreset);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

@@ -150,13 +150,13 @@ private slots:
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         const RunSeen seen = runFetch(*w);
 
+        // The total counts what the workers fetch: "date-x" too, not the star.
         const int fetched = int(cases.size());
-        const int counted = fetched - 1;  // "date-x" is fetched but was not counted
-        QCOMPARE(w->fetchCommands().lastRun().total(), counted);
-        QCOMPARE(seen.barMaximum, counted);
+        QCOMPARE(w->fetchCommands().lastRun().total(), fetched);
+        QCOMPARE(seen.barMaximum, fetched);
         QCOMPARE(seen.kensuAtEnd, fetched);
-        QCOMPARE(seen.countAtEnd, QStringLiteral("全取得： %1/%2").arg(fetched).arg(counted));
-        QCOMPARE(seen.barAtEnd, counted);  // the bar stops at its maximum
+        QCOMPARE(seen.countAtEnd, QStringLiteral("全取得： %1/%1").arg(fetched));
+        QCOMPARE(seen.barAtEnd, fetched);
 
         QList<int> expectedSelection;
         for (const Case& c : cases) {

@@ -51,6 +51,10 @@ private slots:
         TF_MAIN w(dir->path());
         QVERIFY(w.FormCreate());
         QCOMPARE(w.windowTitle(), QStringLiteral("ﾓﾙﾌｪのお気に入り"));
+        // The icon comes with the program, so a copy that is not installed
+        // (no icon theme holds it) shows it too.
+        for (int size : {16, 32, 48})
+            QCOMPARE(w.windowIcon().pixmap(size).size(), QSize(size, size));
         QCOMPARE(w.frameGeometry(), QRect(24, 24, 750, 474));
         QCOMPARE(w.windowState(), Qt::WindowNoState);
         for (int c = 0; c < 10; ++c)

@@ -11,7 +11,8 @@ public:
     ~RecordingLauncher() override { platform::setLauncher(nullptr); }
     bool openAddress(const QUrl& address) override
     {
-        opened << address.toString();
+        // What reaches the desktop's opener: the address in its encoded form.
+        opened << QString::fromUtf8(address.toEncoded());
         return true;
     }
     bool startProgram(const QString& program, const QString& argument) override
