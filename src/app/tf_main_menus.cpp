@@ -74,6 +74,7 @@ void TF_MAIN::buildMainMenu()
     addItem(Edit1, "MN_ALL_TAIGAI", QStringLiteral("対象外をすべて対象にする"));
     addSeparator(Edit1, "N10");
     addItem(Edit1, "MN_ZENSYU", QStringLiteral("全取得"));
+    addItem(Edit1, "MN_LINKLIST", QStringLiteral("リンク切れの一覧..."));
 
     QMenu* T1 = bar->addMenu(QStringLiteral("設定"));
     T1->setObjectName(QStringLiteral("T1"));

@@ -41,6 +41,9 @@ CommandLine parseCommandLine(const QStringList& args)
     const QCommandLineOption duplicatesOption(
         QStringLiteral("duplicates"),
         QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。"));
+    const QCommandLineOption updateMovedOption(
+        QStringLiteral("update-moved"),
+        QStringLiteral("最後の全取得で恒久的に移転したサイト (301, 308) のアドレスをショートカットとデータファイルで移転先に変更します。"));
     const QCommandLineOption workersOption(
         QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
     const QCommandLineOption perHostOption(QStringLiteral("per-host"),
@@ -56,7 +59,8 @@ CommandLine parseCommandLine(const QStringList& args)
     const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
                                               QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
     parser.addOptions({help, version, importOption, exportOption, listBrowsersOption, browserOption, checkOption,
-                       duplicatesOption, workersOption, perHostOption, timeoutOption, markFailedOption, reportOption});
+                       duplicatesOption, updateMovedOption, workersOption, perHostOption, timeoutOption,
+                       markFailedOption, reportOption});
 
     CommandLine line;
     line.helpText = parser.helpText();
@@ -77,11 +81,12 @@ CommandLine parseCommandLine(const QStringList& args)
 
     int jobs = 0;
     for (const QCommandLineOption* option :
-         {&importOption, &exportOption, &listBrowsersOption, &browserOption, &checkOption, &duplicatesOption})
+         {&importOption, &exportOption, &listBrowsersOption, &browserOption, &checkOption, &duplicatesOption,
+          &updateMovedOption})
         jobs += int(parser.isSet(*option));
     if (jobs > 1)
         return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
-                                    "--check-links, --duplicates は一つだけ指定できます"));
+                                    "--check-links, --duplicates, --update-moved は一つだけ指定できます"));
     for (const QCommandLineOption* option :
          {&importOption, &exportOption, &browserOption, &workersOption, &perHostOption, &timeoutOption, &reportOption})
         if (parser.values(*option).size() > 1)
@@ -112,6 +117,8 @@ CommandLine parseCommandLine(const QStringList& args)
         line.action = CommandLine::CheckLinks;
     } else if (parser.isSet(duplicatesOption)) {
         line.action = CommandLine::Duplicates;
+    } else if (parser.isSet(updateMovedOption)) {
+        line.action = CommandLine::UpdateMoved;
     }
     if ((line.action == CommandLine::ImportBookmarks || line.action == CommandLine::ExportBookmarks) &&
         line.file.isEmpty())

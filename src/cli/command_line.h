@@ -37,7 +37,8 @@ struct CommandLine {
         CheckLinks,
         Duplicates,
         ListBrowsers,
-        ImportBrowser
+        ImportBrowser,
+        UpdateMoved
     };
     Action action = Window;
     QString file;  // the bookmark file of an import or export; the browser, profile or path of a browser import

@@ -22,4 +22,5 @@ int importBrowserJob(const QString& spec, const JobEnvironment& env, QTextStream
 int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int duplicatesJob(const QString& reportFile, const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QTextStream& out, QTextStream& err);

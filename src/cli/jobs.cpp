@@ -63,6 +63,8 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
                 return checkLinksJob(line.check, env, out, err);
             case CommandLine::Duplicates:
                 return duplicatesJob(line.check.reportFile, env, out, err);
+            case CommandLine::UpdateMoved:
+                return updateMovedJob(env, out, err);
             default:
                 break;
         }
