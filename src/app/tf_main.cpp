@@ -144,6 +144,19 @@ void TF_MAIN::buildControls()
     bandLayout->addWidget(PageControl1);
     column->addWidget(band);
 
+    // A new user's empty list says where favorites come from.
+    EmptyHint = new QLabel(
+        QStringLiteral(
+            "まだ項目がありません。設定メニューの「ブラウザから取込...」「ブックマークファイルからの取込...」"
+            "「MS-Internet Explorer(TM)からの取込」(お気に入りフォルダ) で取り込めます。"),
+        central);
+    EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    EmptyHint->setWordWrap(true);  // one line in a wide window, never a wider window
+    EmptyHint->setAccessibleName(EmptyHint->text());
+    EmptyHint->setMargin(6);
+    EmptyHint->hide();
+    column->addWidget(EmptyHint);
+
     ListRows = new ListModel(this);
     ListView1 = new QTreeView(central);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -186,6 +199,17 @@ void TF_MAIN::buildControls()
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
     ListView1->viewport()->installEventFilter(this);
+    // Every change of the rows may follow a change of the entries, however made.
+    const auto hint = [this] { updateEmptyHint(); };
+    connect(ListRows, &QAbstractItemModel::modelReset, this, hint);
+    connect(ListRows, &QAbstractItemModel::layoutChanged, this, hint);
+    connect(ListRows, &QAbstractItemModel::rowsInserted, this, hint);
+    connect(ListRows, &QAbstractItemModel::rowsRemoved, this, hint);
+}
+
+void TF_MAIN::updateEmptyHint()
+{
+    EmptyHint->setVisible(TSM && loaded_ && TSM->entryCount() == 0);
 }
 
 QString TF_MAIN::statusText() const
@@ -309,6 +333,7 @@ bool TF_MAIN::FormCreate()
     CBO_SEEK->addItems(loadSearchHistory(Files.searchHistoryFile()));
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });
+    updateEmptyHint();
     // Decoding the file and sorting the first list leave much freed memory
     // behind; give it back rather than keep it resident.
     platform::releaseFreedMemory();

@@ -124,6 +124,8 @@ private:
     QMenu* addSubMenu(QMenu* menu, const char* name, const QString& caption);
     void readSettings();
     QList<QAction*> fontSizeItems() const;
+    // Shows the line on how to bring favorites in while the store is empty.
+    void updateEmptyHint();
 
     platform::ProgramFiles Files;
     QString ChroDir;
@@ -142,6 +144,7 @@ private:
     QComboBox* CBO_SEEK = nullptr;
     QPushButton* BTN_KEN = nullptr;
     TabStrip* PageControl1 = nullptr;
+    QLabel* EmptyHint = nullptr;
     QTreeView* ListView1 = nullptr;
     ListModel* ListRows = nullptr;
     QLabel* StatusBar1 = nullptr;

@@ -93,6 +93,7 @@ void TF_MAIN::buildMainMenu()
     addSeparator(T1, "N5");
     addItem(T1, "MN_IE", QStringLiteral("MS-Internet Explorer(TM)からの取込"));
     addItem(T1, "MN_BM_IMPORT", QStringLiteral("ブックマークファイルからの取込..."));
+    addItem(T1, "MN_BROWSER_IMPORT", QStringLiteral("ブラウザから取込..."));
     addItem(T1, "MN_BM_EXPORT", QStringLiteral("ブックマークファイルへの書出..."));
     addSeparator(T1, "N1");
     addItem(T1, "MN_RIREKI_CL", QStringLiteral("検索履歴のクリア"));

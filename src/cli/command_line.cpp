@@ -27,6 +27,15 @@ CommandLine parseCommandLine(const QStringList& args)
     const QCommandLineOption exportOption(
         QStringLiteral("export-bookmarks"),
         QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"), QStringLiteral("FILE"));
+    const QCommandLineOption listBrowsersOption(
+        QStringLiteral("list-browsers"),
+        QStringLiteral("このコンピューターのブラウザのプロファイルを一行ずつ表示します (* は既定のプロファイル)。"));
+    const QCommandLineOption browserOption(
+        QStringLiteral("import-browser"),
+        QStringLiteral("ブラウザのブックマークをお気に入りフォルダに書き、データファイルに取り込みます。NAME は "
+                       "firefox, chromium, chrome, brave, vivaldi, edge (既定のプロファイル)、NAME:PROFILE "
+                       "は名前のプロファイル、PATH は places.sqlite、Bookmarks またはプロファイルのフォルダ。"),
+        QStringLiteral("NAME|NAME:PROFILE|PATH"));
     const QCommandLineOption checkOption(QStringLiteral("check-links"),
                                          QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。"));
     const QCommandLineOption duplicatesOption(
@@ -46,8 +55,8 @@ CommandLine parseCommandLine(const QStringList& args)
         QStringLiteral("FILE"));
     const QCommandLineOption markFailedOption(QStringLiteral("mark-failed"),
                                               QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。"));
-    parser.addOptions({help, version, importOption, exportOption, checkOption, duplicatesOption, workersOption,
-                       perHostOption, timeoutOption, markFailedOption, reportOption});
+    parser.addOptions({help, version, importOption, exportOption, listBrowsersOption, browserOption, checkOption,
+                       duplicatesOption, workersOption, perHostOption, timeoutOption, markFailedOption, reportOption});
 
     CommandLine line;
     line.helpText = parser.helpText();
@@ -66,13 +75,15 @@ CommandLine parseCommandLine(const QStringList& args)
     if (parser.isSet(version))
         return line.action = CommandLine::Version, line;
 
-    const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption)) +
-                     int(parser.isSet(duplicatesOption));
-    if (jobs > 1)
-        return usage(QStringLiteral(
-            "--import-bookmarks, --export-bookmarks, --check-links, --duplicates は一つだけ指定できます"));
+    int jobs = 0;
     for (const QCommandLineOption* option :
-         {&importOption, &exportOption, &workersOption, &perHostOption, &timeoutOption, &reportOption})
+         {&importOption, &exportOption, &listBrowsersOption, &browserOption, &checkOption, &duplicatesOption})
+        jobs += int(parser.isSet(*option));
+    if (jobs > 1)
+        return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
+                                    "--check-links, --duplicates は一つだけ指定できます"));
+    for (const QCommandLineOption* option :
+         {&importOption, &exportOption, &browserOption, &workersOption, &perHostOption, &timeoutOption, &reportOption})
         if (parser.values(*option).size() > 1)
             return usage(QStringLiteral("'--%1' が二度指定されています").arg(option->names().constFirst()));
     if (!parser.isSet(checkOption) && !parser.isSet(duplicatesOption) && parser.isSet(reportOption))
@@ -90,6 +101,13 @@ CommandLine parseCommandLine(const QStringList& args)
     } else if (parser.isSet(exportOption)) {
         line.action = CommandLine::ExportBookmarks;
         line.file = parser.value(exportOption);
+    } else if (parser.isSet(listBrowsersOption)) {
+        line.action = CommandLine::ListBrowsers;
+    } else if (parser.isSet(browserOption)) {
+        line.action = CommandLine::ImportBrowser;
+        line.file = parser.value(browserOption);
+        if (line.file.isEmpty())
+            return usage(QStringLiteral("'--import-browser' のブラウザ名が空です"));
     } else if (parser.isSet(checkOption)) {
         line.action = CommandLine::CheckLinks;
     } else if (parser.isSet(duplicatesOption)) {

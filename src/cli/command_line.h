@@ -25,9 +25,20 @@ struct LinkCheckOptions {
 };
 
 struct CommandLine {
-    enum Action { Window, Help, Version, Usage, ImportBookmarks, ExportBookmarks, CheckLinks, Duplicates };
+    enum Action {
+        Window,
+        Help,
+        Version,
+        Usage,
+        ImportBookmarks,
+        ExportBookmarks,
+        CheckLinks,
+        Duplicates,
+        ListBrowsers,
+        ImportBrowser
+    };
     Action action = Window;
-    QString file;  // the bookmark file of an import or export
+    QString file;  // the bookmark file of an import or export; the browser, profile or path of a browser import
     LinkCheckOptions check;
     QString error;     // for Usage: one line naming the option at fault
     QString helpText;  // the usage, for Help and Usage

@@ -17,6 +17,8 @@ QString favoritesOf(const JobEnvironment& env);
 // cannot be read.
 bool loadStore(TSM& store, const JobEnvironment& env, QTextStream& err);
 
+int listBrowsersJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int importBrowserJob(const QString& spec, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int duplicatesJob(const QString& reportFile, const JobEnvironment& env, QTextStream& out, QTextStream& err);

@@ -2,6 +2,7 @@
 // The command-line jobs: each reads and writes the same files as the window
 // (the data file and settings in the program's files, the Favorites folder),
 // in the same formats, while holding the program folder's lock.
+#include "bookmarks/browser_profiles.h"
 #include "platform/program_files.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ struct JobEnvironment {
     QString favorites;                        // the Favorites folder; empty: the platform's place for it
     const std::atomic<bool>* stop = nullptr;  // stops a link check; none: Ctrl+C does
     bool errIsTerminal = false;               // the progress bar needs a terminal
+    BrowserHome browsers;                     // where the browsers' profiles are looked for; empty: the user's
 };
 
 // Parses args (args[0] is the program) and runs what they ask: help,
