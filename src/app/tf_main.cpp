@@ -109,9 +109,9 @@ void TF_MAIN::buildControls()
     searchBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* searchRow = new QHBoxLayout(searchBar);
     searchRow->setContentsMargins(0, 0, 0, 0);
-    const QStringList weekdays = {QStringLiteral("全て"), QStringLiteral("日"), QStringLiteral("月"),
-                                  QStringLiteral("火"),   QStringLiteral("水"), QStringLiteral("木"),
-                                  QStringLiteral("金"),   QStringLiteral("土")};
+    QStringList weekdays = {QStringLiteral("全て")};
+    for (const char* weekday : kWeekdays)
+        weekdays << QString::fromUtf8(weekday);
     RDO_YOUBI = new RadioGroup(QStringLiteral("曜日"), weekdays, 8, searchBar);
     RDO_YOUBI->setObjectName(QStringLiteral("RDO_YOUBI"));
     RDO_YOUBI->setItemIndex(0);
@@ -134,11 +134,9 @@ void TF_MAIN::buildControls()
     searchRow->addStretch(1);
     bandLayout->addWidget(searchBar);
 
-    QStringList captions = {QStringLiteral("全て"), QStringLiteral("あ"), QStringLiteral("か"),
-                            QStringLiteral("さ"),   QStringLiteral("た"), QStringLiteral("な"),
-                            QStringLiteral("は"),   QStringLiteral("ま"), QStringLiteral("や"),
-                            QStringLiteral("ら"),   QStringLiteral("わ"), QStringLiteral("英数記号"),
-                            QStringLiteral("特別"), QStringLiteral("重複")};
+    QStringList captions;
+    for (const char* caption : kTabCaptions)
+        captions << QString::fromUtf8(caption);
     PageControl1 = new TabStrip(captions, band);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("タブ"));

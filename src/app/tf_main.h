@@ -91,7 +91,7 @@ public:
     std::array<int, kTabCount>& tabSortIds() override { return TabSortIds; }
     QComboBox& searchBox() override { return *CBO_SEEK; }
     QPushButton& searchButton() override { return *BTN_KEN; }
-    QString statusText() const override;
+    QString statusText() const;
     void setStatusText(const QString& text) override;
     QStatusBar& statusBarWidget() override { return *statusBar(); }
     QProgressBar& progressBar() override { return *PB; }

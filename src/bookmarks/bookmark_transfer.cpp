@@ -1,9 +1,9 @@
 #include "bookmarks/bookmark_transfer.h"
 
 #include "bookmarks/shortcut_writer.h"
-#include "fetch/head_client.h"
 #include "platform/app_error.h"
 #include "store/text_file.h"
+#include "web/web_address.h"
 
 #include <QDir>
 #include <QFileInfo>

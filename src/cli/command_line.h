@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr const char* kProgramVersion = "2.1";
-
 // Exit codes of the program.
 enum ExitCode : int {
     ExitOk = 0,

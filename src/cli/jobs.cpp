@@ -9,6 +9,8 @@
 #include "store/program_lock.h"
 #include "store/text_file.h"
 
+#include "program_version.h"
+
 #include <QCoreApplication>
 #include <QDir>
 

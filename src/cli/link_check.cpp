@@ -1,8 +1,9 @@
 #include "cli/link_check.h"
 
 #include "cli/host_queue.h"
-#include "fetch/fetch_texts.h"
-#include "fetch/head_client.h"
+#include "store/entry_mark.h"
+#include "web/fetch_texts.h"
+#include "web/head_client.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -57,12 +58,12 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
     std::vector<Target> targets;
     std::vector<QString> hosts;
     for (int e = 0; e < store.entryCount(); ++e)
-        if (store.field(e, field::Excluded) != QLatin1String("*")) {
+        if (store.field(e, field::Excluded) != markOn()) {
             targets.push_back({e, store.field(e, field::Url)});
             hosts.push_back(hostKey(targets.back().url));
         }
     const int total = int(targets.size());
-    const QString errorMark = options.markFailed ? QStringLiteral("*") : QString();
+    const QString errorMark = options.markFailed ? markOn() : QString();
 
     HostQueue queue(hosts, options.perHost);
     // Each slot is written by the worker that holds its target and read

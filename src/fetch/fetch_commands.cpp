@@ -7,9 +7,9 @@
 #include "commands/prompts.h"
 #include "fetch/dead_links_dialog.h"
 #include "list/list_model.h"
-#include "marks/entry_marks.h"
 #include "platform/app_error.h"
 #include "platform/launcher.h"
+#include "store/entry_mark.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 #include "web/moved_addresses.h"
@@ -55,11 +55,6 @@ FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
     // A checkable item switches its own check mark when clicked; the option
     // is read when a run starts and saved at closing, so nothing else is done.
     w_.bind(w_.menuItem(QStringLiteral("MN_TAIGAI_ERR")), [](QAction*) {});
-}
-
-void FetchCommands::MN_TAIGAI_ERRClick()
-{
-    w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->trigger();
 }
 
 void FetchCommands::MN_ZENSYUClick()

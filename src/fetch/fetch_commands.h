@@ -20,7 +20,6 @@ public:
     explicit FetchCommands(CommandContext& context, QObject* parent = nullptr);
 
     void MN_ZENSYUClick();
-    void MN_TAIGAI_ERRClick();
     void MN_ALL_TAIGAIClick();
     // "リンク切れの一覧...": the dialog of the listed rows not alive.
     void MN_LINKLISTClick();

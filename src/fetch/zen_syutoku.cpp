@@ -1,8 +1,8 @@
 #include "fetch/zen_syutoku.h"
 
-#include "fetch/fetch_texts.h"
-#include "fetch/head_client.h"
-#include "marks/entry_marks.h"
+#include "store/entry_mark.h"
+#include "web/fetch_texts.h"
+#include "web/head_client.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 // synchronous call (it waits until the main thread has run it), so the list,
 // the store and the progress dialog are only ever touched there and nothing
 // is locked.
-#include "fetch/fetch_texts.h"
 #include "list/list_rows.h"
+#include "web/fetch_texts.h"
 
 #include <QObject>
 #include <QString>

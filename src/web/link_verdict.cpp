@@ -1,5 +1,7 @@
 #include "web/link_verdict.h"
 
+#include "web/web_address.h"
+
 #include <QUrl>
 
 #include <array>
@@ -47,7 +49,7 @@ QString siteHost(const QUrl& url)
 
 int portOf(const QUrl& url)
 {
-    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    return url.port(webDefaultPort(url.scheme()));
 }
 
 bool isDefaultPort(const QUrl& url)

@@ -5,10 +5,10 @@
 // stop midway that keeps what was done.
 #include "cli/host_queue.h"
 #include "cli/link_check.h"
-#include "fetch/fetch_texts.h"
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
+#include "web/fetch_texts.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

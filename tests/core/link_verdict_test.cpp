@@ -1,7 +1,7 @@
 // The verdict on each answer, from real answers of a scripted server on
 // 127.0.0.1 through the fetch-all client: every lane, the redirects that
 // mean a deleted page, and the Locations that must never become an address.
-#include "fetch/head_client.h"
+#include "web/head_client.h"
 #include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
 #include "web/link_verdict.h"

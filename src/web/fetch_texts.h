@@ -1,6 +1,6 @@
 #pragma once
 // What one HEAD request writes into its row and entry.
-#include "fetch/head_client.h"
+#include "web/head_client.h"
 #include "web/link_verdict.h"
 
 #include <QDateTime>

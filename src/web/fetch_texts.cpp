@@ -1,4 +1,4 @@
-#include "fetch/fetch_texts.h"
+#include "web/fetch_texts.h"
 
 QString updatedText(const QDateTime& lastModifiedUtc)
 {

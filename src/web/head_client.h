@@ -66,9 +66,6 @@ private:
     bool stopAtHeader_ = false;    // GET: end the transfer once the final header is in
 };
 
-// True for an address whose scheme is http or https (in any letter case).
-bool isWebAddress(const QString& url);
-
 // Retry-After as seconds from now: delay-seconds or an HTTP date (a past date
 // gives 0). Nothing for an empty, negative or unreadable value; a huge number
 // of seconds saturates rather than overflows.

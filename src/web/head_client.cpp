@@ -1,4 +1,6 @@
-#include "fetch/head_client.h"
+#include "web/head_client.h"
+
+#include "web/web_address.h"
 
 #include <QElapsedTimer>
 #include <QStringDecoder>
@@ -96,16 +98,6 @@ std::optional<qint64> retryAfterSeconds(const QByteArray& value, const QDateTime
     if (date == time_t(-1))
         return std::nullopt;
     return std::max<qint64>(0, qint64(date) - now.toSecsSinceEpoch());
-}
-
-bool isWebAddress(const QString& url)
-{
-    const qsizetype colon = url.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return false;
-    const QStringView scheme = QStringView(url).left(colon);
-    return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
-           scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
 HeadClient::HeadClient()
