@@ -58,7 +58,7 @@ void BM_ImportFavorites(benchmark::State& state)
 void BM_SortRows(benchmark::State& state)
 {
     const TSM store = makeStore(100'000);
-    const std::vector<ListRow> rows = buildRows(store, 0, {});
+    const std::vector<ListRow> rows = rowsOf(store, keptEntries(store, 0, {}));
     // The order a header click applies to the model's rows.
     for (auto _ : state)
         benchmark::DoNotOptimize(sortedOrder(rows, int(state.range(0))));
@@ -67,7 +67,7 @@ void BM_SortRows(benchmark::State& state)
 void BM_SearchTitles(benchmark::State& state)
 {
     const TSM store = makeStore(100'000);
-    const std::vector<ListRow> rows = buildRows(store, 0, {});
+    const std::vector<ListRow> rows = rowsOf(store, keptEntries(store, 0, {}));
     const QString text = QString::fromUtf8(state.range(0) ? "news" : "天気");
     for (auto _ : state)
         benchmark::DoNotOptimize(titlesContaining(rows, text));

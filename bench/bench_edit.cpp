@@ -21,7 +21,7 @@ void BM_DeleteSelectedRows(benchmark::State& state)
     const QString dataPath = dir.filePath(QStringLiteral("mizuoidata.txt"));
     TSM stored = makeStore(int(state.range(0)));
     stored.prepareLookups();  // as the window does once it is up
-    const std::vector<ListRow> shown = buildRows(stored, kTabAll, QString());
+    const std::vector<ListRow> shown = rowsOf(stored, keptEntries(stored, kTabAll, QString()));
     const int selectedCount = int(state.range(1));
     std::vector<int> selected;
     const int step = int(shown.size()) / selectedCount;

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:?usage: scripts/fuzz.sh SECONDS [BUILD_DIR]}
 BUILD_DIR=${2:-build-fuzz}
-TARGETS=(data_file shortcut settings old_data bookmark_file colour_file)
+TARGETS=(data_file shortcut settings old_data bookmark_file colour_file firefox_profiles chromium_bookmarks link_history)
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVUVURE_FUZZ=ON \
   -DVUVURE_TESTS=OFF -DVUVURE_BENCH=OFF >/dev/null

@@ -118,9 +118,9 @@ void TF_MAIN::buildControls()
     searchBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* searchRow = new QHBoxLayout(searchBar);
     searchRow->setContentsMargins(0, 0, 0, 0);
-    const QStringList weekdays = {QStringLiteral("全て"), QStringLiteral("日"), QStringLiteral("月"),
-                                  QStringLiteral("火"),   QStringLiteral("水"), QStringLiteral("木"),
-                                  QStringLiteral("金"),   QStringLiteral("土")};
+    QStringList weekdays = {QStringLiteral("全て")};
+    for (const char* weekday : kWeekdays)
+        weekdays << QString::fromUtf8(weekday);
     RDO_YOUBI = new RadioGroup(QStringLiteral("曜日"), weekdays, 8, searchBar);
     RDO_YOUBI->setObjectName(QStringLiteral("RDO_YOUBI"));
     RDO_YOUBI->setItemIndex(0);
@@ -143,17 +143,28 @@ void TF_MAIN::buildControls()
     searchRow->addStretch(1);
     bandLayout->addWidget(searchBar);
 
-    QStringList captions = {QStringLiteral("全て"), QStringLiteral("あ"), QStringLiteral("か"),
-                            QStringLiteral("さ"),   QStringLiteral("た"), QStringLiteral("な"),
-                            QStringLiteral("は"),   QStringLiteral("ま"), QStringLiteral("や"),
-                            QStringLiteral("ら"),   QStringLiteral("わ"), QStringLiteral("英数記号"),
-                            QStringLiteral("特別"), QStringLiteral("重複")};
+    QStringList captions;
+    for (const char* caption : kTabCaptions)
+        captions << QString::fromUtf8(caption);
     PageControl1 = new TabStrip(captions, band);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("タブ"));
     PageControl1->setCurrentIndex(0);
     bandLayout->addWidget(PageControl1);
     column->addWidget(band);
+
+    // A new user's empty list says where favorites come from.
+    EmptyHint = new QLabel(
+        QStringLiteral(
+            "まだ項目がありません。設定メニューの「ブラウザから取込...」「ブックマークファイルからの取込...」"
+            "「MS-Internet Explorer(TM)からの取込」(お気に入りフォルダ) で取り込めます。"),
+        central);
+    EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    EmptyHint->setWordWrap(true);  // one line in a wide window, never a wider window
+    EmptyHint->setAccessibleName(EmptyHint->text());
+    EmptyHint->setMargin(6);
+    EmptyHint->hide();
+    column->addWidget(EmptyHint);
 
     ListRows = new ListModel(this);
     ListView1 = new QTreeView(central);
@@ -197,6 +208,17 @@ void TF_MAIN::buildControls()
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
     ListView1->viewport()->installEventFilter(this);
+    // Every change of the rows may follow a change of the entries, however made.
+    const auto hint = [this] { updateEmptyHint(); };
+    connect(ListRows, &QAbstractItemModel::modelReset, this, hint);
+    connect(ListRows, &QAbstractItemModel::layoutChanged, this, hint);
+    connect(ListRows, &QAbstractItemModel::rowsInserted, this, hint);
+    connect(ListRows, &QAbstractItemModel::rowsRemoved, this, hint);
+}
+
+void TF_MAIN::updateEmptyHint()
+{
+    EmptyHint->setVisible(TSM && loaded_ && TSM->entryCount() == 0);
 }
 
 QString TF_MAIN::statusText() const
@@ -320,6 +342,7 @@ bool TF_MAIN::FormCreate()
     CBO_SEEK->addItems(loadSearchHistory(Files.searchHistoryFile()));
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });
+    updateEmptyHint();
     // Decoding the file and sorting the first list leave much freed memory
     // behind; give it back rather than keep it resident.
     platform::releaseFreedMemory();

@@ -93,7 +93,7 @@ public:
     std::array<int, kTabCount>& tabSortIds() override { return TabSortIds; }
     QComboBox& searchBox() override { return *CBO_SEEK; }
     QPushButton& searchButton() override { return *BTN_KEN; }
-    QString statusText() const override;
+    QString statusText() const;
     void setStatusText(const QString& text) override;
     QStatusBar& statusBarWidget() override { return *statusBar(); }
     QProgressBar& progressBar() override { return *PB; }
@@ -127,6 +127,8 @@ private:
     QMenu* addSubMenu(QMenu* menu, const char* name, const QString& caption);
     void readSettings();
     QList<QAction*> fontSizeItems() const;
+    // Shows the line on how to bring favorites in while the store is empty.
+    void updateEmptyHint();
 
     platform::ProgramFiles Files;
     QString ChroDir;
@@ -146,6 +148,7 @@ private:
     QComboBox* CBO_SEEK = nullptr;
     QPushButton* BTN_KEN = nullptr;
     TabStrip* PageControl1 = nullptr;
+    QLabel* EmptyHint = nullptr;
     QTreeView* ListView1 = nullptr;
     ListModel* ListRows = nullptr;
     QLabel* StatusBar1 = nullptr;

@@ -75,6 +75,7 @@ void TF_MAIN::buildMainMenu()
     addItem(Edit1, "MN_ALL_TAIGAI", QStringLiteral("対象外をすべて対象にする"));
     addSeparator(Edit1, "N10");
     addItem(Edit1, "MN_ZENSYU", QStringLiteral("全取得"));
+    addItem(Edit1, "MN_LINKLIST", QStringLiteral("リンク切れの一覧..."));
 
     QMenu* T1 = bar->addMenu(QStringLiteral("設定"));
     T1->setObjectName(QStringLiteral("T1"));
@@ -94,6 +95,7 @@ void TF_MAIN::buildMainMenu()
     addSeparator(T1, "N5");
     addItem(T1, "MN_IE", QStringLiteral("MS-Internet Explorer(TM)からの取込"));
     addItem(T1, "MN_BM_IMPORT", QStringLiteral("ブックマークファイルからの取込..."));
+    addItem(T1, "MN_BROWSER_IMPORT", QStringLiteral("ブラウザから取込..."));
     addItem(T1, "MN_BM_EXPORT", QStringLiteral("ブックマークファイルへの書出..."));
     addSeparator(T1, "N1");
     addItem(T1, "MN_RIREKI_CL", QStringLiteral("検索履歴のクリア"));
@@ -128,13 +130,10 @@ void TF_MAIN::buildPopupMenu()
     addItem(m, "POP_TOKU", QStringLiteral("特別　のオンオフ"));
     addSeparator(m, "N4");
     QMenu* POP_YOUBI = addSubMenu(m, "POP_YOUBI", QStringLiteral("曜日のセット"));
-    addItem(POP_YOUBI, "POP_SUN", QStringLiteral("日"));
-    addItem(POP_YOUBI, "POP_MON", QStringLiteral("月"));
-    addItem(POP_YOUBI, "POP_TUE", QStringLiteral("火"));
-    addItem(POP_YOUBI, "POP_WED", QStringLiteral("水"));
-    addItem(POP_YOUBI, "POP_THU", QStringLiteral("木"));
-    addItem(POP_YOUBI, "POP_FRI", QStringLiteral("金"));
-    addItem(POP_YOUBI, "POP_SAT", QStringLiteral("土"));
+    const char* const weekdayItems[] = {"POP_SUN", "POP_MON", "POP_TUE", "POP_WED", "POP_THU", "POP_FRI", "POP_SAT"};
+    static_assert(std::size(weekdayItems) == std::size(kWeekdays));
+    for (size_t d = 0; d < std::size(kWeekdays); ++d)
+        addItem(POP_YOUBI, weekdayItems[d], QString::fromUtf8(kWeekdays[d]));
     addItem(m, "POP_YOUBI_CL", QStringLiteral("曜日の消去"));
     addSeparator(m, "N7");
     QMenu* N12 = addSubMenu(m, "N12", QStringLiteral("色"));

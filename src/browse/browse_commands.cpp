@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString kNoSelection = QStringLiteral("項目(Webサイト)を選択して下さい");
-
 // Widths that "列幅を初期値にする" restores; 0 hides a column.
 constexpr int kInitialColumnWidths[field::Count] = {165, 0, 153, 27, 125, 45, 92, 58, 45, 0};
 
@@ -144,7 +142,7 @@ void BrowseCommands::ListView1DblClick()
 {
     const std::vector<int> selected = w_.selectedRows();
     if (selected.empty()) {
-        prompts().warning(kNoSelection);
+        prompts().warning(kSelectAnItemText);
         return;
     }
     OpenSite(w_.rows().row(selected.front()).fields[field::Url]);
@@ -164,7 +162,7 @@ void BrowseCommands::POP_CHROClick(QAction* sender)
 {
     const std::vector<int> selected = w_.selectedRows();
     if (selected.empty()) {
-        prompts().warning(kNoSelection);
+        prompts().warning(kSelectAnItemText);
         return;
     }
     WaitCursor wait;

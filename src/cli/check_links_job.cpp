@@ -63,11 +63,12 @@ int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QT
         stop = &interrupt->raised();
     }
     ProgressPrinter printer(err, env.errIsTerminal);
-    const LinkCheckSummary summary =
+    LinkCheckSummary summary =
         checkLinks(store, options, *stop, [&](int done, int total) { printer.show(done, total); });
     printer.finish();
     // Once, at the end or at the interrupt: what was fetched is kept.
     dataFile.save(store);
+    recordLinkHistory(store, summary, env.files.linkHistoryFile(), err);
     // A report on standard output keeps it to itself: the summary goes aside.
     const bool reportToOut = options.reportFile == QLatin1String("-");
     QTextStream& summaryStream = reportToOut ? err : out;

@@ -27,11 +27,23 @@ CommandLine parseCommandLine(const QStringList& args)
     const QCommandLineOption exportOption(
         QStringLiteral("export-bookmarks"),
         QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"), QStringLiteral("FILE"));
+    const QCommandLineOption listBrowsersOption(
+        QStringLiteral("list-browsers"),
+        QStringLiteral("このコンピューターのブラウザのプロファイルを一行ずつ表示します (* は既定のプロファイル)。"));
+    const QCommandLineOption browserOption(
+        QStringLiteral("import-browser"),
+        QStringLiteral("ブラウザのブックマークをお気に入りフォルダに書き、データファイルに取り込みます。NAME は "
+                       "firefox, chromium, chrome, brave, vivaldi, edge (既定のプロファイル)、NAME:PROFILE "
+                       "は名前のプロファイル、PATH は places.sqlite、Bookmarks またはプロファイルのフォルダ。"),
+        QStringLiteral("NAME|NAME:PROFILE|PATH"));
     const QCommandLineOption checkOption(QStringLiteral("check-links"),
                                          QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。"));
     const QCommandLineOption duplicatesOption(
         QStringLiteral("duplicates"),
         QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。"));
+    const QCommandLineOption updateMovedOption(
+        QStringLiteral("update-moved"),
+        QStringLiteral("最後の全取得で恒久的に移転したサイト (301, 308) のアドレスをショートカットとデータファイルで移転先に変更します。"));
     const QCommandLineOption workersOption(
         QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"), QStringLiteral("N"));
     const QCommandLineOption perHostOption(QStringLiteral("per-host"),
@@ -53,9 +65,9 @@ CommandLine parseCommandLine(const QStringList& args)
         QStringLiteral("restore-backup"),
         QStringLiteral("番号 N のバックアップをデータファイルに戻します (今の版はバックアップになります)。"),
         QStringLiteral("N"));
-    parser.addOptions({help, version, importOption, exportOption, checkOption, duplicatesOption, workersOption,
-                       perHostOption, timeoutOption, markFailedOption, reportOption, listBackupsOption,
-                       restoreBackupOption});
+    parser.addOptions({help, version, importOption, exportOption, listBrowsersOption, browserOption, checkOption,
+                       duplicatesOption, updateMovedOption, listBackupsOption, restoreBackupOption, workersOption,
+                       perHostOption, timeoutOption, markFailedOption, reportOption});
 
     CommandLine line;
     line.helpText = parser.helpText();
@@ -74,14 +86,17 @@ CommandLine parseCommandLine(const QStringList& args)
     if (parser.isSet(version))
         return line.action = CommandLine::Version, line;
 
-    const int jobs = int(parser.isSet(importOption)) + int(parser.isSet(exportOption)) + int(parser.isSet(checkOption)) +
-                     int(parser.isSet(duplicatesOption)) + int(parser.isSet(listBackupsOption)) +
-                     int(parser.isSet(restoreBackupOption));
+    int jobs = 0;
+    for (const QCommandLineOption* option :
+         {&importOption, &exportOption, &listBrowsersOption, &browserOption, &checkOption, &duplicatesOption,
+          &updateMovedOption, &listBackupsOption, &restoreBackupOption})
+        jobs += int(parser.isSet(*option));
     if (jobs > 1)
-        return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --check-links, --duplicates, "
-                                    "--list-backups, --restore-backup は一つだけ指定できます"));
-    for (const QCommandLineOption* option : {&importOption, &exportOption, &workersOption, &perHostOption,
-                                             &timeoutOption, &reportOption, &restoreBackupOption})
+        return usage(QStringLiteral("--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
+                                    "--check-links, --duplicates, --update-moved, --list-backups, --restore-backup "
+                                    "は一つだけ指定できます"));
+    for (const QCommandLineOption* option : {&importOption, &exportOption, &browserOption, &workersOption,
+                                             &perHostOption, &timeoutOption, &reportOption, &restoreBackupOption})
         if (parser.values(*option).size() > 1)
             return usage(QStringLiteral("'--%1' が二度指定されています").arg(option->names().constFirst()));
     if (!parser.isSet(checkOption) && !parser.isSet(duplicatesOption) && parser.isSet(reportOption))
@@ -99,10 +114,19 @@ CommandLine parseCommandLine(const QStringList& args)
     } else if (parser.isSet(exportOption)) {
         line.action = CommandLine::ExportBookmarks;
         line.file = parser.value(exportOption);
+    } else if (parser.isSet(listBrowsersOption)) {
+        line.action = CommandLine::ListBrowsers;
+    } else if (parser.isSet(browserOption)) {
+        line.action = CommandLine::ImportBrowser;
+        line.file = parser.value(browserOption);
+        if (line.file.isEmpty())
+            return usage(QStringLiteral("'--import-browser' のブラウザ名が空です"));
     } else if (parser.isSet(checkOption)) {
         line.action = CommandLine::CheckLinks;
     } else if (parser.isSet(duplicatesOption)) {
         line.action = CommandLine::Duplicates;
+    } else if (parser.isSet(updateMovedOption)) {
+        line.action = CommandLine::UpdateMoved;
     } else if (parser.isSet(listBackupsOption)) {
         line.action = CommandLine::ListBackups;
     } else if (parser.isSet(restoreBackupOption)) {

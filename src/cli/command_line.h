@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr const char* kProgramVersion = "2.1";
-
 // Exit codes of the program.
 enum ExitCode : int {
     ExitOk = 0,
@@ -36,12 +34,15 @@ struct CommandLine {
         ExportBookmarks,
         CheckLinks,
         Duplicates,
+        ListBrowsers,
+        ImportBrowser,
+        UpdateMoved,
         ListBackups,
         RestoreBackup
     };
     Action action = Window;
     int backup = 0;  // the backup --restore-backup restores, 1 the newest
-    QString file;  // the bookmark file of an import or export
+    QString file;  // the bookmark file of an import or export; the browser, profile or path of a browser import
     LinkCheckOptions check;
     QString error;     // for Usage: one line naming the option at fault
     QString helpText;  // the usage, for Help and Usage

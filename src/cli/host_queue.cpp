@@ -1,5 +1,7 @@
 #include "cli/host_queue.h"
 
+#include "web/web_address.h"
+
 #include <QHash>
 #include <QUrl>
 
@@ -16,8 +18,9 @@ QString hostKey(const QString& url)
     const QString host = parsed.host().toLower();
     if (host.isEmpty())
         return {};
-    const int defaultPort = parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
-    return host + QLatin1Char(':') + QString::number(parsed.port(defaultPort));
+    // An address of another scheme never reaches a server; it queues as http.
+    const int defaultPort = webDefaultPort(parsed.scheme());
+    return host + QLatin1Char(':') + QString::number(parsed.port(defaultPort != 0 ? defaultPort : 80));
 }
 
 HostQueue::HostQueue(const std::vector<QString>& hostKeys, int perHost)

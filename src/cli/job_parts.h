@@ -20,6 +20,8 @@ DataFile jobDataFile(const JobEnvironment& env, QTextStream& err);
 // cannot be read.
 bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err);
 
+int listBrowsersJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int importBrowserJob(const QString& spec, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int duplicatesJob(const QString& reportFile, const JobEnvironment& env, QTextStream& out, QTextStream& err);
@@ -27,4 +29,5 @@ int listBackupsJob(const JobEnvironment& env, QTextStream& out, QTextStream& err
 int restoreBackupJob(int number, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 // One line of the list: number, date and time, favorites or the damage.
 QString backupLine(int number, const Backup& backup);
+int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QTextStream& out, QTextStream& err);

@@ -9,6 +9,8 @@
 #include "store/program_lock.h"
 #include "store/text_file.h"
 
+#include "program_version.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -64,6 +66,8 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
                 return importBookmarks(line.file, env, out, err);
             case CommandLine::ExportBookmarks:
                 return exportBookmarks(line.file, env, out, err);
+            case CommandLine::ImportBrowser:
+                return importBrowserJob(line.file, env, out, err);
             case CommandLine::CheckLinks:
                 return checkLinksJob(line.check, env, out, err);
             case CommandLine::Duplicates:
@@ -72,6 +76,8 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
                 return listBackupsJob(env, out, err);
             case CommandLine::RestoreBackup:
                 return restoreBackupJob(line.backup, env, out, err);
+            case CommandLine::UpdateMoved:
+                return updateMovedJob(env, out, err);
             default:
                 break;
         }
@@ -97,6 +103,9 @@ int runCommandLine(const QStringList& args, const JobEnvironment& env, QTextStre
         case CommandLine::Usage:
             err << kProgram << ": " << line.error << Qt::endl << line.helpText << Qt::flush;
             return ExitUsage;
+        case CommandLine::ListBrowsers:
+            // Reads only the browsers' files: no program folder, no lock.
+            return listBrowsersJob(env, out, err);
         case CommandLine::Window:
             err << kProgram << ": オプションがありません" << Qt::endl << line.helpText << Qt::flush;
             return ExitUsage;

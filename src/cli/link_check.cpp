@@ -1,10 +1,13 @@
 #include "cli/link_check.h"
 
 #include "cli/host_queue.h"
-#include "fetch/fetch_texts.h"
-#include "fetch/head_client.h"
+#include "store/entry_mark.h"
+#include "web/fetch_texts.h"
+#include "web/head_client.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <chrono>
 #include <condition_variable>
@@ -55,12 +58,12 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
     std::vector<Target> targets;
     std::vector<QString> hosts;
     for (int e = 0; e < store.entryCount(); ++e)
-        if (store.field(e, field::Excluded) != QLatin1String("*")) {
+        if (store.field(e, field::Excluded) != markOn()) {
             targets.push_back({e, store.field(e, field::Url)});
             hosts.push_back(hostKey(targets.back().url));
         }
     const int total = int(targets.size());
-    const QString errorMark = options.markFailed ? QStringLiteral("*") : QString();
+    const QString errorMark = options.markFailed ? markOn() : QString();
 
     HostQueue queue(hosts, options.perHost);
     // Each slot is written by the worker that holds its target and read
@@ -144,14 +147,41 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
                 ++summary.unknownError;
                 break;
         }
-        summary.links.push_back(
-            {targets[i].entry, result.status, result.viaGet, result.location, states[i].clock.elapsed()});
+        const Verdict verdict = verdictOf(targets[i].url, result);
+        ++summary.byLane[size_t(verdict.lane)];
+        summary.links.push_back({targets[i].entry, result.status, result.viaGet, result.location,
+                                 states[i].clock.elapsed(), verdict});
         if (isMoved(result.status))
             summary.moved.push_back(summary.links.back());
     }
     if (progress)
         progress(done, total);
     return summary;
+}
+
+void recordLinkHistory(const TSM& store, LinkCheckSummary& summary, const QString& historyFile, QTextStream& err)
+{
+    LoadedHistory loaded = loadLinkHistory(historyFile, QDateTime::currentDateTime());
+    if (!loaded.warning.isEmpty())
+        err << "vuvure: " << loaded.warning << Qt::endl;
+    LinkHistory& history = loaded.history;
+    std::vector<RunAnswer> answers;
+    answers.reserve(summary.links.size());
+    for (const CheckedLink& link : summary.links)
+        answers.push_back({store.field(link.entry, field::Url), link.verdict});
+    summary.recorded = recordRun(history, answers, linkClockNow());
+    if (!summary.recorded && !answers.empty())
+        err << "vuvure: どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません"
+            << Qt::endl;
+    QSet<QString> listed;
+    listed.reserve(store.entryCount());
+    for (int e = 0; e < store.entryCount(); ++e)
+        listed.insert(store.field(e, field::Url));
+    history.keepOnly([&](const QString& address) { return listed.contains(address); });
+    if (loaded.canSave)
+        saveLinkHistory(history, historyFile);
+    for (CheckedLink& link : summary.links)
+        link.dead = history.deadState(store.field(link.entry, field::Url));
 }
 
 QStringList summaryLines(const TSM& store, const LinkCheckSummary& s)
@@ -171,5 +201,20 @@ QStringList summaryLines(const TSM& store, const LinkCheckSummary& s)
         lines << QStringLiteral("  %1: %2 → %3")
                      .arg(store.field(link.entry, field::Title), store.field(link.entry, field::Url),
                           link.location.isEmpty() ? QStringLiteral("(移転先なし)") : link.location);
+    lines << QStringLiteral("判定:");
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        lines << QStringLiteral("  %1: %2").arg(laneKey(Lane(lane))).arg(s.byLane[size_t(lane)]);
+    // Deleting is the user's choice: only the confirmed are called dead.
+    for (const auto& [state, caption] : {std::pair{DeadState::Confirmed, QStringLiteral("リンク切れ (確定)")},
+                                         std::pair{DeadState::Suspect, QStringLiteral("リンク切れの疑い")}}) {
+        QStringList listed;
+        for (const CheckedLink& link : s.links)
+            if (link.dead == state)
+                listed << QStringLiteral("  %1: %2 (%3)")
+                              .arg(store.field(link.entry, field::Title), store.field(link.entry, field::Url),
+                                   link.verdict.evidence);
+        lines << QStringLiteral("%1: %2").arg(caption).arg(listed.size());
+        lines << listed;
+    }
     return lines;
 }

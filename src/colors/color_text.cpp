@@ -1,5 +1,7 @@
 #include "colors/color_text.h"
 
+#include "platform/app_error.h"
+
 #include <array>
 #include <limits>
 
@@ -187,4 +189,11 @@ std::optional<TColor> TextToColor(QStringView text)
     if (text.startsWith(u'$'))
         return parseHex(text.sliced(1));
     return parseDecimal(text);
+}
+
+TColor colorOfText(const QString& text, const QString& notAColor)
+{
+    if (const std::optional<TColor> value = TextToColor(text))
+        return *value;
+    throw AppError(notAColor.arg(text));
 }

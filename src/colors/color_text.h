@@ -105,6 +105,9 @@ QString ColorToText(TColor value);
 // integer (optionally signed), or "$" and hexadecimal digits of at most
 // 32 bits. Anything else (empty, spaces, "0x", overflow) gives nothing.
 std::optional<TColor> TextToColor(QStringView text);
+// TextToColor of a text that must be a colour: throws AppError with the
+// message notAColor, its %1 replaced by the text, when it is none.
+TColor colorOfText(const QString& text, const QString& notAColor);
 // Only the names of the table, without regard to letter case.
 std::optional<TColor> colorOfName(QStringView name);
 // The table's name of a value, or the empty text.

@@ -47,7 +47,6 @@ public:
     virtual QComboBox& searchBox() = 0;
     virtual QPushButton& searchButton() = 0;
 
-    virtual QString statusText() const = 0;
     virtual void setStatusText(const QString& text) = 0;
     virtual QStatusBar& statusBarWidget() = 0;
     // The bar shown inside the status bar while a long command runs.

@@ -18,6 +18,9 @@ public:
     virtual bool warningOkCancel(const QString& text) = 0;
 };
 
+// The warning of a command that needs at least one selected item.
+inline const QString kSelectAnItemText = QStringLiteral("項目(Webサイト)を選択して下さい");
+
 // The prompts in use; the real dialogs unless a test installed others.
 Prompts& prompts();
 // Installs p (not owned); nullptr puts the real dialogs back.

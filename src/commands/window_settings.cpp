@@ -1,5 +1,6 @@
 #include "commands/window_settings.h"
 
+#include "list/sort.h"
 #include "store/ini_file.h"
 
 namespace {
@@ -18,8 +19,6 @@ const QString kExcludeFailed = QStringLiteral("TAIGAI_ERR");
 const QString kListFont = QStringLiteral("LIST_FS");
 const QString kInitial = QStringLiteral("INI");
 const QString kInitialColor = QStringLiteral("COLOR10");
-
-constexpr int kMaxSortId = 19;
 
 QString sortKey(int tab)
 {
@@ -41,7 +40,7 @@ WindowSettings WindowSettings::load(const IniFile& ini, const QRect& firstBounds
     }
     for (int t = 0; t < kTabCount; ++t) {
         const int id = ini.readInteger(kSortIds, sortKey(t), 0);
-        s.sortIds[t] = (id >= 0 && id <= kMaxSortId) ? id : 0;
+        s.sortIds[t] = isSortId(id) ? id : 0;
     }
     const int lastTab = ini.readInteger(kOptions, kLastTab, 0);
     s.lastTab = lastTab >= 0 && lastTab < kTabCount ? lastTab : 0;

@@ -75,7 +75,7 @@ void EditCommands::deleteSelectedEntries()
 {
     const std::vector<int> selected = w_.selectedRows();
     if (selected.empty()) {
-        prompts().warning(QString::fromUtf8(edit::kSelectRowText));
+        prompts().warning(kSelectAnItemText);
         return;
     }
 

@@ -4,7 +4,6 @@
 namespace edit {
 
 // Deletion, title change, folder move.
-inline constexpr const char* kSelectRowText = "項目(Webサイト)を選択して下さい";
 inline constexpr const char* kSelectOneRowText = "項目(Webサイト)を一つ選択して下さい";
 inline constexpr const char* kDeleteQuestionText = "を　削除　しますか？";
 inline constexpr const char* kIeDeleteWarningText =

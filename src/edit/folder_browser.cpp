@@ -200,17 +200,10 @@ FolderBrowser::FolderBrowser(const QString& root, const QString& text, QWidget* 
     LBL_TEXT->setBuddy(Tree);
     layout->addWidget(Tree, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OKBtn = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAccessibleName(OKBtn->text());
-    OKBtn->setDefault(true);
-    CancelBtn = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAccessibleName(CancelBtn->text());
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    const dialogs::OkCancelButtons buttons = dialogs::addOkCancelButtons(this);
+    OKBtn = buttons.ok;
+    CancelBtn = buttons.cancel;
+    layout->addWidget(buttons.box);
 
     // The root is open and current, so the keyboard starts there.
     const QModelIndex rootFolder = Folders->rootFolder();

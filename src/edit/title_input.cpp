@@ -74,17 +74,10 @@ TitleInputBox::TitleInputBox(const QString& caption, const QString& title, QWidg
     LBL_PROMPT->setBuddy(EDT_TITLE);
     layout->addWidget(EDT_TITLE);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OKBtn = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAccessibleName(OKBtn->text());
-    OKBtn->setDefault(true);
-    CancelBtn = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAccessibleName(CancelBtn->text());
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    const dialogs::OkCancelButtons buttons = dialogs::addOkCancelButtons(this);
+    OKBtn = buttons.ok;
+    CancelBtn = buttons.cancel;
+    layout->addWidget(buttons.box);
 
     EDT_TITLE->setFocus();
     resize(360, sizeHint().height());

@@ -4,8 +4,8 @@
 // the workers of an earlier, cancelled run may still finish the request
 // they were in, and their results are still written, but nothing else they
 // report touches the run that is current.
-#include "fetch/fetch_texts.h"
 #include "fetch/zen_syutoku.h"
+#include "web/fetch_texts.h"
 
 #include <QString>
 

@@ -7,8 +7,8 @@
 // synchronous call (it waits until the main thread has run it), so the list,
 // the store and the progress dialog are only ever touched there and nothing
 // is locked.
-#include "fetch/fetch_texts.h"
 #include "list/list_rows.h"
+#include "web/fetch_texts.h"
 
 #include <QObject>
 #include <QString>
@@ -120,8 +120,8 @@ private:
 
     void Execute();
     // The calls into the main thread; false when the program is ending.
-    bool ApplyResult(const FetchRow& row, const FetchTexts& texts);
-    bool StepProgress();
+    // ApplyResult, then StepProgress, in one synchronous call.
+    bool ApplyResultAndStep(const FetchRow& row, const FetchTexts& texts);
     bool WorkerFinished();
     bool Synchronize(std::function<void(ZenHost&)> call);
 

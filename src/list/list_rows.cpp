@@ -1,6 +1,7 @@
 #include "list/list_rows.h"
 
 #include "list/kana_row.h"
+#include "store/entry_mark.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ bool keepForTab(const TSM& store, int entry, int tab)
     if (tab >= 1 && tab <= 11)
         return KanaRowOf(store.field(entry, field::Title), tab);
     if (tab == kTabSpecial)
-        return store.field(entry, field::Special) == QLatin1String("*");
+        return store.field(entry, field::Special) == markOn();
     return true;  // "全て", "重複" (grouped later), and any index outside the strip
 }
 
@@ -56,7 +57,3 @@ std::vector<ListRow> rowsOf(const TSM& store, const std::vector<int>& entries)
     return rows;
 }
 
-std::vector<ListRow> buildRows(const TSM& store, int tab, const QString& weekday)
-{
-    return rowsOf(store, keptEntries(store, tab, weekday));
-}

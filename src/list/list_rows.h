@@ -3,6 +3,9 @@
 #include "store/tsm.h"
 
 #include <QString>
+
+#include <array>
+#include <iterator>
 #include <vector>
 
 // One row of the list: an entry's ten fields as they were when the row was
@@ -15,6 +18,14 @@ struct ListRow {
 };
 
 constexpr int kTabCount = 14;
+// The tabs' captions, left to right.
+inline const char* const kTabCaptions[] = {"全て", "あ", "か", "さ", "た", "な", "は",
+                                           "ま",   "や", "ら", "わ", "英数記号", "特別", "重複"};
+static_assert(std::size(kTabCaptions) == kTabCount);
+// The texts an entry's Weekday may hold, Sunday first; each is also the
+// caption that chooses it.
+inline const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
+static_assert(std::size(kWeekdays) == 7);
 constexpr int kTabAll = 0;
 constexpr int kTabSpecial = 12;
 // "重複": the entries whose page occurs more than once (same_page.h groups
@@ -29,8 +40,3 @@ std::vector<int> keptEntries(const TSM& store, int tab, const QString& weekday);
 ListRow rowOf(const TSM& store, int k);
 // New rows holding copies of these entries, in this order.
 std::vector<ListRow> rowsOf(const TSM& store, const std::vector<int>& entries);
-
-// The rows of tab `tab` (0 to 12) in store order. An empty weekday switches
-// the weekday filter off; otherwise only entries whose Weekday is exactly it.
-// A tab outside 0 to 12 keeps every entry.
-std::vector<ListRow> buildRows(const TSM& store, int tab, const QString& weekday);

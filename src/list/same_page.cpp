@@ -1,6 +1,7 @@
 #include "list/same_page.h"
 
 #include "platform/both_halves.h"
+#include "web/web_address.h"
 
 #include <QHash>
 #include <algorithm>
@@ -26,10 +27,8 @@ void writeSamePageAddress(const QString& url, QString& address)
 {
     address.resize(0);  // keeps the room, unlike clear()
     const qsizetype colon = url.indexOf(u':');
-    const QStringView scheme = QStringView(url).left(std::max<qsizetype>(colon, 0));
-    const bool http = colon > 0 && scheme.compare(u"http", Qt::CaseInsensitive) == 0;
-    const bool https = colon > 0 && !http && scheme.compare(u"https", Qt::CaseInsensitive) == 0;
-    if ((!http && !https) || QStringView(url).mid(colon + 1, 2) != u"//") {
+    const int defaultPort = webDefaultPort(schemeOf(url));
+    if (defaultPort == 0 || QStringView(url).mid(colon + 1, 2) != u"//") {
         address += url;
         return;
     }
@@ -50,7 +49,7 @@ void writeSamePageAddress(const QString& url, QString& address)
         port = hostPort.mid(portAt + 1);
     }
     // An empty port is the default one, as is the scheme's own number.
-    if (isDigits(port) && (port.isEmpty() || port.toInt() == (http ? 80 : 443)))
+    if (isDigits(port) && (port.isEmpty() || port.toInt() == defaultPort))
         port = {};
 
     qsizetype end = url.indexOf(u'#', hostTo);
@@ -106,7 +105,7 @@ void SamePages::refresh(const TSM& store)
             hashed[size_t(k)] = {qHash(address), k};
         }
     };
-    if (count < 10'000)
+    if (size_t(count) < platform::kTwoThreadsFrom)
         hashRange(0, count);
     else
         platform::runBothHalves([&] { hashRange(0, count / 2); }, [&] { hashRange(count / 2, count); });

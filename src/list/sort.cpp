@@ -15,13 +15,6 @@ int nextSortId(int current, int column)
     return current == 2 * column ? 2 * column + 1 : 2 * column;
 }
 
-int CompareRows(const ListRow& a, const ListRow& b, int sortId)
-{
-    const int column = sortColumn(sortId);
-    const int order = platform::compareText(a.fields[column], b.fields[column]);
-    return sortDescending(sortId) ? -order : order;
-}
-
 namespace {
 
 // One collation key per text, compared as bytes: far cheaper than collating
@@ -33,7 +26,7 @@ public:
     explicit CollationKeys(const std::vector<const QString*>& texts)
     {
         const size_t n = texts.size();
-        const size_t half = n >= 10'000 ? n / 2 : n;
+        const size_t half = n >= platform::kTwoThreadsFrom ? n / 2 : n;
         if (half == n) {
             parts_[0].make(texts, 0, n);
             return;
@@ -132,7 +125,7 @@ const SortedEntries::Column& SortedEntries::column(const TSM& store, int f)
     };
     // A long column sorts its halves at once and merges them; the order is
     // total, so the result is the one a single sort gives.
-    if (count < 10'000) {
+    if (size_t(count) < platform::kTwoThreadsFrom) {
         std::sort(heads.begin(), heads.end(), before);
     } else {
         const auto middle = heads.begin() + count / 2;

@@ -7,21 +7,22 @@
 
 constexpr int kSortIdCount = 20;
 
+inline bool isSortId(int sortId)
+{
+    return sortId >= 0 && sortId < kSortIdCount;
+}
 inline int sortColumn(int sortId)
 {
-    return sortId >= 0 && sortId < kSortIdCount ? sortId / 2 : 0;
+    return isSortId(sortId) ? sortId / 2 : 0;
 }
 inline bool sortDescending(int sortId)
 {
-    return sortId >= 0 && sortId < kSortIdCount && sortId % 2;
+    return isSortId(sortId) && sortId % 2;
 }
 
 // The id after a click on column (0 to 9): the sorted-ascending column turns
 // descending, any other click sorts the clicked column ascending.
 int nextSortId(int current, int column);
-// Negative when a goes first, positive when b goes first, 0 for a tie:
-// locale-aware text comparison of the column, letter case counting.
-int CompareRows(const ListRow& a, const ListRow& b, int sortId);
 
 // The order of texts as indices (ties keep their order).
 std::vector<int> sortedOrder(const std::vector<const QString*>& texts, bool descending);
@@ -52,6 +53,6 @@ private:
     std::array<Column, field::Count> columns_;
 };
 
-// The rows of a tab and weekday (see buildRows), sorted by sortId.
+// The rows of a tab and weekday (see keptEntries), sorted by sortId.
 std::vector<ListRow> buildSortedRows(const TSM& store, int tab, const QString& weekday, int sortId,
                                      SortedEntries& sorted);

@@ -1,7 +1,6 @@
 #include "marks/entry_marks.h"
 
 #include "list/list_model.h"
-#include "platform/app_error.h"
 #include "store/tsm.h"
 
 #include <QItemSelection>
@@ -48,9 +47,7 @@ void changeRows(TSM& store, ListModel& rows, const std::vector<int>& positions, 
 
 TColor colorOfText(const QString& text)
 {
-    if (const std::optional<TColor> value = TextToColor(text))
-        return *value;
-    throw AppError(QStringLiteral("\"%1\" は色ではありません").arg(text));
+    return colorOfText(text, QStringLiteral("\"%1\" は色ではありません"));
 }
 
 std::vector<int> rowsIn(const QItemSelection& selection)

@@ -4,6 +4,7 @@
 // the first holding its FilePath; a row whose path no entry holds shows
 // the empty text and the store stays as it was.
 #include "colors/color_text.h"
+#include "store/entry_mark.h"
 
 #include <QString>
 
@@ -13,12 +14,6 @@
 class ListModel;
 class QItemSelection;
 class TSM;
-
-// The text of a set special or excluded mark.
-inline QString markOn()
-{
-    return QStringLiteral("*");
-}
 
 // Switches the mark in field markField (Excluded or Special) of entry k:
 // a line with any text becomes empty, an empty line becomes mark. The

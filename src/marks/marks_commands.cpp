@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kNoSelection = QStringLiteral("項目(Webサイト)を選択して下さい");
-
 // Stops the list from repainting until the end of the scope.
 class FrozenList {
 public:
@@ -63,7 +61,7 @@ std::vector<int> MarksCommands::selectedOrWarn() const
 {
     std::vector<int> rows = rowsIn(w_.listView().selectionModel()->selection());
     if (rows.empty())
-        prompts().warning(kNoSelection);
+        prompts().warning(kSelectAnItemText);
     return rows;
 }
 

@@ -12,6 +12,7 @@
 #include "store/tsm.h"
 
 #include "outside_library.h"
+#include "program_version.h"
 
 #include <QDir>
 #include <QUrl>
@@ -34,6 +35,15 @@ QString libraryMissing(const char* baseName)
 QString pathTooLong(const QString& path, int units)
 {
     return QStringLiteral("パスが長すぎるため渡せません（%1文字まで）\r\n\r\n").arg(units - 1) + path;
+}
+
+// The version as the version window shows it, in full-width figures ("２．１").
+QString fullWidthVersion()
+{
+    QString text = QString::fromLatin1(kProgramVersion);
+    for (QChar& c : text)
+        c = QChar(char16_t(c.unicode() + 0xFEE0));  // '0' to '9' and '.' become their full-width forms
+    return text;
 }
 
 QString importedText(const ConvertedOldData& data)
@@ -150,6 +160,6 @@ void MigrateCommands::MN_VERClick()
     }
     TextArgument product, version, extra5, extra6;
     product.assign(QStringLiteral("製品名　") + w_.window()->windowTitle());
-    version.assign(QStringLiteral("２．１"));
+    version.assign(fullWidthVersion());
     FormView(w_.window(), VUVURE_CALLER_CODE, product.data(), version.data(), extra5.data(), extra6.data());
 }

@@ -6,7 +6,6 @@
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
-#include "platform/app_error.h"
 #include "platform/autostart.h"
 #include "platform/platform.h"
 #include "settings/tf_kankyo.h"
@@ -23,13 +22,9 @@
 
 namespace {
 
-
 TColor initialColorValue(const QString& text)
 {
-    const std::optional<TColor> value = TextToColor(text);
-    if (!value)
-        throw AppError(QStringLiteral("'%1' は正しい色ではありません。").arg(text));
-    return *value;
+    return colorOfText(text, QStringLiteral("'%1' は正しい色ではありません。"));
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, const std::vector<L
 {
     const size_t count = (lines.size() + field::Count - 1) / field::Count;
     std::vector<SharedEntry> entries(count);
-    constexpr size_t kTwoThreadsFrom = 10'000;
-    if (count < kTwoThreadsFrom) {
+    if (count < platform::kTwoThreadsFrom) {
         placeEntries(bytes, lines, 0, count, entries);
         return entries;
     }

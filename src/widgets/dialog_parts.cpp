@@ -1,8 +1,11 @@
 #include "widgets/dialog_parts.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 namespace dialogs {
@@ -34,6 +37,21 @@ void centreOnScreen(QWidget* dialog, const QWidget* owner)
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen)
         dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+}
+
+OkCancelButtons addOkCancelButtons(QDialog* dialog)
+{
+    auto* box = new QDialogButtonBox(dialog);
+    QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setAccessibleName(ok->text());
+    ok->setDefault(true);
+    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setAccessibleName(cancel->text());
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return {box, ok, cancel};
 }
 
 }  // namespace dialogs

@@ -1,5 +1,7 @@
 #include "colors/color_text.h"
 
+#include "platform/app_error.h"
+
 #include "support/case_names.h"
 #include "support/gtest_qt_print.h"
 
@@ -257,6 +259,18 @@ TEST(ColorKinds, RgbParts)
     EXPECT_EQ(greenOf(skyBlue), 0xCA);
     EXPECT_EQ(blueOf(skyBlue), 0xF0);
     EXPECT_EQ(rgbColor(0xA6, 0xCA, 0xF0), skyBlue);
+}
+
+TEST(ColorOfText, ReadsOrThrowsTheCallersMessage)
+{
+    const QString notAColor = QStringLiteral("'%1' は色ではない");
+    EXPECT_EQ(colorOfText(QStringLiteral("clRed"), notAColor), *TextToColor(u"clRed"));
+    try {
+        colorOfText(QStringLiteral("bogus"), notAColor);
+        FAIL() << "no AppError";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'bogus' は色ではない"));
+    }
 }
 
 }  // namespace

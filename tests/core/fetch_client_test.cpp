@@ -1,9 +1,9 @@
 // The HEAD client against real servers on 127.0.0.1: well-behaved, broken
 // and hostile answers, the GET after a refused HEAD, addresses that must
 // never be requested, and TLS.
-#include "fetch/head_client.h"
 #include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
+#include "web/head_client.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // What one request's outcome writes into Updated and Excluded. Local time is
 // JST (UTC+9, no daylight saving), set by the test program's main.
-#include "fetch/fetch_texts.h"
+#include "web/fetch_texts.h"
 
 #include "support/gtest_qt_print.h"
 

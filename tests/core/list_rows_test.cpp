@@ -33,9 +33,9 @@ protected:
         store.appendEntry(entry("あさひ", "/f/4.url", "日", "*"));
         store.appendEntry(entry("漢字", "/f/5.url", "日曜", "**"));
     }
-    QStringList rowsOf(int tab, const char* weekday) const
+    QStringList titlesOf(int tab, const char* weekday) const
     {
-        return titles(buildRows(store, tab, QString::fromUtf8(weekday)));
+        return titles(rowsOf(store, keptEntries(store, tab, QString::fromUtf8(weekday))));
     }
     TSM store;
 };
@@ -62,27 +62,27 @@ TEST_F(BuildRows, TabAndWeekdayFilters)
         {-1, "月", {""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rowsOf(c.tab, c.weekday), c.expected) << "tab " << c.tab << " weekday " << c.weekday;
+        EXPECT_EQ(titlesOf(c.tab, c.weekday), c.expected) << "tab " << c.tab << " weekday " << c.weekday;
 }
 
 TEST_F(BuildRows, RowsCopyAllFieldsAndNeverRepeatAnIdentity)
 {
-    const std::vector<ListRow> first = buildRows(store, 0, {});
-    const std::vector<ListRow> second = buildRows(store, 0, {});
+    const std::vector<ListRow> first = rowsOf(store, keptEntries(store, 0, {}));
+    const std::vector<ListRow> second = rowsOf(store, keptEntries(store, 0, {}));
     ASSERT_EQ(first.size(), 5u);
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].fields.fields(), store.entry(int(i)));
         for (const ListRow& other : second)
             EXPECT_NE(first[i].id, other.id);
     }
-    EXPECT_TRUE(buildRows(TSM{}, 0, {}).empty());
+    EXPECT_TRUE(rowsOf(TSM{}, keptEntries(TSM{}, 0, {})).empty());
 }
 
 // Rows share the store's fields, yet a change on either side after the row
 // was made stays on that side, as with a copy.
 TEST_F(BuildRows, ChangesAfterTheRowWasMadeStayOnTheirOwnSide)
 {
-    std::vector<ListRow> rows = buildRows(store, 0, {});
+    std::vector<ListRow> rows = rowsOf(store, keptEntries(store, 0, {}));
     const Entry before = store.entry(0);
     store.setField(0, field::Title, u"changed in the store"_qs);
     store.setField(0, field::FilePath, u"/fav/moved.url"_qs);

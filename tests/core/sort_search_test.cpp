@@ -58,7 +58,11 @@ TEST(SortRows, OrdersByColumnAsTextWithCaseCounting)
     // Letter case orders rows, it does not make them tie.
     EXPECT_LT(titles.indexOf("a"), titles.indexOf("b"));
     EXPECT_EQ(titles.size(), 5);
-    EXPECT_NE(CompareRows(row("a"), row("A"), 0), 0);
+    std::vector<ListRow> lowerFirst = {row("a"), row("A")};
+    std::vector<ListRow> upperFirst = {row("A"), row("a")};
+    sortRows(lowerFirst, 0);
+    sortRows(upperFirst, 0);
+    EXPECT_EQ(column(lowerFirst, field::Title), column(upperFirst, field::Title));
 
     std::vector<ListRow> byUrlDown = rows;
     sortRows(byUrlDown, 5);

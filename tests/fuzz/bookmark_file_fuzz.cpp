@@ -4,6 +4,7 @@
 // are checked too: never a separator, a leading dot, "." or "..", and never
 // more than 255 bytes. Address and undefined-behaviour sanitizers catch any
 // read past the input.
+#include "link_keys.h"
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/shortcut_writer.h"
 #include "fuzz_targets.h"
@@ -18,18 +19,6 @@ void checkName(const QString& name)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)) ||
         name.startsWith(QLatin1Char('.')) || name.toUtf8().size() > 255)
         std::abort();
-}
-
-QStringList keysOf(const std::vector<BookmarkLink>& links)
-{
-    QStringList keys;
-    for (const BookmarkLink& link : links) {
-        keys << link.folders.join(QChar(1)) + QChar(2) + link.title + QChar(2) + link.url + QChar(2) +
-                    QString::number(link.added.isValid() ? link.added.toSecsSinceEpoch() : -1) + QChar(2) +
-                    QString::number(link.modified.isValid() ? link.modified.toSecsSinceEpoch() : -1);
-    }
-    keys.sort();
-    return keys;
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ QByteArray fuzzSettings(QByteArrayView input, const QString& folder);
 QByteArray fuzzOldData(QByteArrayView input, const QString& folder);
 QByteArray fuzzBookmarkFile(QByteArrayView input, const QString& folder);
 QByteArray fuzzColourFile(QByteArrayView input, const QString& folder);
+QByteArray fuzzFirefoxProfiles(QByteArrayView input, const QString& folder);
+QByteArray fuzzChromiumBookmarks(QByteArrayView input, const QString& folder);
+QByteArray fuzzLinkHistory(QByteArrayView input, const QString& folder);
 
 inline const std::vector<FuzzTarget>& fuzzTargets()
 {
@@ -29,6 +32,8 @@ inline const std::vector<FuzzTarget>& fuzzTargets()
         {"data_file", fuzzDataFile},         {"shortcut", fuzzShortcut},
         {"settings", fuzzSettings},          {"old_data", fuzzOldData},
         {"bookmark_file", fuzzBookmarkFile}, {"colour_file", fuzzColourFile},
+        {"firefox_profiles", fuzzFirefoxProfiles}, {"chromium_bookmarks", fuzzChromiumBookmarks},
+        {"link_history", fuzzLinkHistory},
     };
     return targets;
 }

@@ -83,7 +83,7 @@ private slots:
     {
         openWindow({});
         QVERIFY(!w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
-        w->fetchCommands().MN_TAIGAI_ERRClick();
+        w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->trigger();
         QVERIFY(w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
         w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->trigger();  // as a click in the menu
         QVERIFY(!w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
