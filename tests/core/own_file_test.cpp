@@ -237,7 +237,7 @@ TEST_F(OwnFileCases, ChangeBetweenTwoEditCommandsIsKept)
     TSM store;
     dataFile.load(store);
     ListModel rows;
-    rows.setRows(buildRows(store, kTabAll, QString()));
+    rows.setRows(rowsOf(store, keptEntries(store, kTabAll, QString())));
 
     ASSERT_TRUE(edit::changeEntryTitle(store, rows, 0, QStringLiteral("壱"), dataFile));
     EXPECT_TRUE(notices.isEmpty());
