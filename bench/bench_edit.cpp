@@ -18,7 +18,7 @@ namespace {
 void BM_DeleteSelectedRows(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString dataFile = dir.filePath(QStringLiteral("mizuoidata.txt"));
+    const QString dataPath = dir.filePath(QStringLiteral("mizuoidata.txt"));
     TSM stored = makeStore(int(state.range(0)));
     stored.prepareLookups();  // as the window does once it is up
     const std::vector<ListRow> shown = rowsOf(stored, keptEntries(stored, kTabAll, QString()));
@@ -33,6 +33,7 @@ void BM_DeleteSelectedRows(benchmark::State& state)
         auto store = std::make_unique<TSM>(stored);
         auto rows = std::make_unique<ListModel>();
         rows->setRows(shown);
+        DataFile dataFile(dataPath);
         state.ResumeTiming();
 
         const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*store, *rows, selected, dataFile);

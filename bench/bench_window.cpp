@@ -2,6 +2,8 @@
 // with the resident memory once the window is open.
 #include "app/tf_main.h"
 #include "bench_data.h"
+#include "fetch/dead_links_dialog.h"
+#include "web/link_history.h"
 #include "widgets/tab_strip.h"
 
 #include <QApplication>
@@ -62,8 +64,30 @@ void BM_DuplicatesTab(benchmark::State& state)
     state.counters["rows"] = double(window.rows().rowCount());
 }
 
+// "リンク切れの一覧" over 100,000 listed rows none of which was alive:
+// from the rows and the history in memory to the dialog on the screen.
+void BM_DeadLinksDialog(benchmark::State& state)
+{
+    TF_MAIN window(dataDir(100'000));
+    if (!window.FormCreate())
+        state.SkipWithError("start-up failed");
+    LinkHistory history;
+    for (const ListRow& row : window.rows().rows())
+        history.record(row.fields[field::Url], {1'700'000'000, Lane::Gone, 404, {}, QStringLiteral("HTTP/1.1 404 Not Found")});
+    for (auto _ : state) {
+        DeadLinksDialog dialog(&window, deadLinkRows(window.rows().rows(), history), {});
+        dialog.show();
+        QApplication::processEvents();
+        state.counters["rows"] = double(dialog.model().rowCount());
+        state.PauseTiming();
+        dialog.hide();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_DeadLinksDialog)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_DuplicatesTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_StartupLoadAndFirstList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
 // Tab "全て", tab "か" and the largest other tab, "英数記号".

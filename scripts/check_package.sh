@@ -3,6 +3,8 @@
 # exactly what `cmake --install` puts into a prefix, its desktop entry and
 # AppStream metadata validate, and lintian finds no error.
 set -euo pipefail
+# File names in Japanese are read and listed alike under any caller locale.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 BUILD_DIR=$1
 DEB=$2

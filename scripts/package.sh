@@ -4,6 +4,8 @@
 # line dpkg-shlibdeps works out. Prints the package's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# CPack cannot read a file named in Japanese under the C locale.
+export LC_ALL=C.UTF-8
 BUILD_DIR=${1:-build}
 scripts/install_deps.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null

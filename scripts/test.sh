@@ -7,6 +7,8 @@
 # the headless tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
+# File names in Japanese are read and listed alike under any caller locale.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 export QT_QPA_PLATFORM=offscreen

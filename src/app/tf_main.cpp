@@ -22,8 +22,10 @@
 #include "platform/desktop.h"
 #include "platform/platform.h"
 #include "settings/browser_entries.h"
+#include "restore/restore_commands.h"
 #include "settings/settings_commands.h"
 #include "store/ini_file.h"
+#include "store/data_file.h"
 #include "store/program_lock.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/japanese_font.h"
@@ -65,6 +67,12 @@ TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
 {
     setObjectName(QStringLiteral("F_MAIN"));
     colorDialog_ = std::make_unique<SharedColorDialog>(Files.colorFile());
+    dataFile_ = std::make_unique<DataFile>(Files.dataFile());
+    // Another program's version of a file kept beside it, or no backup
+    // possible: the user hears of it.
+    const auto inform = [](const QString& text) { prompts().information(text); };
+    colorDialog_->file().setNotice(inform);
+    dataFile_->setNotice(inform);
 
     outerBounds_ = new OuterBounds(*this);
     buildControls();
@@ -89,6 +97,7 @@ void TF_MAIN::createCommands()
     edit_ = std::make_unique<EditCommands>(*this);
     migrate_ = std::make_unique<MigrateCommands>(*this);
     settings_ = std::make_unique<SettingsCommands>(*this);
+    restore_ = std::make_unique<RestoreCommands>(*this);
 }
 
 TF_MAIN::~TF_MAIN() = default;
@@ -113,6 +122,7 @@ void TF_MAIN::buildControls()
     bandLayout->addWidget(PageControl1);
     column->addWidget(band);
 
+    column->addWidget(buildEmptyHint(central));
     buildList(central);
     column->addWidget(ListView1, 1);
     setCentralWidget(central);
@@ -123,6 +133,28 @@ void TF_MAIN::buildControls()
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
     ListView1->viewport()->installEventFilter(this);
+    // Every change of the rows may follow a change of the entries, however made.
+    const auto hint = [this] { updateEmptyHint(); };
+    connect(ListRows, &QAbstractItemModel::modelReset, this, hint);
+    connect(ListRows, &QAbstractItemModel::layoutChanged, this, hint);
+    connect(ListRows, &QAbstractItemModel::rowsInserted, this, hint);
+    connect(ListRows, &QAbstractItemModel::rowsRemoved, this, hint);
+}
+
+// A new user's empty list says where favorites come from.
+QLabel* TF_MAIN::buildEmptyHint(QWidget* parent)
+{
+    EmptyHint = new QLabel(
+        QStringLiteral(
+            "まだ項目がありません。設定メニューの「ブラウザから取込...」「ブックマークファイルからの取込...」"
+            "「MS-Internet Explorer(TM)からの取込」(お気に入りフォルダ) で取り込めます。"),
+        parent);
+    EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    EmptyHint->setWordWrap(true);  // one line in a wide window, never a wider window
+    EmptyHint->setAccessibleName(EmptyHint->text());
+    EmptyHint->setMargin(6);
+    EmptyHint->hide();
+    return EmptyHint;
 }
 
 // The weekday choice, the search box and its button in one row.
@@ -219,6 +251,11 @@ void TF_MAIN::buildStatusBar()
     PB->setTextVisible(false);
     statusBar()->addPermanentWidget(PB);
     PB->hide();
+}
+
+void TF_MAIN::updateEmptyHint()
+{
+    EmptyHint->setVisible(TSM && loaded_ && TSM->entryCount() == 0);
 }
 
 QString TF_MAIN::statusText() const
@@ -323,7 +360,7 @@ bool TF_MAIN::FormCreate()
             return false;
         }
         auto store = std::make_unique<::TSM>();
-        loadDataFile(*store, dataFile);
+        dataFile_->load(*store);
         TSM = std::move(store);
         loaded_ = true;
     } catch (const AppError& e) {
@@ -335,6 +372,7 @@ bool TF_MAIN::FormCreate()
     CBO_SEEK->addItems(loadSearchHistory(Files.searchHistoryFile()));
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });
+    updateEmptyHint();
     // Decoding the file and sorting the first list leave much freed memory
     // behind; give it back rather than keep it resident.
     platform::releaseFreedMemory();
@@ -355,7 +393,7 @@ bool TF_MAIN::FormCloseQuery()
     if (!loaded_)
         return true;
     try {
-        saveDataFile(*TSM, Files.dataFile());
+        dataFile_->save(*TSM);
 
         IniFile ini(files().settingsFile());
         WindowSettings settings;

@@ -22,6 +22,7 @@ class MigrateCommands;
 class ExportCommand;
 class SettingsCommands;
 class OuterBounds;
+class RestoreCommands;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -29,6 +30,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeView;
 class RadioGroup;
+class DataFile;
 class SharedColorDialog;
 class SamePages;
 class SortedEntries;
@@ -96,6 +98,7 @@ public:
     QStatusBar& statusBarWidget() override { return *statusBar(); }
     QProgressBar& progressBar() override { return *PB; }
     const platform::ProgramFiles& files() const override { return Files; }
+    DataFile& dataFile() override { return *dataFile_; }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
     SharedColorDialog& colorDialog() override { return *colorDialog_; }
@@ -116,6 +119,7 @@ private:
     // The parts of buildControls, top to bottom.
     QWidget* buildSearchBar(QWidget* parent);
     void buildTabs(QWidget* parent);
+    QLabel* buildEmptyHint(QWidget* parent);
     void buildList(QWidget* parent);
     void buildStatusBar();
     void buildMainMenu();
@@ -129,12 +133,15 @@ private:
     QMenu* addSubMenu(QMenu* menu, const char* name, const QString& caption);
     void readSettings();
     QList<QAction*> fontSizeItems() const;
+    // Shows the line on how to bring favorites in while the store is empty.
+    void updateEmptyHint();
 
     platform::ProgramFiles Files;
     QString ChroDir;
     QString IexpDir;
     QString MfoxDir;
     std::unique_ptr<::TSM> TSM;
+    std::unique_ptr<DataFile> dataFile_;
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
     std::unique_ptr<SamePages> samePages_;          // the entries' same-page addresses, kept likewise
     quint64 listedUrls_ = 0;  // the store's Url version when the "重複" tab was last filled
@@ -147,6 +154,7 @@ private:
     QComboBox* CBO_SEEK = nullptr;
     QPushButton* BTN_KEN = nullptr;
     TabStrip* PageControl1 = nullptr;
+    QLabel* EmptyHint = nullptr;
     QTreeView* ListView1 = nullptr;
     ListModel* ListRows = nullptr;
     QLabel* StatusBar1 = nullptr;
@@ -177,4 +185,5 @@ private:
     std::unique_ptr<EditCommands> edit_;
     std::unique_ptr<MigrateCommands> migrate_;
     std::unique_ptr<SettingsCommands> settings_;
+    std::unique_ptr<RestoreCommands> restore_;
 };

@@ -62,6 +62,7 @@ void TF_MAIN::buildMainMenu()
     File1->setObjectName(QStringLiteral("File1"));
     addItem(File1, "MN_HTMLO", QStringLiteral("簡易HTML出力..."));
     addItem(File1, "MN_FOL_DEL", QStringLiteral("フォルダの削除..."));
+    addItem(File1, "MN_BACKUP", QStringLiteral("バックアップから戻す..."));
     addSeparator(File1, "N11");
     QAction* Exit1 = addItem(File1, "Exit1", QStringLiteral("終了"));
     bind(Exit1, [this](QAction*) { Exit1Click(); });
@@ -74,6 +75,7 @@ void TF_MAIN::buildMainMenu()
     addItem(Edit1, "MN_ALL_TAIGAI", QStringLiteral("対象外をすべて対象にする"));
     addSeparator(Edit1, "N10");
     addItem(Edit1, "MN_ZENSYU", QStringLiteral("全取得"));
+    addItem(Edit1, "MN_LINKLIST", QStringLiteral("リンク切れの一覧..."));
 
     QMenu* T1 = bar->addMenu(QStringLiteral("設定"));
     T1->setObjectName(QStringLiteral("T1"));
@@ -93,6 +95,7 @@ void TF_MAIN::buildMainMenu()
     addSeparator(T1, "N5");
     addItem(T1, "MN_IE", QStringLiteral("MS-Internet Explorer(TM)からの取込"));
     addItem(T1, "MN_BM_IMPORT", QStringLiteral("ブックマークファイルからの取込..."));
+    addItem(T1, "MN_BROWSER_IMPORT", QStringLiteral("ブラウザから取込..."));
     addItem(T1, "MN_BM_EXPORT", QStringLiteral("ブックマークファイルへの書出..."));
     addSeparator(T1, "N1");
     addItem(T1, "MN_RIREKI_CL", QStringLiteral("検索履歴のクリア"));

@@ -1,6 +1,9 @@
 #include "bookmarks/bookmark_commands.h"
 
 #include "bookmarks/bookmark_transfer.h"
+#include "bookmarks/browser_bookmarks.h"
+#include "bookmarks/browser_dialog.h"
+#include "bookmarks/browser_profiles.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -39,6 +42,7 @@ BookmarkCommands::BookmarkCommands(CommandContext& context, FavoritesImport favo
     : QObject(parent), w_(context), favorites_(std::move(favorites))
 {
     w_.bind(w_.menuItem(QStringLiteral("MN_BM_IMPORT")), [this](QAction*) { MN_BM_IMPORTClick(); });
+    w_.bind(w_.menuItem(QStringLiteral("MN_BROWSER_IMPORT")), [this](QAction*) { MN_BROWSER_IMPORTClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_BM_EXPORT")), [this](QAction*) { MN_BM_EXPORTClick(); });
 }
 
@@ -64,6 +68,54 @@ void BookmarkCommands::MN_BM_IMPORTClick()
     {
         WaitCursor wait;
         counts = writeShortcuts(*bookmarks, root);
+    }
+    const ImportCounts imported = favorites_.run(root);
+    prompts().information(importReport(counts, root, imported.imported).join(QStringLiteral("\r\n")));
+}
+
+void BookmarkCommands::MN_BROWSER_IMPORTClick()
+{
+    const BrowserHome where = BrowserHome::ofUser();
+    std::vector<BrowserProfile> profiles;
+    std::vector<std::optional<BookmarkFile>> bookmarks;
+    std::vector<QString> errors;
+    std::vector<BrowserRow> rows;
+    {
+        WaitCursor wait;
+        profiles = findBrowserProfiles(where);
+        for (const BrowserProfile& profile : profiles) {
+            QString error;
+            bookmarks.push_back(readBrowserBookmarks(profile.bookmarks, &error));
+            errors.push_back(error);
+            const auto& read = bookmarks.back();
+            rows.push_back(
+                {profile.browserName, profile.name + (profile.isDefault ? QStringLiteral(" (既定)") : QString()),
+                 read ? QString::number(read->links.size() + size_t(read->tooDeep)) : QStringLiteral("読めません"),
+                 profile.folder});
+        }
+    }
+    if (profiles.empty()) {
+        prompts().information(QStringLiteral("ブラウザのプロファイルが見つかりません。\r\n\r\n探したフォルダ:\r\n") +
+                              browserFoldersSearched(where).join(QStringLiteral("\r\n")));
+        return;
+    }
+    BrowserDialog dialog(rows, preferredProfile(profiles), w_.window());
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen() < 0)
+        return;
+    const size_t chosen = size_t(dialog.chosen());
+    if (!bookmarks[chosen]) {
+        prompts().error(errors[chosen]);
+        return;
+    }
+    const QString root = platform::favoritesLocation();
+    const BrowserProfile& profile = profiles[chosen];
+    const QString source = QStringLiteral("%1 のプロファイル「%2」").arg(profile.browserName, profile.name);
+    if (!prompts().confirm(browserImportQuestion(source, root, countShortcuts(*bookmarks[chosen], root))))
+        return;
+    ShortcutCounts counts;
+    {
+        WaitCursor wait;
+        counts = writeShortcuts(*bookmarks[chosen], root);
     }
     const ImportCounts imported = favorites_.run(root);
     prompts().information(importReport(counts, root, imported.imported).join(QStringLiteral("\r\n")));

@@ -1,7 +1,8 @@
 #pragma once
-// "ブックマークファイルからの取込..." and "ブックマークファイルへの書出...":
-// a browser's bookmark file into the Favorites folder and the store, and
-// every entry into a bookmark file, as the command line's jobs do.
+// "ブックマークファイルからの取込...", "ブラウザから取込..." and
+// "ブックマークファイルへの書出...": a browser's bookmark file or its own
+// profile into the Favorites folder and the store, and every entry into a
+// bookmark file, as the command line's jobs do.
 #include "import/favorites_scan.h"
 
 #include <QObject>
@@ -21,11 +22,12 @@ struct FavoritesImport {
 class BookmarkCommands : public QObject {
     Q_OBJECT
 public:
-    // Binds MN_BM_IMPORT and MN_BM_EXPORT; favorites takes the shortcuts
-    // written into the store.
+    // Binds MN_BM_IMPORT, MN_BROWSER_IMPORT and MN_BM_EXPORT; favorites
+    // takes the shortcuts written into the store.
     BookmarkCommands(CommandContext& context, FavoritesImport favorites, QObject* parent = nullptr);
 
     void MN_BM_IMPORTClick();
+    void MN_BROWSER_IMPORTClick();
     void MN_BM_EXPORTClick();
 
 private:

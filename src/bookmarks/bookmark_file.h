@@ -4,6 +4,7 @@
 // <DT><A HREF ADD_DATE LAST_MODIFIED> links.
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,9 @@ struct BookmarkFile {
     int tooDeep = 0;
     // The file ended inside a tag, a title or an open folder.
     bool truncated = false;
+    // Items that are no links (a browser's separators and tags), by why they
+    // were left out.
+    QMap<QString, int> skipped;
 };
 
 // Folders nested deeper than this are not followed: their paths would pass

@@ -74,14 +74,18 @@ std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* err
     return bookmarks;
 }
 
-ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root)
+namespace {
+
+ShortcutCounts runShortcuts(const BookmarkFile& bookmarks, const QString& root, bool countOnly)
 {
-    if (!QFileInfo(root).isDir() && !QDir().mkpath(root))
-        throw AppError(QStringLiteral("お気に入りフォルダを作れません: %1").arg(root));
     ShortcutCounts counts;
     counts.read = int(bookmarks.links.size()) + bookmarks.tooDeep;
     counts.truncated = bookmarks.truncated;
-    ShortcutWriter writer(root);
+    for (auto it = bookmarks.skipped.cbegin(); it != bookmarks.skipped.cend(); ++it) {
+        counts.read += it.value();
+        counts.skipped[it.key()] += it.value();
+    }
+    ShortcutWriter writer(root, countOnly);
     for (const BookmarkLink& link : bookmarks.links) {
         QString reason = refusalOf(link);
         if (reason.isEmpty()) {
@@ -91,7 +95,7 @@ ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root
                 continue;
             }
             reason = result.kind == ShortcutResult::AlreadyThere
-                         ? QStringLiteral("同じ名前とアドレスのショートカットが既にある")
+                         ? kShortcutThere
                          : QStringLiteral("書き込めない (%1)").arg(result.reason);
             counts.failed += result.kind == ShortcutResult::Failed;
         }
@@ -100,6 +104,35 @@ ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root
     if (bookmarks.tooDeep > 0)
         counts.skipped[QStringLiteral("フォルダが深すぎる (%1 段まで)").arg(kMaxBookmarkDepth)] += bookmarks.tooDeep;
     return counts;
+}
+
+}  // namespace
+
+ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root)
+{
+    if (!QFileInfo(root).isDir() && !QDir().mkpath(root))
+        throw AppError(QStringLiteral("お気に入りフォルダを作れません: %1").arg(root));
+    return runShortcuts(bookmarks, root, false);
+}
+
+ShortcutCounts countShortcuts(const BookmarkFile& bookmarks, const QString& root)
+{
+    return runShortcuts(bookmarks, root, true);
+}
+
+QString browserImportQuestion(const QString& source, const QString& root, const ShortcutCounts& planned)
+{
+    const int there = planned.skipped.value(kShortcutThere);
+    int skipped = -there;
+    for (int n : planned.skipped)
+        skipped += n;
+    return QStringLiteral(
+               "%1のブックマークを\r\nお気に入りフォルダ (%2) に取り込みますか？\r\n\r\n"
+               "書き込むショートカット: %3\r\n既にあるもの: %4\r\n飛ばすもの: %5")
+        .arg(source, root)
+        .arg(planned.written)
+        .arg(there)
+        .arg(skipped);
 }
 
 QStringList importReport(const ShortcutCounts& counts, const QString& root, int added)

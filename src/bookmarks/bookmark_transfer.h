@@ -29,6 +29,15 @@ struct ShortcutCounts {
 // Writes a shortcut for every web link of bookmarks into root (made when
 // missing; AppError when it cannot be).
 ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root);
+// What writeShortcuts would do, with nothing made or written.
+ShortcutCounts countShortcuts(const BookmarkFile& bookmarks, const QString& root);
+
+// Why a link already imported is not written again.
+inline const QString kShortcutThere = QStringLiteral("同じ名前とアドレスのショートカットが既にある");
+
+// The question before importing a browser's bookmarks (what source names)
+// into root, with what countShortcuts found.
+QString browserImportQuestion(const QString& source, const QString& root, const ShortcutCounts& planned);
 
 // The report of an import: links read, files written (into root), entries
 // added, links skipped and why.

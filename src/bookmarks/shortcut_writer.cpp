@@ -98,7 +98,10 @@ QByteArray shortcutBytes(const QString& url)
     return bytes;
 }
 
-ShortcutWriter::ShortcutWriter(const QString& root) : root_(QDir::cleanPath(root)) {}
+ShortcutWriter::ShortcutWriter(const QString& root, bool countOnly)
+    : root_(QDir::cleanPath(root)), countOnly_(countOnly)
+{
+}
 
 QSet<QString>& ShortcutWriter::namesIn(const QString& folder)
 {
@@ -145,7 +148,7 @@ QString ShortcutWriter::folderFor(const QStringList& names, QString* reason)
                     chosen = path;
                 continue;
             }
-            if (!QDir().mkdir(path)) {
+            if (!countOnly_ && !QDir().mkdir(path)) {
                 *reason = QStringLiteral("フォルダを作れません: ") + path;
                 return {};
             }
@@ -180,6 +183,13 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
                 return result;
             }
             continue;
+        }
+        if (countOnly_) {
+            names.insert(platform::foldCase(name));
+            writtenUrls_.insert(path, link.url);
+            result.kind = ShortcutResult::Written;
+            result.path = path;
+            return result;
         }
         QFile file(path);
         // NewOnly: a file that appeared since the folder was read is never replaced.

@@ -27,8 +27,10 @@ struct ShortcutResult {
 
 class ShortcutWriter {
 public:
-    // root: the Favorites folder, which must exist.
-    explicit ShortcutWriter(const QString& root);
+    // root: the Favorites folder, which must exist unless countOnly is set.
+    // countOnly: nothing is made or written; each write answers what it
+    // would have done, for the question before an import.
+    explicit ShortcutWriter(const QString& root, bool countOnly = false);
 
     // Writes [InternetShortcut] URL= for the link into its folder (created
     // when missing), named after its title, with the file time of the link.
@@ -45,6 +47,7 @@ private:
     QString urlOf(const QString& path);
 
     QString root_;
+    bool countOnly_;
     QHash<QString, QString> folders_;      // joined folder names -> folder path
     QHash<QString, QSet<QString>> names_;  // folder path -> folded names in it
     QHash<QString, QString> writtenUrls_;  // shortcut written in this run -> its address

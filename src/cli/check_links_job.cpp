@@ -52,7 +52,8 @@ private:
 int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
     TSM store;
-    if (!loadStore(store, env, err))
+    DataFile dataFile = jobDataFile(env, err);
+    if (!loadStore(store, dataFile, err))
         return ExitFailed;
     // Ctrl+C stops this job only; the others end at once as usual.
     std::optional<platform::InterruptFlag> interrupt;
@@ -62,11 +63,12 @@ int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QT
         stop = &interrupt->raised();
     }
     ProgressPrinter printer(err, env.errIsTerminal);
-    const LinkCheckSummary summary =
+    LinkCheckSummary summary =
         checkLinks(store, options, *stop, [&](int done, int total) { printer.show(done, total); });
     printer.finish();
     // Once, at the end or at the interrupt: what was fetched is kept.
-    saveDataFile(store, env.files.dataFile());
+    dataFile.save(store);
+    recordLinkHistory(store, summary, env.files.linkHistoryFile(), err);
     // A report on standard output keeps it to itself: the summary goes aside.
     const bool reportToOut = options.reportFile == QLatin1String("-");
     QTextStream& summaryStream = reportToOut ? err : out;

@@ -20,10 +20,29 @@ struct Options {
     QCommandLineOption exportBookmarks{QStringLiteral("export-bookmarks"),
                                        QStringLiteral("データファイルの全項目をブックマークファイルに書き出します。"),
                                        QStringLiteral("FILE")};
+    QCommandLineOption listBrowsers{
+        QStringLiteral("list-browsers"),
+        QStringLiteral("このコンピューターのブラウザのプロファイルを一行ずつ表示します (* は既定のプロファイル)。")};
+    QCommandLineOption importBrowser{
+        QStringLiteral("import-browser"),
+        QStringLiteral("ブラウザのブックマークをお気に入りフォルダに書き、データファイルに取り込みます。NAME は "
+                       "firefox, chromium, chrome, brave, vivaldi, edge (既定のプロファイル)、NAME:PROFILE "
+                       "は名前のプロファイル、PATH は places.sqlite、Bookmarks またはプロファイルのフォルダ。"),
+        QStringLiteral("NAME|NAME:PROFILE|PATH")};
     QCommandLineOption check{QStringLiteral("check-links"),
                              QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。")};
     QCommandLineOption duplicates{QStringLiteral("duplicates"),
                                   QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。")};
+    QCommandLineOption updateMoved{
+        QStringLiteral("update-moved"),
+        QStringLiteral("最後の全取得で恒久的に移転したサイト (301, 308) のアドレスをショートカットとデータファイルで移転先に変更します。")};
+    QCommandLineOption listBackups{
+        QStringLiteral("list-backups"),
+        QStringLiteral("データファイルのバックアップを新しい順に番号を付けて表示します (1 が最後の保存で置き換えた版)。")};
+    QCommandLineOption restoreBackup{
+        QStringLiteral("restore-backup"),
+        QStringLiteral("番号 N のバックアップをデータファイルに戻します (今の版はバックアップになります)。"),
+        QStringLiteral("N")};
     QCommandLineOption workers{QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"),
                                QStringLiteral("N")};
     QCommandLineOption perHost{QStringLiteral("per-host"),
@@ -40,8 +59,9 @@ struct Options {
 
     void addTo(QCommandLineParser& parser) const
     {
-        parser.addOptions({help, version, importBookmarks, exportBookmarks, check, duplicates, workers, perHost,
-                           timeout, markFailed, report});
+        parser.addOptions({help, version, importBookmarks, exportBookmarks, listBrowsers, importBrowser, check,
+                           duplicates, updateMoved, listBackups, restoreBackup, workers, perHost, timeout, markFailed,
+                           report});
     }
 };
 
@@ -53,13 +73,17 @@ QString nameOf(const QCommandLineOption& option)
 // The error of options that do not go together; empty when they do.
 QString combinationError(const QCommandLineParser& parser, const Options& o)
 {
-    const int jobs = int(parser.isSet(o.importBookmarks)) + int(parser.isSet(o.exportBookmarks)) +
-                     int(parser.isSet(o.check)) + int(parser.isSet(o.duplicates));
+    int jobs = 0;
+    for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.listBrowsers, &o.importBrowser,
+                                             &o.check, &o.duplicates, &o.updateMoved, &o.listBackups,
+                                             &o.restoreBackup})
+        jobs += int(parser.isSet(*option));
     if (jobs > 1)
-        return QStringLiteral(
-            "--import-bookmarks, --export-bookmarks, --check-links, --duplicates は一つだけ指定できます");
-    for (const QCommandLineOption* option :
-         {&o.importBookmarks, &o.exportBookmarks, &o.workers, &o.perHost, &o.timeout, &o.report})
+        return QStringLiteral("--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
+                              "--check-links, --duplicates, --update-moved, --list-backups, --restore-backup "
+                              "は一つだけ指定できます");
+    for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.importBrowser, &o.workers,
+                                             &o.perHost, &o.timeout, &o.report, &o.restoreBackup})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("'--%1' が二度指定されています").arg(nameOf(*option));
     if (!parser.isSet(o.check) && !parser.isSet(o.duplicates) && parser.isSet(o.report))
@@ -72,7 +96,8 @@ QString combinationError(const QCommandLineParser& parser, const Options& o)
     return {};
 }
 
-// The job the options name, with its file; the error when the file is empty.
+// The job the options name, with its file or number; the error when that is
+// empty or no number.
 QString readJob(const QCommandLineParser& parser, const Options& o, CommandLine& line)
 {
     for (const auto& [option, action] : {std::pair{&o.importBookmarks, CommandLine::ImportBookmarks},
@@ -85,10 +110,26 @@ QString readJob(const QCommandLineParser& parser, const Options& o, CommandLine&
             return {};
         }
     }
-    if (parser.isSet(o.check))
-        line.action = CommandLine::CheckLinks;
-    else if (parser.isSet(o.duplicates))
-        line.action = CommandLine::Duplicates;
+    if (parser.isSet(o.importBrowser)) {
+        line.action = CommandLine::ImportBrowser;
+        line.file = parser.value(o.importBrowser);
+        return line.file.isEmpty() ? QStringLiteral("'--import-browser' のブラウザ名が空です") : QString();
+    }
+    if (parser.isSet(o.restoreBackup)) {
+        line.action = CommandLine::RestoreBackup;
+        bool ok = false;
+        line.backup = parser.value(o.restoreBackup).toInt(&ok);
+        if (!ok || line.backup < 1)
+            return QStringLiteral("'--restore-backup' は 1 以上の番号です: '%1'").arg(parser.value(o.restoreBackup));
+        return {};
+    }
+    for (const auto& [option, action] : {std::pair{&o.listBrowsers, CommandLine::ListBrowsers},
+                                         std::pair{&o.check, CommandLine::CheckLinks},
+                                         std::pair{&o.duplicates, CommandLine::Duplicates},
+                                         std::pair{&o.updateMoved, CommandLine::UpdateMoved},
+                                         std::pair{&o.listBackups, CommandLine::ListBackups}})
+        if (parser.isSet(*option))
+            line.action = action;
     return {};
 }
 

@@ -25,9 +25,24 @@ struct LinkCheckOptions {
 };
 
 struct CommandLine {
-    enum Action { Window, Help, Version, Usage, ImportBookmarks, ExportBookmarks, CheckLinks, Duplicates };
+    enum Action {
+        Window,
+        Help,
+        Version,
+        Usage,
+        ImportBookmarks,
+        ExportBookmarks,
+        CheckLinks,
+        Duplicates,
+        ListBrowsers,
+        ImportBrowser,
+        UpdateMoved,
+        ListBackups,
+        RestoreBackup
+    };
     Action action = Window;
-    QString file;  // the bookmark file of an import or export
+    int backup = 0;  // the backup --restore-backup restores, 1 the newest
+    QString file;  // the bookmark file of an import or export; the browser, profile or path of a browser import
     LinkCheckOptions check;
     QString error;     // for Usage: one line naming the option at fault
     QString helpText;  // the usage, for Help and Usage

@@ -9,7 +9,8 @@
 int duplicatesJob(const QString& reportFile, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
     TSM store;
-    if (!loadStore(store, env, err))
+    DataFile dataFile = jobDataFile(env, err);
+    if (!loadStore(store, dataFile, err))
         return ExitFailed;
     std::vector<int> all(size_t(store.entryCount()));
     std::iota(all.begin(), all.end(), 0);

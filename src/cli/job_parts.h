@@ -3,6 +3,7 @@
 // themselves for the dispatcher. Each job runs with the lock held.
 #include "cli/command_line.h"
 #include "cli/jobs.h"
+#include "store/data_file.h"
 #include "store/tsm.h"
 
 #include <QString>
@@ -12,12 +13,21 @@ inline const QString kProgram = QStringLiteral("vuvure");
 
 // The Favorites folder of the jobs, without a trailing separator.
 QString favoritesOf(const JobEnvironment& env);
+// The job's data file: what it says of kept versions goes to err.
+DataFile jobDataFile(const JobEnvironment& env, QTextStream& err);
 // The store as the window loads it; false (after the message) when the data
 // file is missing, as the window then ends too. Throws AppError when it
 // cannot be read.
-bool loadStore(TSM& store, const JobEnvironment& env, QTextStream& err);
+bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err);
 
+int listBrowsersJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int importBrowserJob(const QString& spec, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int importBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int duplicatesJob(const QString& reportFile, const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int listBackupsJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int restoreBackupJob(int number, const JobEnvironment& env, QTextStream& out, QTextStream& err);
+// One line of the list: number, date and time, favorites or the damage.
+QString backupLine(int number, const Backup& backup);
+int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QTextStream& out, QTextStream& err);

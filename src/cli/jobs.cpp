@@ -21,14 +21,21 @@ QString favoritesOf(const JobEnvironment& env)
     return QDir::cleanPath(env.favorites.isEmpty() ? platform::favoritesLocation() : env.favorites);
 }
 
-bool loadStore(TSM& store, const JobEnvironment& env, QTextStream& err)
+DataFile jobDataFile(const JobEnvironment& env, QTextStream& err)
 {
-    const QString path = env.files.dataFile();
+    DataFile dataFile(env.files.dataFile(), env.clock);
+    dataFile.setNotice([&err](const QString& text) { err << kProgram << ": " << text << Qt::endl; });
+    return dataFile;
+}
+
+bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err)
+{
+    const QString path = dataFile.path();
     if (!platform::fileExists(path)) {
         err << kProgram << ": mizuoidata.txt が見つかりません: " << path << Qt::endl;
         return false;
     }
-    loadDataFile(store, path);
+    dataFile.load(store);
     return true;
 }
 
@@ -59,10 +66,18 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
                 return importBookmarks(line.file, env, out, err);
             case CommandLine::ExportBookmarks:
                 return exportBookmarks(line.file, env, out, err);
+            case CommandLine::ImportBrowser:
+                return importBrowserJob(line.file, env, out, err);
             case CommandLine::CheckLinks:
                 return checkLinksJob(line.check, env, out, err);
             case CommandLine::Duplicates:
                 return duplicatesJob(line.check.reportFile, env, out, err);
+            case CommandLine::ListBackups:
+                return listBackupsJob(env, out, err);
+            case CommandLine::RestoreBackup:
+                return restoreBackupJob(line.backup, env, out, err);
+            case CommandLine::UpdateMoved:
+                return updateMovedJob(env, out, err);
             default:
                 break;
         }
@@ -88,6 +103,9 @@ int runCommandLine(const QStringList& args, const JobEnvironment& env, QTextStre
         case CommandLine::Usage:
             err << kProgram << ": " << line.error << Qt::endl << line.helpText << Qt::flush;
             return ExitUsage;
+        case CommandLine::ListBrowsers:
+            // Reads only the browsers' files: no program folder, no lock.
+            return listBrowsersJob(env, out, err);
         case CommandLine::Window:
             err << kProgram << ": オプションがありません" << Qt::endl << line.helpText << Qt::flush;
             return ExitUsage;

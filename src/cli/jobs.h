@@ -2,7 +2,9 @@
 // The command-line jobs: each reads and writes the same files as the window
 // (the data file and settings in the program's files, the Favorites folder),
 // in the same formats, while holding the program folder's lock.
+#include "bookmarks/browser_profiles.h"
 #include "platform/program_files.h"
+#include "store/own_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,8 @@ struct JobEnvironment {
     QString favorites;                        // the Favorites folder; empty: the platform's place for it
     const std::atomic<bool>* stop = nullptr;  // stops a link check; none: Ctrl+C does
     bool errIsTerminal = false;               // the progress bar needs a terminal
+    OwnFile::Clock clock;                     // the time names of kept versions tell; none: the system's
+    BrowserHome browsers;                     // where the browsers' profiles are looked for; empty: the user's
 };
 
 // Parses args (args[0] is the program) and runs what they ask: help,

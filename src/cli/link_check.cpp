@@ -5,7 +5,9 @@
 #include "web/fetch_texts.h"
 #include "web/head_client.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <chrono>
 #include <condition_variable>
@@ -155,7 +157,10 @@ void record(TSM& store, const Target& target, const Progress& state, const QStri
             ++summary.unknownError;
             break;
     }
-    summary.links.push_back({target.entry, result.status, result.viaGet, result.location, state.clock.elapsed()});
+    const Verdict verdict = verdictOf(target.url, result);
+    ++summary.byLane[size_t(verdict.lane)];
+    summary.links.push_back(
+        {target.entry, result.status, result.viaGet, result.location, state.clock.elapsed(), verdict});
     if (isMoved(result.status))
         summary.moved.push_back(summary.links.back());
 }
@@ -178,6 +183,31 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
     return summary;
 }
 
+void recordLinkHistory(const TSM& store, LinkCheckSummary& summary, const QString& historyFile, QTextStream& err)
+{
+    LoadedHistory loaded = loadLinkHistory(historyFile, QDateTime::currentDateTime());
+    if (!loaded.warning.isEmpty())
+        err << "vuvure: " << loaded.warning << Qt::endl;
+    LinkHistory& history = loaded.history;
+    std::vector<RunAnswer> answers;
+    answers.reserve(summary.links.size());
+    for (const CheckedLink& link : summary.links)
+        answers.push_back({store.field(link.entry, field::Url), link.verdict});
+    summary.recorded = recordRun(history, answers, linkClockNow());
+    if (!summary.recorded && !answers.empty())
+        err << "vuvure: どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません"
+            << Qt::endl;
+    QSet<QString> listed;
+    listed.reserve(store.entryCount());
+    for (int e = 0; e < store.entryCount(); ++e)
+        listed.insert(store.field(e, field::Url));
+    history.keepOnly([&](const QString& address) { return listed.contains(address); });
+    if (loaded.canSave)
+        saveLinkHistory(history, historyFile);
+    for (CheckedLink& link : summary.links)
+        link.dead = history.deadState(store.field(link.entry, field::Url));
+}
+
 QStringList summaryLines(const TSM& store, const LinkCheckSummary& s)
 {
     QStringList lines;
@@ -195,5 +225,20 @@ QStringList summaryLines(const TSM& store, const LinkCheckSummary& s)
         lines << QStringLiteral("  %1: %2 → %3")
                      .arg(store.field(link.entry, field::Title), store.field(link.entry, field::Url),
                           link.location.isEmpty() ? QStringLiteral("(移転先なし)") : link.location);
+    lines << QStringLiteral("判定:");
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        lines << QStringLiteral("  %1: %2").arg(laneKey(Lane(lane))).arg(s.byLane[size_t(lane)]);
+    // Deleting is the user's choice: only the confirmed are called dead.
+    for (const auto& [state, caption] : {std::pair{DeadState::Confirmed, QStringLiteral("リンク切れ (確定)")},
+                                         std::pair{DeadState::Suspect, QStringLiteral("リンク切れの疑い")}}) {
+        QStringList listed;
+        for (const CheckedLink& link : s.links)
+            if (link.dead == state)
+                listed << QStringLiteral("  %1: %2 (%3)")
+                              .arg(store.field(link.entry, field::Title), store.field(link.entry, field::Url),
+                                   link.verdict.evidence);
+        lines << QStringLiteral("%1: %2").arg(caption).arg(listed.size());
+        lines << listed;
+    }
     return lines;
 }

@@ -6,10 +6,14 @@
 // Retry-After is asked once more after that wait.
 #include "cli/command_line.h"
 #include "store/tsm.h"
+#include "web/link_history.h"
+#include "web/link_verdict.h"
 
 #include <QMap>
 #include <QString>
+#include <QTextStream>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -21,6 +25,8 @@ struct CheckedLink {
     bool viaGet = false;  // the verdict came from a GET after HEAD was refused
     QString location;     // the absolute redirect target of a 3xx answer
     qint64 ms = 0;        // from the first request to the recorded answer
+    Verdict verdict;
+    DeadState dead = DeadState::None;  // after this run is in the history
 };
 
 struct LinkCheckSummary {
@@ -31,6 +37,8 @@ struct LinkCheckSummary {
     QMap<int, int> byStatus;  // status failures by HTTP status code
     int unknownError = 0;     // no answer that counts (refused, time-out, https without trust, ...)
     bool interrupted = false;
+    std::array<int, kLaneCount> byLane{};  // results by verdict
+    bool recorded = false;                 // the run is in the history
     std::vector<CheckedLink> links;  // every entry with a result, in store order
     std::vector<CheckedLink> moved;  // those answered 301, 302, 307 or 308
 
@@ -55,6 +63,12 @@ std::optional<long> retryWaitMs(int status, std::optional<qint64> retryAfterSeco
 LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const std::atomic<bool>& stop,
                             const std::function<void(int done, int targets)>& progress = {});
 
+// Records the run in the history file (a run without any answer records
+// nothing), drops the addresses no entry has any more, and sets each link's
+// dead state. A damaged history is set aside with a warning on err; a
+// history that cannot be written is an AppError.
+void recordLinkHistory(const TSM& store, LinkCheckSummary& summary, const QString& historyFile, QTextStream& err);
+
 // The summary as lines for the terminal; moved sites are listed with their
-// new addresses.
+// new addresses, then the count of each verdict and the dead favorites.
 QStringList summaryLines(const TSM& store, const LinkCheckSummary& summary);

@@ -15,11 +15,24 @@ QByteArray csvField(const QString& text)
     return '"' + bytes + '"';
 }
 
+QString deadKey(DeadState dead)
+{
+    switch (dead) {
+        case DeadState::Confirmed:
+            return QStringLiteral("confirmed");
+        case DeadState::Suspect:
+            return QStringLiteral("suspect");
+        case DeadState::None:
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
 QByteArray linkReport(const TSM& store, const std::vector<CheckedLink>& links)
 {
-    QByteArray csv = "title,url,folder,updated,status,method,location,ms\r\n";
+    QByteArray csv = "title,url,folder,updated,status,method,location,ms,verdict,dead\r\n";
     for (const CheckedLink& link : links) {
         const QStringList fields = {
             store.field(link.entry, field::Title),
@@ -30,6 +43,8 @@ QByteArray linkReport(const TSM& store, const std::vector<CheckedLink>& links)
             link.viaGet ? QStringLiteral("GET") : QStringLiteral("HEAD"),
             link.location,
             QString::number(link.ms),
+            laneKey(link.verdict.lane),
+            deadKey(link.dead),
         };
         csv += csvLine(fields);
     }

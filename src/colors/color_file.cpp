@@ -293,7 +293,11 @@ std::optional<ColorDialogState> decodeColorFile(QByteArrayView bytes, QString* e
 
 ColorDialogState LoadColorFile(const QString& path)
 {
-    const QByteArray bytes = readFileBytes(path);
+    return decodeColorFileAt(path, readFileBytes(path));
+}
+
+ColorDialogState decodeColorFileAt(const QString& path, QByteArrayView bytes)
+{
     QString reason;
     if (auto state = decodeColorFile(bytes, &reason))
         return *state;

@@ -57,6 +57,8 @@ std::optional<ColorDialogState> decodeColorFile(QByteArrayView bytes, QString* e
 // Read and write the file; both throw AppError naming the file and the
 // reason. Writing replaces the file whole or leaves the old one.
 ColorDialogState LoadColorFile(const QString& path);
+// The state in the bytes read from path; throws AppError as LoadColorFile.
+ColorDialogState decodeColorFileAt(const QString& path, QByteArrayView bytes);
 void SaveColorFile(const QString& path, const ColorDialogState& state);
 
 // The sixteen custom colour slots A to P: an RGB value (0x00BBGGRR) or

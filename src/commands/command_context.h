@@ -20,6 +20,7 @@ class QPushButton;
 class QStatusBar;
 class QTreeView;
 class QWidget;
+class DataFile;
 class SharedColorDialog;
 class TSM;
 
@@ -53,6 +54,8 @@ public:
 
     // Where the program's files are: data, settings, history, colours.
     virtual const platform::ProgramFiles& files() const = 0;
+    // The data file the store was loaded from, which every save goes to.
+    virtual DataFile& dataFile() = 0;
     // The colour text given to new entries.
     virtual QString initialColor() const = 0;
     virtual void setInitialColor(const QString& color) = 0;

@@ -52,11 +52,6 @@ void EditCommands::ListView1KeyDown(int key, Qt::KeyboardModifiers)
         POP_DELETEClick();
 }
 
-QString EditCommands::dataFile() const
-{
-    return w_.files().dataFile();
-}
-
 void EditCommands::POP_DELETEClick()
 {
     // The window's own focus, not the application's: a menu that is open
@@ -102,7 +97,7 @@ void EditCommands::deleteSelectedEntries()
     files.deleteFiles = deleteFiles;
     files.favorites = platform::GetSpPath(platform::CSIDL_FAVORITES);
     files.reportFailure = [this](const QString& title) { return TF_IE_ERR::report(w_.window(), title); };
-    edit::deleteEntries(w_.store(), w_.rows(), selected, dataFile(), files);
+    edit::deleteEntries(w_.store(), w_.rows(), selected, w_.dataFile(), files);
 }
 
 void EditCommands::POP_TL_CHGClick()
@@ -119,7 +114,7 @@ void EditCommands::POP_TL_CHGClick()
     if (!TitleInputBox::ask(w_.window(), caption, w_.rows().row(row).fields[field::Title], title))
         return;
     // Without an entry nothing changes and nothing is written.
-    edit::changeEntryTitle(w_.store(), w_.rows(), row, title, dataFile());
+    edit::changeEntryTitle(w_.store(), w_.rows(), row, title, w_.dataFile());
 }
 
 void EditCommands::POP_FOL_MClick()
@@ -150,7 +145,7 @@ void EditCommands::POP_FOL_MClick()
         return;
     // A refusal (a file of that name there, a file outside the Favorites)
     // and a failure of the system read alike; nothing has changed then.
-    if (!edit::moveEntryFile(w_.store(), w_.rows(), row, entry, chosen, favorites, dataFile()))
+    if (!edit::moveEntryFile(w_.store(), w_.rows(), row, entry, chosen, favorites, w_.dataFile()))
         prompts().warning(QString::fromUtf8(edit::kMoveFailedText));
 }
 

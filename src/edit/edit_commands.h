@@ -30,7 +30,6 @@ protected:
 
 private:
     void deleteSelectedEntries();
-    QString dataFile() const;
 
     CommandContext& w_;
 };

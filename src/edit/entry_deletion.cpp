@@ -75,7 +75,7 @@ std::vector<int> entriesForRows(const TSM& store, const QStringList& filePaths)
 }
 
 EntryDeletionOutcome deleteEntries(TSM& store, ListModel& rows, const std::vector<int>& selectedRows,
-                                   const QString& dataFile, const FileDeletion& files)
+                                   DataFile& dataFile, const FileDeletion& files)
 {
     std::vector<int> order = deletionOrder(selectedRows);
     order.erase(std::remove_if(order.begin(), order.end(), [&](int r) { return r < 0 || r >= rows.rowCount(); }),
@@ -110,7 +110,7 @@ EntryDeletionOutcome deleteEntries(TSM& store, ListModel& rows, const std::vecto
     outcome.entriesRemoved = int(removed.size());
     rows.removeRowsAt(order);
     outcome.rowsRemoved = int(order.size());
-    saveDataFile(store, dataFile);
+    dataFile.save(store);
     if (outcome.filesDeleted > 0)
         platform::notifyFolderChanged(files.favorites);
     return outcome;

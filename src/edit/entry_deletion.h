@@ -1,6 +1,7 @@
 #pragma once
 // Deleting the entries of selected list rows: from the store, from the list
 // and, on request, their shortcut files; the data file is saved once.
+#include "store/data_file.h"
 #include "store/tsm.h"
 
 #include <QString>
@@ -50,6 +51,6 @@ struct EntryDeletionOutcome {
 // dataFile once, also when no row had an entry; tells the desktop that the
 // Favorites folder changed when at least one file was deleted.
 EntryDeletionOutcome deleteEntries(TSM& store, ListModel& rows, const std::vector<int>& selectedRows,
-                                   const QString& dataFile, const FileDeletion& files = {});
+                                   DataFile& dataFile, const FileDeletion& files = {});
 
 }  // namespace edit

@@ -8,13 +8,13 @@
 
 namespace edit {
 
-bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, const QString& dataFile)
+bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, DataFile& dataFile)
 {
     const int entry = store.findEntry(rows.row(row).fields[field::FilePath]);
     if (entry < 0)
         return false;
     store.setField(entry, field::Title, title);
-    saveDataFile(store, dataFile);
+    dataFile.save(store);
     rows.setField(row, field::Title, title);
     return true;
 }
@@ -32,7 +32,7 @@ QString moveBrowserText(const QString& folder)
 }
 
 bool moveEntryFile(TSM& store, ListModel& rows, int row, int entry, const QString& chosenFolder,
-                   const QString& favorites, const QString& dataFile)
+                   const QString& favorites, DataFile& dataFile)
 {
     const QString oldPath = store.field(entry, field::FilePath);
     const QString newPath = movedFilePath(oldPath, chosenFolder);
@@ -43,7 +43,7 @@ bool moveEntryFile(TSM& store, ListModel& rows, int row, int entry, const QStrin
         return false;
     store.setField(entry, field::FilePath, newPath);
     store.setField(entry, field::Folder, newFolder);
-    saveDataFile(store, dataFile);
+    dataFile.save(store);
     platform::notifyFolderChanged(favorites);
     rows.setField(row, field::FilePath, newPath);
     rows.setField(row, field::Folder, newFolder);

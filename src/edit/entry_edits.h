@@ -2,6 +2,7 @@
 // Title change and moving a shortcut to another folder: the store, the row
 // and the data file changed together. The questions around them (input box,
 // folder browser, warnings) belong to the commands.
+#include "store/data_file.h"
 #include "store/tsm.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace edit {
 // Writes title into the entry of `row` (found by the row's FilePath) and the
 // row's caption, as typed (an empty title too), and saves the data file.
 // False, with nothing changed or written, when the store has no such entry.
-bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, const QString& dataFile);
+bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, DataFile& dataFile);
 
 // The note after the browser's text: " 現在は <folder> です", or nothing
 // for an empty folder.
@@ -27,6 +28,6 @@ QString moveBrowserText(const QString& folder);
 // saved and the desktop told; on failure (refused or the system failed)
 // nothing changes and the result is false.
 bool moveEntryFile(TSM& store, ListModel& rows, int row, int entry, const QString& chosenFolder,
-                   const QString& favorites, const QString& dataFile);
+                   const QString& favorites, DataFile& dataFile);
 
 }  // namespace edit

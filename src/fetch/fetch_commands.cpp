@@ -5,10 +5,20 @@
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
+#include "fetch/dead_links_dialog.h"
 #include "list/list_model.h"
+#include "platform/app_error.h"
+#include "platform/launcher.h"
+#include "store/data_file.h"
 #include "store/entry_mark.h"
+#include "store/text_file.h"
+#include "store/tsm.h"
+#include "web/moved_addresses.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -38,6 +48,11 @@ FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
 {
     w_.bind(w_.menuItem(QStringLiteral("MN_ZENSYU")), [this](QAction*) { MN_ZENSYUClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_ALL_TAIGAI")), [this](QAction*) { MN_ALL_TAIGAIClick(); });
+    w_.bind(w_.menuItem(QStringLiteral("MN_LINKLIST")), [this](QAction*) { MN_LINKLISTClick(); });
+    // The verdict of the last check, where the date or the error is shown.
+    w_.rows().setToolTip([this](const ListRow& row, int column) {
+        return column == field::Updated ? resultToolTip(linkHistory(), row.fields[field::Url]) : QString();
+    });
     // A checkable item switches its own check mark when clicked; the option
     // is read when a run starts and saved at closing, so nothing else is done.
     w_.bind(w_.menuItem(QStringLiteral("MN_TAIGAI_ERR")), [](QAction*) {});
@@ -59,7 +74,129 @@ void FetchCommands::MN_ZENSYUClick()
     const int counted = int(std::count_if(rows.begin(), rows.end(),
                                           [](const ListRow& row) { return isFetched(row.fields[field::Excluded]); }));
     const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
+    answers_.clear();
     run_.start(w_.window(), fetchRowsOf(rows), counted, errorMark);
+    recordAnswers();
+}
+
+LinkHistory& FetchCommands::linkHistory()
+{
+    if (!history_) {
+        LoadedHistory loaded = loadLinkHistory(w_.files().linkHistoryFile(), QDateTime::currentDateTime());
+        history_ = std::move(loaded.history);
+        historyWritable_ = loaded.canSave;
+        if (!loaded.warning.isEmpty())
+            w_.setStatusText(loaded.warning);
+    }
+    return *history_;
+}
+
+void FetchCommands::recordAnswers()
+{
+    std::vector<RunAnswer> answers;
+    answers.swap(answers_);
+    if (answers.empty())
+        return;
+    if (!recordRun(linkHistory(), answers, linkClockNow())) {
+        w_.setStatusText(QStringLiteral("どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません"));
+        return;
+    }
+    saveLinkHistory();
+}
+
+void FetchCommands::saveLinkHistory()
+{
+    // Addresses no entry has any more leave the history.
+    const TSM& store = w_.store();
+    QSet<QString> listed;
+    listed.reserve(store.entryCount());
+    for (int e = 0; e < store.entryCount(); ++e)
+        listed.insert(store.field(e, field::Url));
+    LinkHistory& history = linkHistory();
+    history.keepOnly([&](const QString& address) { return listed.contains(address); });
+    if (historyWritable_)
+        ::saveLinkHistory(history, w_.files().linkHistoryFile());
+}
+
+void FetchCommands::MN_LINKLISTClick()
+{
+    LinkHistory& history = linkHistory();
+    if (history.isEmpty()) {
+        prompts().information(QStringLiteral("リンクの履歴がまだありません。先に「全取得」を実行して下さい"));
+        return;
+    }
+    DeadLinksDialog::Actions actions;
+    actions.open = [this](const std::vector<DeadLinkRow>& rows) { openSites(rows); };
+    actions.select = [this](const std::vector<DeadLinkRow>& rows) { selectInList(rows); };
+    actions.changeAddresses = [this](const std::vector<DeadLinkRow>& rows) { return changeMovedAddresses(rows); };
+    DeadLinksDialog dialog(w_.window(), deadLinkRows(w_.rows().rows(), history), actions);
+    dialog.exec();
+}
+
+void FetchCommands::openSites(const std::vector<DeadLinkRow>& rows)
+{
+    WaitCursor wait;
+    QStringList failed;
+    for (const DeadLinkRow& row : rows) {
+        const QUrl address = platform::siteAddress(row.address);
+        if (address.isEmpty() || !platform::launcher().openAddress(address))
+            failed << row.address;
+    }
+    if (!failed.isEmpty())
+        throw AppError(QStringLiteral("開くことができませんでした: ") + failed.join(QStringLiteral(", ")));
+}
+
+void FetchCommands::selectInList(const std::vector<DeadLinkRow>& rows)
+{
+    QItemSelectionModel& selection = *w_.listView().selectionModel();
+    selection.clearSelection();
+    int first = -1;
+    for (const DeadLinkRow& row : rows) {
+        const int r = w_.rows().findRow(row.rowId, row.listRow);
+        if (r < 0)
+            continue;
+        selection.select(w_.rows().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (first < 0) {
+            first = r;
+            selection.setCurrentIndex(w_.rows().index(r, 0), QItemSelectionModel::NoUpdate);
+        }
+    }
+    if (first >= 0)
+        w_.listView().scrollTo(w_.rows().index(first, 0));
+}
+
+std::vector<DeadLinkRow> FetchCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)
+{
+    std::vector<AddressChange> changes;
+    QHash<int, int> rowOfEntry;
+    QStringList lines;
+    TSM& store = w_.store();
+    for (const DeadLinkRow& row : rows) {
+        if (row.latest.lane != Lane::Moved)
+            continue;
+        const int r = w_.rows().findRow(row.rowId, row.listRow);
+        const int entry = r < 0 ? -1 : store.findEntry(w_.rows().row(r).fields[field::FilePath]);
+        if (entry < 0)
+            continue;
+        changes.push_back({entry, row.address, row.latest.newAddress});
+        rowOfEntry.insert(entry, r);
+        lines << row.address + QStringLiteral(" → ") + row.latest.newAddress;
+    }
+    if (!changes.empty() &&
+        prompts().confirm(QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
+                          lines.join(QStringLiteral("\r\n")))) {
+        const ChangeOutcome outcome = ::changeAddresses(store, changes);
+        if (!outcome.changed.empty()) {
+            // As after a title change: the data file at once.
+            w_.dataFile().save(store);
+            for (const AddressChange& change : outcome.changed)
+                w_.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
+        }
+        if (!outcome.failures.isEmpty())
+            prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") +
+                            outcome.failures.join(QStringLiteral("\r\n")));
+    }
+    return deadLinkRows(w_.rows().rows(), linkHistory());
 }
 
 void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bool current)
@@ -81,6 +218,9 @@ void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bo
             w_.store().setField(entry, field::Updated, texts.updated);
             w_.store().setField(entry, field::Excluded, texts.excluded);
         }
+        // The history takes the current run's answers when it ends.
+        if (current)
+            answers_.push_back({row.Url, texts.verdict});
     });
 }
 

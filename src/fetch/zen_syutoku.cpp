@@ -126,22 +126,24 @@ void TZenSyutoku::Execute()
             const FetchRow& row = rows[size_t(i)];
             if (!isFetched(row.Excluded))
                 continue;
-            if (!ApplyResult(row, fetchTexts(client.check(row.Url), wTaiGai_Err)) || !StepProgress())
+            const HeadResult result = client.check(row.Url);
+            FetchTexts texts = fetchTexts(result, wTaiGai_Err);
+            texts.verdict = verdictOf(row.Url, result);
+            if (!ApplyResultAndStep(row, texts))
                 return;
         }
     }
     WorkerFinished();
 }
 
-bool TZenSyutoku::ApplyResult(const FetchRow& row, const FetchTexts& texts)
+bool TZenSyutoku::ApplyResultAndStep(const FetchRow& row, const FetchTexts& texts)
 {
-    return Synchronize(
-        [run = run_.number, row, texts](ZenHost& host) { host.ApplyResult(run, row, texts); });
-}
-
-bool TZenSyutoku::StepProgress()
-{
-    return Synchronize([run = run_.number](ZenHost& host) { host.StepProgress(run); });
+    // One call for both: each wait for the main thread is a wake-up of two
+    // threads, and the worker sends nothing meanwhile.
+    return Synchronize([run = run_.number, row, texts](ZenHost& host) {
+        host.ApplyResult(run, row, texts);
+        host.StepProgress(run);
+    });
 }
 
 bool TZenSyutoku::WorkerFinished()

@@ -120,8 +120,8 @@ private:
 
     void Execute();
     // The calls into the main thread; false when the program is ending.
-    bool ApplyResult(const FetchRow& row, const FetchTexts& texts);
-    bool StepProgress();
+    // ApplyResult, then StepProgress, in one synchronous call.
+    bool ApplyResultAndStep(const FetchRow& row, const FetchTexts& texts);
     bool WorkerFinished();
     bool Synchronize(std::function<void(ZenHost&)> call);
 

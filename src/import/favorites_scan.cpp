@@ -1,6 +1,7 @@
 #include "import/favorites_scan.h"
 
 #include "platform/platform.h"
+#include "store/file_access.h"
 #include "store/text_file.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ QString readShortcutUrl(const QString& path)
     // Never opened with a call that can wait: the file may have become a
     // FIFO or a device since the scan listed it.
     QByteArray head;
-    if (!platform::readFileHead(path, kShortcutHeadBytes, head))
+    if (!readFileHead(path, kShortcutHeadBytes, head))
         return {};
     const QStringList lines = decodeText(head).lines;
     bool inSection = false;

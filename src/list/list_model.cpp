@@ -36,6 +36,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         if (const std::optional<TColor>& color = colors_[size_t(index.row())]; color && background_)
             return background_(*color);
         return {};
+    case Qt::ToolTipRole:
+        if (toolTip_)
+            if (QString tip = toolTip_(rows_[index.row()], index.column()); !tip.isEmpty())
+                return tip;
+        return {};
     default:
         return {};
     }

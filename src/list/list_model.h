@@ -38,6 +38,10 @@ public:
     // palette, so the window gives it this; without one no row is coloured.
     using Background = std::function<QVariant(TColor)>;
     void setBackground(Background background);
+    // The tooltip of a cell (Qt::ToolTipRole), asked only when the view
+    // shows one; an empty text shows none.
+    using ToolTip = std::function<QString(const ListRow& row, int column)>;
+    void setToolTip(ToolTip toolTip) { toolTip_ = std::move(toolTip); }
     // Position of the row with this identity, or -1 when the list no longer
     // holds it. hint: where the row is expected, looked at first.
     int findRow(quint64 id, int hint = -1) const;
@@ -58,4 +62,5 @@ private:
     // rows_ by every change, so that painting never parses a text.
     std::vector<std::optional<TColor>> colors_;
     Background background_;
+    ToolTip toolTip_;
 };

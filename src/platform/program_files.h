@@ -11,7 +11,7 @@ namespace platform {
 
 struct ProgramFiles {
     bool installed = false;
-    QString userDir;     // data file, settings, search history, colour file, lock; ends in '/'
+    QString userDir;     // data file, settings, search history, colour file, link history, lock; ends in '/'
     QString documents;   // the help page and the readme; ends in '/'
     QString libraries;   // the outside libraries; ends in '/'
 
@@ -22,6 +22,8 @@ struct ProgramFiles {
     QString settingsFile() const { return userDir + QStringLiteral("vuvure.ini"); }
     QString searchHistoryFile() const { return userDir + QStringLiteral("mizuoiri.txt"); }
     QString colorFile() const { return userDir + QStringLiteral("mzclor.dat"); }
+    // The link check's results of past runs (beside the data file).
+    QString linkHistoryFile() const { return userDir + QStringLiteral("linkhistory.txt"); }
 
     static QString dataFileName() { return QStringLiteral("mizuoidata.txt"); }
 };

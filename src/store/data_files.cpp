@@ -4,6 +4,8 @@
 
 #include "platform/app_error.h"
 #include "platform/both_halves.h"
+#include "store/data_file.h"
+#include "store/file_access.h"
 #include "store/text_file.h"
 
 
@@ -55,23 +57,31 @@ std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, const std::vector<L
 
 }  // namespace
 
+void loadDataBytes(TSM& store, QByteArrayView bytes)
+{
+    std::vector<LineSpan> lines;
+    if (startsWithByteOrderMark(bytes) || !ansiLineSpans(bytes, lines)) {
+        store.assignLines(decodeText(bytes).lines);
+        return;
+    }
+    store.assignEntries(decodeEntries(bytes, lines));
+}
+
 void loadDataFile(TSM& store, const QString& path)
 {
-    withFileBytes(path, [&store](QByteArrayView bytes) {
-        std::vector<LineSpan> lines;
-        if (startsWithByteOrderMark(bytes) || !ansiLineSpans(bytes, lines)) {
-            store.assignLines(decodeText(bytes).lines);
-            return;
-        }
-        store.assignEntries(decodeEntries(bytes, lines));
+    withFileBytes(path, [&store](QByteArrayView bytes) { loadDataBytes(store, bytes); });
+}
+
+QByteArray dataFileBytes(const TSM& store)
+{
+    return encodeAnsiLines(store.Count(), [&store](qsizetype line) -> const QString& {
+        return store.Strings(int(line));
     });
 }
 
 void saveDataFile(const TSM& store, const QString& path)
 {
-    writeAnsiFile(path, store.Count(), [&store](qsizetype line) -> const QString& {
-        return store.Strings(int(line));
-    });
+    writeFileBytes(path, dataFileBytes(store));
 }
 
 // A missing or unreadable history only means an empty drop-down list.

@@ -1,7 +1,7 @@
 #include "store/ini_file.h"
 
 #include "platform/app_error.h"
-#include "platform/platform.h"
+#include "store/file_access.h"
 
 #include <limits>
 #include <optional>
@@ -64,7 +64,7 @@ void checkSingleLine(const QString& text)
 
 IniFile::IniFile(const QString& path) : path_(path)
 {
-    if (!platform::fileExists(path))
+    if (!fileIsThere(path))
         return;
     TextContent content = readTextFile(path);
     encoding_ = content.encoding;

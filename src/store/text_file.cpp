@@ -1,5 +1,7 @@
 #include "store/text_file.h"
 
+#include "store/file_access.h"
+
 #include "platform/app_error.h"
 #include "platform/both_halves.h"
 #include "platform/platform.h"
@@ -16,6 +18,14 @@
 #endif
 
 namespace {
+
+// The files in memory in place of the disk, when there are any.
+MemoryFiles* memoryFiles = nullptr;
+
+QString missingFileMessage(const QString& path)
+{
+    return QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, QStringLiteral("No such file or directory"));
+}
 
 constexpr char kBomUtf16LE[] = "\xFF\xFE";
 constexpr char kBomUtf16BE[] = "\xFE\xFF";
@@ -326,8 +336,49 @@ QByteArray encodeText(const QStringList& lines, TextEncoding encoding)
     return encodeAnsi(lines);
 }
 
+MemoryFiles::MemoryFiles()
+{
+    memoryFiles = this;
+}
+
+MemoryFiles::~MemoryFiles()
+{
+    memoryFiles = nullptr;
+}
+
+const QByteArray* MemoryFiles::find(const QString& path) const
+{
+    const auto it = files_.constFind(path);
+    return it == files_.constEnd() ? nullptr : &*it;
+}
+
+bool fileIsThere(const QString& path)
+{
+    if (memoryFiles)
+        return memoryFiles->find(path) != nullptr;
+    return platform::fileExists(path);
+}
+
+bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    if (!memoryFiles)
+        return platform::readFileHead(path, maxBytes, bytes);
+    const QByteArray* file = memoryFiles->find(path);
+    if (!file)
+        return false;
+    bytes = file->first(qMin(maxBytes, file->size()));
+    return true;
+}
+
 void withFileBytes(const QString& path, const std::function<void(QByteArrayView)>& use)
 {
+    if (memoryFiles) {
+        const QByteArray* bytes = memoryFiles->find(path);
+        if (!bytes)
+            throw AppError(missingFileMessage(path));
+        use(*bytes);
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, file.errorString()));
@@ -363,8 +414,19 @@ void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt)
     writeFileBytes(path, encodeAnsi(count, lineAt));
 }
 
+QByteArray encodeAnsiLines(qsizetype count, const LineAt& lineAt)
+{
+    return encodeAnsi(count, lineAt);
+}
+
 QByteArray readFileBytes(const QString& path)
 {
+    if (memoryFiles) {
+        const QByteArray* bytes = memoryFiles->find(path);
+        if (!bytes)
+            throw AppError(missingFileMessage(path));
+        return *bytes;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, file.errorString()));
@@ -376,11 +438,27 @@ QByteArray readFileBytes(const QString& path)
 
 void writeFileBytes(const QString& path, QByteArrayView bytes)
 {
+    replaceFileBytes(path, bytes, {});
+}
+
+void replaceFileBytes(const QString& path, QByteArrayView bytes, const std::function<void()>& beforeReplace)
+{
+    if (memoryFiles) {
+        if (beforeReplace)
+            beforeReplace();
+        memoryFiles->put(path, bytes.toByteArray());
+        return;
+    }
     QSaveFile file(path);
+    const auto failed = [&] {
+        return AppError(QStringLiteral("ファイル \"%1\" を書き込めません。%2").arg(path, file.errorString()));
+    };
     // commit() misses a failed flush of the last buffered bytes (a full disk
     // would pass as success), so flush and check first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size()
-        || !file.flush() || !file.commit())
-        throw AppError(
-            QStringLiteral("ファイル \"%1\" を書き込めません。%2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
+        throw failed();
+    if (beforeReplace)
+        beforeReplace();
+    if (!file.commit())
+        throw failed();
 }

@@ -15,13 +15,13 @@ FetchTexts fetchTexts(const HeadResult& result, const QString& errorMark)
         case HeadResult::Success: {
             const QString date = result.lastModified ? updatedText(*result.lastModified) : QString();
             if (date.isEmpty())
-                return {kUnknownFetchError, errorMark};
-            return {date, QString()};
+                return {kUnknownFetchError, errorMark, {}};
+            return {date, QString(), {}};
         }
         case HeadResult::StatusFailure:
-            return {result.statusLine, errorMark};
+            return {result.statusLine, errorMark, {}};
         case HeadResult::OtherFailure:
             break;
     }
-    return {kUnknownFetchError, errorMark};
+    return {kUnknownFetchError, errorMark, {}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What one HEAD request writes into its row and entry.
 #include "web/head_client.h"
+#include "web/link_verdict.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +13,7 @@ inline const QString kUnknownFetchError = QStringLiteral("原因不明のｴﾗ�
 struct FetchTexts {
     QString updated;   // new Updated
     QString excluded;  // new Excluded
+    Verdict verdict;   // what the answer says of the site, for the link history
 };
 
 // The texts for one outcome. errorMark becomes Excluded on failure ("*" when

@@ -121,6 +121,7 @@ HeadClient::HeadClient()
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // The program reads no environment variables, so no proxy from them either.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
 }
 
 HeadClient::~HeadClient()
@@ -153,6 +154,7 @@ size_t HeadClient::onHeader(char* data, size_t size, size_t count, void* self)
         client->lastModified_.clear();
         client->location_.clear();
         client->retryAfter_.clear();
+        client->challenge_ = false;
         client->headerComplete_ = false;
     } else if (line == "\r\n" || line == "\n") {
         client->headerComplete_ = true;
@@ -170,6 +172,8 @@ size_t HeadClient::onHeader(char* data, size_t size, size_t count, void* self)
     if (client->retryAfter_.isEmpty())
         if (const auto value = headerValue(line, "Retry-After:"))
             client->retryAfter_ = *value;
+    if (const auto value = headerValue(line, "cf-mitigated:"))
+        client->challenge_ = client->challenge_ || value->compare("challenge", Qt::CaseInsensitive) == 0;
     return length;
 }
 
@@ -209,10 +213,13 @@ bool HeadClient::request(bool get, long timeoutMs)
     lastModified_.clear();
     location_.clear();
     retryAfter_.clear();
+    challenge_ = false;
+    errorText_[0] = '\0';
     headerBytes_ = 0;
     headerComplete_ = false;
     stopAtHeader_ = get;
     const int code = perform();
+    lastCode_ = code;
     // A connection closed before the header's end is no answer, though
     // libcurl lets it pass for a HEAD request. A GET ended by the header
     // callback after a complete header is an answer.
@@ -226,11 +233,12 @@ HeadResult HeadClient::resultOf(const QByteArray& address) const
     long status = 0;
     curl_easy_getinfo(easyOf(easy_), CURLINFO_RESPONSE_CODE, &status);
     result.status = int(status);
+    result.challenge = challenge_;
     if (!retryAfter_.isEmpty())
         result.retryAfterSeconds = retryAfterSeconds(retryAfter_, QDateTime::currentDateTimeUtc());
+    result.statusLine = headerText(statusLine_);
     if (status < 200 || status > 299) {
         result.kind = HeadResult::StatusFailure;
-        result.statusLine = headerText(statusLine_);
         if (status >= 300 && status <= 399 && !location_.isEmpty())
             result.location = absoluteLocation(address, location_);
         return result;
@@ -244,16 +252,43 @@ HeadResult HeadClient::resultOf(const QByteArray& address) const
     return result;
 }
 
+HeadResult HeadClient::failureOf(const QByteArray& address) const
+{
+    HeadResult result;
+    long verify = 0;
+    curl_easy_getinfo(easyOf(easy_), CURLINFO_SSL_VERIFYRESULT, &verify);
+    // A transfer that ended well but without a whole header was cut short.
+    const int code = lastCode_ == CURLE_OK ? int(CURL_LAST) : lastCode_;
+    result.failure = netFailureOf(code, verify, [&] {
+        QByteArray host;
+        CURLU* url = curl_url();
+        char* text = nullptr;
+        if (curl_url_set(url, CURLUPART_URL, address.constData(), 0) == CURLUE_OK &&
+            curl_url_get(url, CURLUPART_HOST, &text, 0) == CURLUE_OK)
+            host = text;
+        curl_free(text);
+        curl_url_cleanup(url);
+        return lookup_ && !host.isEmpty() ? lookup_(host) : NameAnswer::NoAnswer;
+    });
+    result.failureDetail = QString::fromUtf8(errorText_[0]            ? errorText_
+                                             : code == int(CURL_LAST) ? "incomplete header"
+                                                                      : curl_easy_strerror(CURLcode(code)));
+    return result;
+}
+
 HeadResult HeadClient::check(const QString& url)
 {
-    if (!isWebAddress(url))
-        return {};
+    if (!isWebAddress(url)) {
+        HeadResult notAsked;
+        notAsked.failure = NetFailure::Other;
+        return notAsked;
+    }
     const QByteArray address = url.toUtf8();
     curl_easy_setopt(easyOf(easy_), CURLOPT_URL, address.constData());
     QElapsedTimer clock;
     clock.start();
     if (!request(false, timeoutMs_))
-        return {};
+        return failureOf(address);
     HeadResult head = resultOf(address);
     if (head.status != 405 && head.status != 501)
         return head;
@@ -264,12 +299,12 @@ HeadResult HeadClient::check(const QString& url)
     long left = 0;
     if (timeoutMs_ > 0) {
         left = timeoutMs_ - long(clock.elapsed());
-        if (left <= 0)
+        if (left <= 0) {
+            got.failure = NetFailure::Timeout;
             return got;
+        }
     }
-    if (request(true, left)) {
-        got = resultOf(address);
-        got.viaGet = true;
-    }
+    got = request(true, left) ? resultOf(address) : failureOf(address);
+    got.viaGet = true;
     return got;
 }

@@ -2,31 +2,15 @@
 // The HTTP client of a fetch-all worker: a libcurl handle kept for all of the
 // worker's requests, so that connections to the same site are reused. It asks
 // with HEAD, and once more with GET when a server refuses HEAD.
+#include "web/head_result.h"
+#include "web/net_failure.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <atomic>
 #include <optional>
-
-struct HeadResult {
-    enum Kind {
-        Success,        // the final status was 2xx
-        StatusFailure,  // any other final status; statusLine holds it
-        OtherFailure,   // no answer that counts: refused, malformed, bad TLS, scheme not http(s), aborted...
-    };
-    Kind kind = OtherFailure;
-    // The final status line as received, without its line end ("HTTP/1.1 404 Not Found").
-    QString statusLine;
-    int status = 0;       // its status code; 0 without an answer
-    bool viaGet = false;  // the verdict came from the GET asked after HEAD was refused
-    // Last-Modified in UTC, when the answer had a readable one.
-    std::optional<QDateTime> lastModified;
-    // Location of a 3xx answer, made absolute against the address asked.
-    QString location;
-    // Retry-After in seconds from the answer's arrival, when it had a usable
-    // one (a date already past gives 0).
-    std::optional<qint64> retryAfterSeconds;
-};
+#include <utility>
 
 class HeadClient {
 public:
@@ -44,6 +28,9 @@ public:
     // While *flag is true, a request in progress ends at once as a failure;
     // the program sets it at exit so that no worker keeps it waiting.
     void setAbortFlag(const std::atomic<bool>* flag) { abort_ = flag; }
+    // Who is asked whether a name that would not resolve exists at all
+    // (the system resolver unless set; tests give their own).
+    void setNameLookup(NameLookup lookup) { lookup_ = std::move(lookup); }
 
     // Sends HEAD to url exactly as given. A HEAD answered 405 or 501 is asked
     // once more with GET, whose answer is the result; its body is never read.
@@ -56,11 +43,16 @@ private:
     // One request; false when it gave no complete header.
     bool request(bool get, long timeoutMs);
     HeadResult resultOf(const QByteArray& address) const;
+    // Why the last request got no answer.
+    HeadResult failureOf(const QByteArray& address) const;
     int perform();
 
     void* easy_ = nullptr;   // CURL*
     void* multi_ = nullptr;  // CURLM*: lets a waiting request notice the abort flag
     const std::atomic<bool>* abort_ = nullptr;
+    NameLookup lookup_ = systemNameLookup;
+    int lastCode_ = 0;           // the last request's CURLcode
+    char errorText_[256] = {};   // libcurl's words for it (CURL_ERROR_SIZE)
     long timeoutMs_ = 0;
     QByteArray caFile_;
     // The last response's header, as the header callback sees it.
@@ -68,6 +60,7 @@ private:
     QByteArray lastModified_;      // the first Last-Modified value, if any
     QByteArray location_;          // the first Location value, if any
     QByteArray retryAfter_;        // the first Retry-After value, if any
+    bool challenge_ = false;       // cf-mitigated: challenge
     qsizetype headerBytes_ = 0;    // all header bytes of this request
     bool headerComplete_ = false;  // the final answer's closing empty line arrived
     bool stopAtHeader_ = false;    // GET: end the transfer once the final header is in

@@ -21,15 +21,6 @@ QString localTime(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy/MM/dd HH:mm");
 }
 
-// Entries by FilePath relative to the Favorites folder.
-std::map<QString, Entry> entriesByFile(const TSM& store, const QString& favorites)
-{
-    std::map<QString, Entry> entries;
-    for (int e = 0; e < store.entryCount(); ++e)
-        entries[QDir(favorites).relativeFilePath(store.field(e, field::FilePath))] = store.entry(e);
-    return entries;
-}
-
 TEST(ImportBookmarksTest, ABrowsersExportBecomesShortcutsAndEntries)
 {
     CliFolder folder;

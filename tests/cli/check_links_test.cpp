@@ -122,8 +122,24 @@ TEST(CheckLinksTest, EveryOutcomeIsWrittenWithTheWindowsTexts)
                                           "  原因不明のｴﾗｰ: 5\n"
                                           "エラーのサイト: 9\n"
                                           "移転したサイト: 1\n"
-                                          "  moved: %1 → %2\n")
-                               .arg(url("/moved"), url("/dated")));
+                                          "  moved: %1 → %2\n"
+                                          "判定:\n"
+                                          "  alive: 4\n"
+                                          "  moved: 1\n"
+                                          "  moved-home: 0\n"
+                                          "  blocked: 0\n"
+                                          "  throttled: 0\n"
+                                          "  server-error: 0\n"
+                                          "  timeout: 2\n"
+                                          "  unreachable: 1\n"
+                                          "  tls: 0\n"
+                                          "  no-such-host: 0\n"
+                                          "  gone: 1\n"
+                                          "  other: 2\n"
+                                          "リンク切れ (確定): 0\n"
+                                          "リンク切れの疑い: 1\n"
+                                          "  missing: %3 (HTTP/1.1 404 Not Found)\n")
+                               .arg(url("/moved"), url("/dated"), url("/missing")));
         // Not a terminal: plain progress lines, the last one complete.
         EXPECT_TRUE(run.err.endsWith(QStringLiteral("全取得 11/11\n"))) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains('\r'));
@@ -170,7 +186,7 @@ TEST(CheckLinksTest, MovedSitesAreListedWithTheirNewAddresses)
     for (const char* code : {"301", "302", "307", "308"})
         expected << QStringLiteral("  site%1: %2 → %3")
                         .arg(code, url(std::string("/") + code), url(std::string("/new/") + code));
-    EXPECT_TRUE(run.out.endsWith(expected.join('\n') + '\n')) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(expected.join('\n') + QStringLiteral("\n判定:\n"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("エラーのサイト: 6\n"))) << run.out.toStdString();
 }
 
@@ -378,18 +394,19 @@ TEST(CheckLinksTest, HostileServersEndWithinTheLimits)
     EXPECT_LT(server.fillerSent(), 32LL << 20);
 }
 
-// The report's fields after the millisecond column has been checked and
-// replaced by "ms".
+// The report's fields after the millisecond column (before the last two,
+// verdict and dead) has been checked and replaced by "ms".
 QStringList reportLines(const QString& report)
 {
     QStringList lines = report.split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.takeLast(), QString());  // every line ends with CR LF
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype comma = lines[i].lastIndexOf(',');
+        const qsizetype tail = lines[i].lastIndexOf(',', lines[i].lastIndexOf(',') - 1);
+        const qsizetype comma = lines[i].lastIndexOf(',', tail - 1);
         bool number = false;
-        lines[i].mid(comma + 1).toLongLong(&number);
+        lines[i].mid(comma + 1, tail - comma - 1).toLongLong(&number);
         EXPECT_TRUE(number) << lines[i].toStdString();
-        lines[i] = lines[i].left(comma + 1) + QStringLiteral("ms");
+        lines[i] = lines[i].left(comma + 1) + QStringLiteral("ms") + lines[i].mid(tail);
     }
     return lines;
 }
@@ -411,15 +428,15 @@ TEST(CheckLinksTest, ReportHasALinePerCheckedEntry)
     };
     entries[0][field::Folder] = QStringLiteral("フォルダ");
     folder.writeStore(entries);
-    const QString header = QStringLiteral("title,url,folder,updated,status,method,location,ms");
+    const QString header = QStringLiteral("title,url,folder,updated,status,method,location,ms,verdict,dead");
     const QStringList expected = {
         header,
-        QStringLiteral("\"Site, \"\"quoted\"\"\",%1,フォルダ,%2,200,HEAD,,ms").arg(url("/dated"), dated()),
-        QStringLiteral("日付なし,%1,,原因不明のｴﾗｰ,200,HEAD,,ms").arg(url("/nodate")),
-        QStringLiteral("missing,%1,,HTTP/1.1 404 Not Found,404,HEAD,,ms").arg(url("/missing")),
-        QStringLiteral("moved,%1,,HTTP/1.1 301 Moved Permanently,301,HEAD,%2,ms").arg(url("/moved"), url("/dated")),
-        QStringLiteral("refused,%1,,原因不明のｴﾗｰ,,HEAD,,ms").arg(refused),
-        QStringLiteral("no-head,%1,,%2,200,GET,,ms").arg(url("/no-head"), dated()),
+        QStringLiteral("\"Site, \"\"quoted\"\"\",%1,フォルダ,%2,200,HEAD,,ms,alive,").arg(url("/dated"), dated()),
+        QStringLiteral("日付なし,%1,,原因不明のｴﾗｰ,200,HEAD,,ms,alive,").arg(url("/nodate")),
+        QStringLiteral("missing,%1,,HTTP/1.1 404 Not Found,404,HEAD,,ms,gone,suspect").arg(url("/missing")),
+        QStringLiteral("moved,%1,,HTTP/1.1 301 Moved Permanently,301,HEAD,%2,ms,moved,").arg(url("/moved"), url("/dated")),
+        QStringLiteral("refused,%1,,原因不明のｴﾗｰ,,HEAD,,ms,unreachable,").arg(refused),
+        QStringLiteral("no-head,%1,,%2,200,GET,,ms,alive,").arg(url("/no-head"), dated()),
     };
 
     const QString file = folder.dir.filePath(QStringLiteral("report.csv"));

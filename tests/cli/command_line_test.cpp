@@ -42,6 +42,11 @@ TEST(CommandLineTest, OptionsAndTheirValues)
     const CommandLine exportLine = parseCommandLine({"vuvure", "--export-bookmarks", "out.html"});
     EXPECT_EQ(exportLine.action, CommandLine::ExportBookmarks);
     EXPECT_EQ(exportLine.file, "out.html");
+
+    EXPECT_EQ(parseCommandLine({"vuvure", "--list-browsers"}).action, CommandLine::ListBrowsers);
+    const CommandLine browser = parseCommandLine({"vuvure", "--import-browser", "firefox:default-release"});
+    EXPECT_EQ(browser.action, CommandLine::ImportBrowser);
+    EXPECT_EQ(browser.file, "firefox:default-release");
 }
 
 TEST(CommandLineTest, HelpAndVersionPrintAndSucceed)
@@ -52,8 +57,9 @@ TEST(CommandLineTest, HelpAndVersionPrintAndSucceed)
         EXPECT_EQ(run.code, 0);
         EXPECT_TRUE(run.err.isEmpty());
         for (const char* name :
-             {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--check-links", "--workers <N>",
-              "--per-host <N>", "--timeout <S>", "--mark-failed", "--report <FILE>", "--duplicates", "--version"})
+             {"--import-bookmarks <FILE>", "--export-bookmarks <FILE>", "--list-browsers",
+              "--import-browser <NAME|NAME:PROFILE|PATH>", "--check-links", "--workers <N>", "--per-host <N>",
+              "--timeout <S>", "--mark-failed", "--report <FILE>", "--duplicates", "--version"})
             EXPECT_TRUE(run.out.contains(QLatin1String(name))) << name;
     }
     for (const char* option : {"--version", "-v"}) {
@@ -119,6 +125,11 @@ TEST(CommandLineTest, UsageErrorsNameTheFaultAndExitWithTwo)
         {{"--import-bookmarks"}, "--import-bookmarks"},
         {{"--export-bookmarks"}, "--export-bookmarks"},
         {{"--import-bookmarks", ""}, "--import-bookmarks"},
+        {{"--import-browser"}, "--import-browser"},
+        {{"--import-browser", ""}, "--import-browser"},
+        {{"--import-browser", "firefox", "--import-browser", "chrome"}, "--import-browser"},
+        {{"--list-browsers", "--import-browser", "firefox"}, "--list-browsers"},
+        {{"--list-browsers", "--workers", "2"}, "--workers"},
         {{"--check-links", "--workers"}, "--workers"},
         {{"--check-links", "--workers", "0"}, "--workers"},
         {{"--check-links", "--workers", "17"}, "--workers"},

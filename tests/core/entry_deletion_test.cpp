@@ -116,6 +116,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         dataFile = dir.filePath(QStringLiteral("mizuoidata.txt"));
+        data = std::make_unique<DataFile>(dataFile);
         root = dir.filePath(QStringLiteral("Favorites"));
         ASSERT_TRUE(QDir().mkpath(root));
     }
@@ -131,6 +132,7 @@ protected:
 
     QTemporaryDir dir;
     QString dataFile;
+    std::unique_ptr<DataFile> data;
     QString root;
     TSM store;
     ListModel rows;
@@ -142,7 +144,7 @@ TEST_F(EntryDeletion, RemovesExactlyTheSelectedRowsAndTheirEntriesAndSaves)
         store.appendEntry(entryOf(QStringLiteral("t%1").arg(k), root + QStringLiteral("/%1.url").arg(k)));
     showAll(store, rows);
 
-    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {2, 5, 7}, dataFile);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {2, 5, 7}, *data);
     EXPECT_EQ(outcome.rowsRemoved, 3);
     EXPECT_EQ(outcome.entriesRemoved, 3);
     EXPECT_EQ(outcome.filesDeleted + outcome.filesFailed, 0);
@@ -160,7 +162,7 @@ TEST_F(EntryDeletion, RowsWithoutEntriesGoFromTheListAndTheFileIsStillSaved)
     shown.setRows({ListRow{entryOf(QStringLiteral("ghost"), root + QStringLiteral("/ghost.url")), 1},
                    ListRow{store.entry(0), 2}});
     ASSERT_FALSE(QFileInfo::exists(dataFile));
-    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, shown, {0}, dataFile);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, shown, {0}, *data);
     EXPECT_EQ(outcome.rowsRemoved, 1);
     EXPECT_EQ(outcome.entriesRemoved, 0);
     EXPECT_EQ(titlesOf(shown), QStringList{QStringLiteral("kept")});
@@ -173,7 +175,7 @@ TEST_F(EntryDeletion, DifferentCaseTwinsTheRowOfEitherRemovesTheFirst)
     store.appendEntry(entryOf(QStringLiteral("first"), root + QStringLiteral("/News.url")));
     store.appendEntry(entryOf(QStringLiteral("second"), root + QStringLiteral("/NEWS.URL")));
     showAll(store, rows);
-    edit::deleteEntries(store, rows, {1}, dataFile);
+    edit::deleteEntries(store, rows, {1}, *data);
     EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("second")});
     EXPECT_EQ(titlesOf(rows), QStringList{QStringLiteral("first")});
 
@@ -183,7 +185,7 @@ TEST_F(EntryDeletion, DifferentCaseTwinsTheRowOfEitherRemovesTheFirst)
     store.appendEntry(entryOf(QStringLiteral("second"), root + QStringLiteral("/NEWS.URL")));
     store.appendEntry(entryOf(QStringLiteral("other"), root + QStringLiteral("/other.url")));
     showAll(store, rows);
-    edit::deleteEntries(store, rows, {0, 1}, dataFile);
+    edit::deleteEntries(store, rows, {0, 1}, *data);
     EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("other")});
 }
 
@@ -207,7 +209,7 @@ TEST_F(EntryDeletion, DeletesFilesReportingFailuresUntilSwitchedOff)
         return title == QStringLiteral("C");  // "これ以降、この画面を表示しない" ticked at C
     };
     // Visited bottom-up: D, C (outside: refused), B; E is not selected.
-    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {0, 1, 2, 3}, dataFile, files);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {0, 1, 2, 3}, *data, files);
     EXPECT_EQ(reports, (QStringList{QStringLiteral("D"), QStringLiteral("C")}));
     EXPECT_EQ(outcome.filesDeleted, 1);
     EXPECT_EQ(outcome.filesFailed, 3);
@@ -230,7 +232,7 @@ TEST_F(EntryDeletion, WithoutTheFileOptionNoFileIsTouched)
         ADD_FAILURE() << "a report without the file option";
         return false;
     };
-    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {0}, dataFile, files);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {0}, *data, files);
     EXPECT_EQ(outcome.filesDeleted, 0);
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_EQ(store.entryCount(), 0);
@@ -305,7 +307,7 @@ TEST_F(EntryEdits, TitleChangeWritesEntryRowAndFileOrNothing)
 
     for (const QString& title : {QStringLiteral("新しい名前"), QStringLiteral("新しい名前"), QString()}) {
         QFile::remove(dataFile);
-        ASSERT_TRUE(edit::changeEntryTitle(store, rows, 0, title, dataFile));
+        ASSERT_TRUE(edit::changeEntryTitle(store, rows, 0, title, *data));
         EXPECT_EQ(store.field(0, field::Title), title);
         EXPECT_EQ(rows.row(0).fields[field::Title], title);
         EXPECT_EQ(rows.row(0).id, 100u);
@@ -316,7 +318,7 @@ TEST_F(EntryEdits, TitleChangeWritesEntryRowAndFileOrNothing)
     ListModel ghost;
     ghost.setRows({ListRow{entryOf(QStringLiteral("ghost"), root + QStringLiteral("/ghost.url")), 7}});
     QFile::remove(dataFile);
-    EXPECT_FALSE(edit::changeEntryTitle(store, ghost, 0, QStringLiteral("x"), dataFile));
+    EXPECT_FALSE(edit::changeEntryTitle(store, ghost, 0, QStringLiteral("x"), *data));
     EXPECT_EQ(ghost.row(0).fields[field::Title], QStringLiteral("ghost"));
     EXPECT_FALSE(QFileInfo::exists(dataFile));
 }
@@ -336,7 +338,7 @@ TEST_F(EntryEdits, MoveIntoTheRootAndTwoLevelsDownUpdatesEntryRowAndFile)
     store.appendEntry(entryOf(QStringLiteral("n"), start, QStringLiteral("Links")));
     showAll(store, rows);
 
-    ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, root, root, dataFile));
+    ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, root, root, *data));
     EXPECT_EQ(store.field(1, field::FilePath), root + QStringLiteral("/n.url"));
     EXPECT_EQ(store.field(1, field::Folder), QString());
     EXPECT_EQ(rows.row(1).fields[field::FilePath], root + QStringLiteral("/n.url"));
@@ -345,7 +347,7 @@ TEST_F(EntryEdits, MoveIntoTheRootAndTwoLevelsDownUpdatesEntryRowAndFile)
     EXPECT_EQ(dataFileLines(dataFile), store.lines());
 
     const QString deep = root + QStringLiteral("/Tools/Deep");
-    ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, deep, root, dataFile));
+    ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, deep, root, *data));
     EXPECT_EQ(store.field(1, field::FilePath), deep + QStringLiteral("/n.url"));
     EXPECT_EQ(store.field(1, field::Folder), QStringLiteral("Deep"));
     EXPECT_EQ(rows.row(1).fields[field::Folder], QStringLiteral("Deep"));
@@ -363,8 +365,8 @@ TEST_F(EntryEdits, RefusedMovesChangeNothing)
     showAll(store, rows);
     const QStringList lines = store.lines();
 
-    EXPECT_FALSE(edit::moveEntryFile(store, rows, 0, 0, root + QStringLiteral("/Links"), root, dataFile));
-    EXPECT_FALSE(edit::moveEntryFile(store, rows, 1, 1, root + QStringLiteral("/Links"), root, dataFile));
+    EXPECT_FALSE(edit::moveEntryFile(store, rows, 0, 0, root + QStringLiteral("/Links"), root, *data));
+    EXPECT_FALSE(edit::moveEntryFile(store, rows, 1, 1, root + QStringLiteral("/Links"), root, *data));
     EXPECT_EQ(store.lines(), lines);
     EXPECT_EQ(rows.row(0).fields[field::FilePath], mine);
     EXPECT_EQ(rows.row(1).fields[field::Folder], QStringLiteral("Old"));

@@ -12,6 +12,8 @@
 #include "platform/autostart.h"
 #include "store/ini_file.h"
 #include "store/tsm.h"
+#include "web/link_history.h"
+#include "web/shortcut_address.h"
 #include "support/full_volume.h"
 #include "support/test_files.h"
 
@@ -117,6 +119,22 @@ const std::vector<WriteCase>& writeCases()
                  store.appendEntry(makeEntry(QStringLiteral("entry%1").arg(i), QStringLiteral("/f/%1.url").arg(i)));
              return messageOf([&] { saveDataFile(store, root + "/mizuoidata.txt"); });
          }},
+        {"link history", QStringLiteral("linkhistory.txt"),
+         [](const QString& root) {
+             LinkHistory history;
+             for (int i = 0; i < 100; ++i)
+                 history.record(QStringLiteral("https://example.jp/%1").arg(i), {1700000000, Lane::Gone, 404, {}, {}});
+             return messageOf([&] { saveLinkHistory(history, root + "/linkhistory.txt"); });
+         }},
+        {"shortcut of an address change", QStringLiteral("Favorites/朝刊.url"),
+         [](const QString& root) {
+             TSM store;
+             Entry entry = makeEntry(QStringLiteral("朝刊"), root + "/Favorites/朝刊.url");
+             entry[field::Url] = QStringLiteral("https://example.jp/");
+             store.appendEntry(entry);
+             return messageOf([&] { changeEntryAddress(store, 0, QStringLiteral("https://example.jp/new")); });
+         },
+         false},
         {"settings file", QStringLiteral("vuvure.ini"),
          [](const QString& root) {
              return messageOf([&] {

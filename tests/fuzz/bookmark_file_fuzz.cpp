@@ -4,11 +4,12 @@
 // are checked too: never a separator, a leading dot, "." or "..", and never
 // more than 255 bytes. Address and undefined-behaviour sanitizers catch any
 // read past the input.
+#include "link_keys.h"
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/shortcut_writer.h"
+#include "fuzz_targets.h"
+#include "scratch_folder.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -20,28 +21,17 @@ void checkName(const QString& name)
         std::abort();
 }
 
-QStringList keysOf(const std::vector<BookmarkLink>& links)
-{
-    QStringList keys;
-    for (const BookmarkLink& link : links) {
-        keys << link.folders.join(QChar(1)) + QChar(2) + link.title + QChar(2) + link.url + QChar(2) +
-                    QString::number(link.added.isValid() ? link.added.toSecsSinceEpoch() : -1) + QChar(2) +
-                    QString::number(link.modified.isValid() ? link.modified.toSecsSinceEpoch() : -1);
-    }
-    keys.sort();
-    return keys;
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+QByteArray fuzzBookmarkFile(QByteArrayView input, const QString& folder)
 {
+    const QString path = scratchFile(folder, QStringLiteral("bookmarks.html"), input);
     QString error;
-    const auto file = readBookmarkFile(QByteArrayView(data, qsizetype(size)), &error);
+    const auto file = readBookmarkFile(readFileBytes(path), &error);
     if (!file) {
         if (error.isEmpty())
             std::abort();  // refused without a reason
-        return 0;
+        return error.toUtf8();
     }
     for (const BookmarkLink& link : file->links) {
         if (link.folders.size() > kMaxBookmarkDepth)
@@ -50,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& folder : link.folders)
             checkName(safeFileName(folder, QStringLiteral("f")));
     }
-    const auto again = readBookmarkFile(writeBookmarkFile(file->links));
+    const QString written = scratchFile(folder, QStringLiteral("written.html"), writeBookmarkFile(file->links));
+    const auto again = readBookmarkFile(readFileBytes(written));
     if (!again || again->truncated || again->links.size() != file->links.size())
         std::abort();  // what was read does not write back
     // A folder's links are written together, so the order may change; the
     // links themselves may not.
     if (keysOf(file->links) != keysOf(again->links))
         std::abort();
-    return 0;
+    return readFileBytes(written);
 }

@@ -3,28 +3,30 @@
 // reads again and writes the same bytes. Address and undefined-behaviour
 // sanitizers catch any read past the input.
 #include "colors/color_file.h"
+#include "fuzz_targets.h"
+#include "scratch_folder.h"
 #include "platform/app_error.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+QByteArray fuzzColourFile(QByteArrayView input, const QString& folder)
 {
+    const QString path = scratchFile(folder, QStringLiteral("mzclor.dat"), input);
     QString error;
-    const auto state = decodeColorFile(QByteArrayView(data, qsizetype(size)), &error);
+    const auto state = decodeColorFile(readFileBytes(path), &error);
     if (!state) {
         if (error.isEmpty())
             std::abort();  // refused without a reason
-        return 0;
+        return error.toUtf8();
     }
     try {
-        const QByteArray written = encodeColorFile(*state);
+        SaveColorFile(path, *state);
+        const QByteArray written = readFileBytes(path);
         const auto again = decodeColorFile(written);
         if (!again || encodeColorFile(*again) != written)
             std::abort();  // what was read does not write back
+        return written;
     } catch (const AppError&) {
         std::abort();  // a file that reads could not be written back
     }
-    return 0;
 }

@@ -3,12 +3,11 @@
 // lines as the plain text reader; and what was loaded, saved and loaded
 // again is the same, a line the code page cannot hold aside, whose saved
 // form then stays as it is from the first save on.
+#include "fuzz_targets.h"
 #include "scratch_folder.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -21,10 +20,9 @@ QByteArray savedBytes(const TSM& store, const QString& path)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+QByteArray fuzzDataFile(QByteArrayView bytes, const QString& folder)
 {
-    const QByteArrayView bytes(data, qsizetype(size));
-    const QString path = scratchFile(QStringLiteral("mizuoidata.txt"), bytes);
+    const QString path = scratchFile(folder, QStringLiteral("mizuoidata.txt"), bytes);
     TSM store;
     loadDataFile(store, path);
     const QStringList read = store.lines();
@@ -45,5 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         held = held && ansiHolds(line);
     if (held ? again.lines() != read : savedBytes(again, path) != saved)
         std::abort();  // what was saved does not load back
-    return 0;
+    return saved;
 }

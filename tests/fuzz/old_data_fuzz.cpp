@@ -4,11 +4,10 @@
 // order (or nothing when there is no whole entry), which the store takes
 // and which save and load again unchanged.
 #include "migrate/old_data.h"
+#include "fuzz_targets.h"
 #include "scratch_folder.h"
 #include "store/tsm.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -43,26 +42,25 @@ bool convertedAsTold(const OldData& old, const ConvertedOldData& converted)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+QByteArray fuzzOldData(QByteArrayView bytes, const QString& folder)
 {
-    const QByteArrayView bytes(data, qsizetype(size));
     const qsizetype nul = bytes.indexOf('\0');
-    scratchFile(QStringLiteral("mizuoidata.txt"), nul < 0 ? bytes : bytes.first(nul));
-    scratchFile(QStringLiteral("vuvure.ini"), nul < 0 ? QByteArrayView() : bytes.sliced(nul + 1));
-    const OldData old = readOldData(scratchFolder());
+    scratchFile(folder, QStringLiteral("mizuoidata.txt"), nul < 0 ? bytes : bytes.first(nul));
+    scratchFile(folder, QStringLiteral("vuvure.ini"), nul < 0 ? QByteArrayView() : bytes.sliced(nul + 1));
+    const OldData old = readOldData(folder);
     const auto converted = convertOldData(old, kColor);
     if (!converted) {
         const int needed = old.recordLength == field::Count ? qMax(1, old.recordLength) : 8;
         if (old.lines.size() >= qMax(needed, old.recordLength))
             std::abort();  // whole entries were there
-        return 0;
+        return QByteArray::number(old.recordLength) + " " + QByteArray::number(old.lines.size());
     }
     if (!convertedAsTold(old, *converted))
         std::abort();
 
     TSM store;
     store.assignLines(converted->lines);
-    const QString path = scratchFolder() + QStringLiteral("/converted.txt");
+    const QString path = folder + QStringLiteral("/converted.txt");
     saveDataFile(store, path);
     TSM again;
     loadDataFile(again, path);
@@ -71,5 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         held = held && ansiHolds(line);
     if (held && again.lines() != converted->lines)
         std::abort();  // the converted entries do not save and load back
-    return 0;
+    return readFileBytes(path);
 }

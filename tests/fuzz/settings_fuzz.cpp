@@ -3,12 +3,11 @@
 // written back in the same encoding; what is read again is the same, a text
 // the encoding cannot hold aside, whose written form then stays as it is.
 // A key written through the file's own calls reads back with its value.
+#include "fuzz_targets.h"
 #include "scratch_folder.h"
 #include "platform/app_error.h"
 #include "store/ini_file.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -31,10 +30,9 @@ QString valueFrom(const QStringList& lines)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+QByteArray fuzzSettings(QByteArrayView bytes, const QString& folder)
 {
-    const QByteArrayView bytes(data, qsizetype(size));
-    const QString path = scratchFile(QStringLiteral("vuvure.ini"), bytes);
+    const QString path = scratchFile(folder, QStringLiteral("vuvure.ini"), bytes);
     try {
         IniFile ini(path);
         const QStringList read = ini.toLines();
@@ -54,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const QString value = valueFrom(decodeText(bytes).lines);
         if (!encodingHolds({value}, ini.encoding()))
-            return 0;
+            return written;
         again.writeString(QStringLiteral("OPT"), QStringLiteral("FuzzKey"), value);
         again.UpdateFile();
         const IniFile third(path);
         if (third.readString(QStringLiteral("OPT"), QStringLiteral("FuzzKey"), QStringLiteral("(none)")) != value)
             std::abort();  // a written key does not read back
+        return written + '\0' + readFileBytes(path);
     } catch (const AppError&) {
         // Only a value with a line break or NUL may be refused; the last
         // line of decoded text has neither.
         std::abort();
     }
-    return 0;
 }

@@ -2,6 +2,7 @@
 #include "app/tf_main.h"
 #include "platform/launcher.h"
 #include "store/ini_file.h"
+#include "support/recording_launcher.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 #include "widgets/tab_strip.h"
@@ -18,25 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingLauncher : public Launcher {
-public:
-    RecordingLauncher() { platform::setLauncher(this); }
-    ~RecordingLauncher() override { platform::setLauncher(nullptr); }
-    bool openAddress(const QUrl& address) override
-    {
-        // What reaches the desktop's opener: the address in its encoded form.
-        opened << QString::fromUtf8(address.toEncoded());
-        return true;
-    }
-    bool startProgram(const QString& program, const QString& argument) override
-    {
-        started << program + QStringLiteral(" | ") + argument;
-        return true;
-    }
-    QStringList opened;
-    QStringList started;
-};
 
 const QString kImportQuestion = QStringLiteral(
     "現在ご利用中(ログオン中)のユーザー様の\r\n\r\nMS-インターネットエクスプローラ(TM)の　お気に入り\r\n\r\nを取り込みますか？\r\n");

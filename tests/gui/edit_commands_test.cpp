@@ -544,7 +544,7 @@ private slots:
         QTest::newRow("a new title, kept in its place although it sorts first")
             << QList<int>{6} << false << true << QStringLiteral("  ああ新しい ") << true;
         QTest::newRow("an empty title") << QList<int>{6} << false << true << QString() << true;
-        QTest::newRow("unchanged text accepted is still saved")
+        QTest::newRow("unchanged text accepted: the same bytes, not written again")
             << QList<int>{6} << false << true << QStringLiteral("t6") << true;
         QTest::newRow("cancelled") << QList<int>{6} << false << false << QStringLiteral("捨てる") << false;
         QTest::newRow("a row without an entry") << QList<int>{6} << true << true << QStringLiteral("x") << false;
@@ -585,7 +585,9 @@ private slots:
         QCOMPARE(w->rows().row(6).fields[field::Title], title);
         QCOMPARE(w->rows().rowCount(), 10);
         QCOMPARE(w->selectedRows(), std::vector<int>(selection.begin(), selection.end()));
-        QCOMPARE(dataFileWritten(), changed);
+        // A save that would write the bytes already there writes nothing
+        // (and so keeps no backup of the same version).
+        QCOMPARE(dataFileWritten(), changed && title != QStringLiteral("t6"));
         if (!entryGone) {
             QCOMPARE(w->store().field(6, field::Title), title);
             QCOMPARE(savedStore().field(6, field::Title), title);

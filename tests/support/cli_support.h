@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <map>
 #include <memory>
 
 struct CliRun {
@@ -38,6 +39,8 @@ public:
         return {true, user, dir.filePath(QStringLiteral("share/")), dir.filePath(QStringLiteral("lib/"))};
     }
     QString favorites() const { return dir.filePath(QStringLiteral("Favorites")); }
+    // The home folder the browsers' profiles are looked for in.
+    QString home() const { return dir.filePath(QStringLiteral("home")); }
     QString dataFile() const { return QDir(userDir()).filePath(QStringLiteral("mizuoidata.txt")); }
 
     void writeStore(const QList<Entry>& entries) const
@@ -62,6 +65,8 @@ public:
         env.files = files();
         env.favorites = favorites();
         env.stop = stop ? stop : &never;
+        env.clock = clock;
+        env.browsers = {dir.filePath(QStringLiteral("home")), {}};
         CliRun result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
@@ -83,4 +88,14 @@ public:
 
     QTemporaryDir dir;
     bool installed = false;
+    OwnFile::Clock clock;  // the jobs' time; none: the system's
 };
+
+// The entries of store by FilePath relative to the Favorites folder.
+inline std::map<QString, Entry> entriesByFile(const TSM& store, const QString& favorites)
+{
+    std::map<QString, Entry> entries;
+    for (int e = 0; e < store.entryCount(); ++e)
+        entries[QDir(favorites).relativeFilePath(store.field(e, field::FilePath))] = store.entry(e);
+    return entries;
+}

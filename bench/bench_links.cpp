@@ -1,0 +1,66 @@
+// The link history at 100,000 addresses with two results each: loading it
+// from its file and saving it whole, and the verdicts, which must cost
+// nothing next to a request.
+#include "web/link_history.h"
+#include "web/link_verdict.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kAddresses = 100'000;
+
+LinkHistory bigHistory()
+{
+    LinkHistory history;
+    for (int i = 0; i < kAddresses; ++i) {
+        const QString address = QStringLiteral("https://site%1.example.jp/path/to/page%2.html").arg(i % 1000).arg(i);
+        history.record(address, {1'700'000'000, Lane::Gone, 404, {}, QStringLiteral("HTTP/1.1 404 Not Found")});
+        history.record(address, {1'700'090'000, i % 3 ? Lane::Alive : Lane::Moved, i % 3 ? 200 : 301,
+                                 i % 3 ? QString() : address + QStringLiteral("/new"),
+                                 QStringLiteral("HTTP/1.1 200 OK")});
+    }
+    return history;
+}
+
+void BM_LinkHistoryLoad(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("linkhistory.txt"));
+    saveLinkHistory(bigHistory(), path);
+    for (auto _ : state) {
+        const LoadedHistory loaded = loadLinkHistory(path, QDateTime::currentDateTime());
+        if (loaded.history.addressCount() != kAddresses)
+            state.SkipWithError("the history did not read back");
+    }
+}
+
+void BM_LinkHistorySave(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("linkhistory.txt"));
+    const LinkHistory history = bigHistory();
+    for (auto _ : state)
+        saveLinkHistory(history, path);
+}
+
+void BM_Verdict(benchmark::State& state)
+{
+    HeadResult moved;
+    moved.kind = HeadResult::StatusFailure;
+    moved.status = 301;
+    moved.statusLine = QStringLiteral("HTTP/1.1 301 Moved Permanently");
+    moved.location = QStringLiteral("https://www.example.jp/");
+    const QString asked = QStringLiteral("http://example.jp/old/page.html");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(verdictOf(asked, moved));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LinkHistoryLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_LinkHistorySave)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Verdict)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,448 @@
+#include "bookmarks/browser_bookmarks.h"
+#include "store/file_access.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString kPlaces = QStringLiteral("places.sqlite");
+const QString kChromiumBookmarks = QStringLiteral("Bookmarks");
+
+// The largest places.sqlite copied: profiles with years of history are a
+// few hundred megabytes.
+constexpr qint64 kMaxPlacesBytes = 4LL * 1024 * 1024 * 1024;
+// The largest Bookmarks file read: 100,000 bookmarks take about 40 MB.
+constexpr qint64 kMaxChromiumBytes = 512LL * 1024 * 1024;
+
+// Seconds since 1970 in UTC; invalid for none, and for times no browser
+// writes (before 1970 or beyond the year 5000).
+QDateTime timeOfSeconds(qint64 seconds)
+{
+    if (seconds <= 0 || seconds > 100'000'000'000)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+// Links below folders nested deeper than kMaxBookmarkDepth are counted,
+// not kept, as the bookmark file reader does.
+void addLink(BookmarkFile& file, BookmarkLink link)
+{
+    if (link.folders.size() > kMaxBookmarkDepth)
+        ++file.tooDeep;
+    else
+        file.links.push_back(std::move(link));
+}
+
+// ---- Firefox ----
+
+struct Place {
+    qint64 id = 0;
+    qint64 parent = 0;
+    int type = 0;  // 1 bookmark, 2 folder, 3 separator
+    QString title;
+    qint64 added = 0;     // microseconds since 1970
+    qint64 modified = 0;  // microseconds since 1970
+    QString guid;
+    QString url;
+};
+
+constexpr int kBookmark = 1;
+constexpr int kFolder = 2;
+constexpr int kSeparator = 3;
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+QString textOf(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+// Copies from into to, refusing what is not a plain file or is too large.
+// Empty on success, else the reason.
+QString copyPlainFile(const QString& from, const QString& to)
+{
+    if (!QFileInfo(from).isFile())
+        return QStringLiteral("通常のファイルではありません");
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return target.errorString();
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = source.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return source.errorString();
+        if (n == 0)
+            break;
+        total += n;
+        if (total > kMaxPlacesBytes)
+            return QStringLiteral("大きすぎます");
+        if (target.write(buffer.constData(), n) != n)
+            return target.errorString();
+    }
+    if (!target.flush())
+        return target.errorString();
+    return {};
+}
+
+// Every row of moz_bookmarks with its address, children in their order.
+// Empty on success, else SQLite's reason.
+QString readPlaces(const QString& database, std::vector<Place>& places, bool* unknownLayout)
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(database).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    if (opened != SQLITE_OK)
+        return QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+    auto prepare = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db.get(), sql, -1, &statement, nullptr);
+        return std::unique_ptr<sqlite3_stmt, StatementFinalizer>(statement);
+    };
+
+    // Reading the schema tells a damaged file or no database from one of
+    // another program.
+    auto tables = prepare(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+        "('moz_bookmarks', 'moz_places')");
+    if (!tables || sqlite3_step(tables.get()) != SQLITE_ROW)
+        return QString::fromUtf8(sqlite3_errmsg(db.get()));
+    if (sqlite3_column_int(tables.get(), 0) != 2) {
+        *unknownLayout = true;
+        return QStringLiteral("moz_bookmarks と moz_places がありません");
+    }
+
+    auto rows = prepare(
+        "SELECT b.id, b.parent, b.type, b.title, b.dateAdded, b.lastModified, b.guid, p.url "
+        "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position, b.id");
+    if (!rows) {
+        *unknownLayout = true;
+        return QString::fromUtf8(sqlite3_errmsg(db.get()));
+    }
+    int step;
+    while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        Place place;
+        place.id = sqlite3_column_int64(rows.get(), 0);
+        place.parent = sqlite3_column_int64(rows.get(), 1);
+        place.type = sqlite3_column_int(rows.get(), 2);
+        place.title = textOf(rows.get(), 3);
+        place.added = sqlite3_column_int64(rows.get(), 4);
+        place.modified = sqlite3_column_int64(rows.get(), 5);
+        place.guid = textOf(rows.get(), 6);
+        place.url = textOf(rows.get(), 7);
+        places.push_back(std::move(place));
+    }
+    if (step != SQLITE_DONE)
+        return QString::fromUtf8(sqlite3_errmsg(db.get()));
+    return {};
+}
+
+// Where the roots go: the menu's contents at the top, then the toolbar, the
+// other and the mobile bookmarks, as Firefox's export lays them out; a root
+// of a later version as a folder of its own name after them.
+int rankOfRoot(const QString& guid)
+{
+    static const QStringList order = {QStringLiteral("menu________"), QStringLiteral("toolbar_____"),
+                                      QStringLiteral("unfiled_____"), QStringLiteral("mobile______")};
+    const int rank = int(order.indexOf(guid));
+    return rank < 0 ? int(order.size()) : rank;
+}
+
+QStringList foldersOfRoot(const Place& root)
+{
+    switch (rankOfRoot(root.guid)) {
+        case 0:
+            return {};
+        case 1:
+            return {kFirefoxToolbar};
+        case 2:
+            return {kFirefoxOther};
+        case 3:
+            return {kFirefoxMobile};
+        default:
+            return {root.title};
+    }
+}
+
+BookmarkLink linkOfPlace(const Place& place, const QStringList& folders)
+{
+    BookmarkLink link;
+    link.folders = folders;
+    link.title = place.title;
+    link.url = place.url;
+    link.added = timeOfSeconds(place.added / 1'000'000);
+    link.modified = timeOfSeconds(place.modified / 1'000'000);
+    return link;
+}
+
+// The tree below the root, walked without recursion: a damaged database
+// may hold folders thousands deep, or a loop.
+BookmarkFile treeOfPlaces(const std::vector<Place>& places, QString* error)
+{
+    QHash<qint64, QList<int>> children;  // a folder's id -> its rows, in order
+    int root = -1;
+    for (int i = 0; i < int(places.size()); ++i) {
+        children[places[size_t(i)].parent].append(i);
+        if (places[size_t(i)].guid == QLatin1String("root________"))
+            root = i;
+    }
+    if (root < 0) {
+        *error = QStringLiteral("ブックマークの根がありません");
+        return {};
+    }
+    QList<int> roots = children.value(places[size_t(root)].id);
+    std::stable_sort(roots.begin(), roots.end(), [&](int a, int b) {
+        return rankOfRoot(places[size_t(a)].guid) < rankOfRoot(places[size_t(b)].guid);
+    });
+
+    BookmarkFile file;
+    struct Pending {
+        int row;
+        QStringList folders;
+        bool tag;  // below the tags root: each item there is a tag on a bookmark
+    };
+    std::vector<Pending> pending;
+    for (auto it = roots.crbegin(); it != roots.crend(); ++it) {
+        const Place& place = places[size_t(*it)];
+        if (place.type != kFolder)
+            continue;
+        pending.push_back({*it, foldersOfRoot(place), place.guid == QLatin1String("tags________")});
+    }
+    QSet<qint64> seen = {places[size_t(root)].id};
+    while (!pending.empty()) {
+        const Pending folder = std::move(pending.back());
+        pending.pop_back();
+        if (seen.contains(places[size_t(folder.row)].id))
+            continue;
+        seen.insert(places[size_t(folder.row)].id);
+        const QList<int> rows = children.value(places[size_t(folder.row)].id);
+        const qsizetype before = qsizetype(pending.size());
+        for (int row : rows) {
+            const Place& place = places[size_t(row)];
+            if (folder.tag) {
+                if (place.type == kFolder)
+                    pending.push_back({row, {}, true});
+                else
+                    ++file.skipped[kSkippedTag];
+            } else if (place.type == kFolder) {
+                pending.push_back({row, folder.folders + QStringList{place.title}, false});
+            } else if (place.type == kSeparator) {
+                ++file.skipped[kSkippedSeparator];
+            } else if (place.type == kBookmark) {
+                addLink(file, linkOfPlace(place, folder.folders));
+            }
+        }
+        // A folder's subfolders are walked after its own items, in their order.
+        std::reverse(pending.begin() + before, pending.end());
+    }
+    return file;
+}
+
+// ---- Chromium ----
+
+// Microseconds since 1601-01-01 UTC, as a number or its text.
+QDateTime timeOfChromium(const QJsonValue& value)
+{
+    bool ok = true;
+    qint64 micro = 0;
+    if (value.isString()) {
+        micro = value.toString().toLongLong(&ok);
+    } else {
+        const double number = value.toDouble();
+        ok = number > 0 && number < 9e18;  // a double beyond qint64 has no conversion
+        micro = ok ? qint64(number) : 0;
+    }
+    if (!ok || micro <= 0)
+        return {};
+    return timeOfSeconds(micro / 1'000'000 - 11'644'473'600LL);
+}
+
+QString nameOfRoot(const QString& key, const QJsonObject& root)
+{
+    const QString name = root.value(QStringLiteral("name")).toString();
+    if (!name.isEmpty())
+        return name;
+    if (key == QLatin1String("bookmark_bar"))
+        return QStringLiteral("Bookmarks bar");
+    if (key == QLatin1String("synced"))
+        return QStringLiteral("Mobile bookmarks");
+    if (key == QLatin1String("other"))
+        return QStringLiteral("Other bookmarks");
+    return key;
+}
+
+// ---- both ----
+
+bool looksLikeSqlite(const QString& path)
+{
+    QByteArray head;
+    return path.endsWith(QLatin1String(".sqlite")) ||
+           (readFileHead(path, 16, head) && head == QByteArray("SQLite format 3", 16));
+}
+
+}  // namespace
+
+std::optional<BookmarkFile> readChromiumBookmarksFile(const QString& path, QString* error)
+{
+    // The size first, so that a huge file is refused without reading it.
+    const qint64 size = QFileInfo(path).size();
+    QByteArray bytes;
+    if (size <= kMaxChromiumBytes && !readFileHead(path, kMaxChromiumBytes + 1, bytes)) {
+        *error = QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path);
+        return std::nullopt;
+    }
+    if (size > kMaxChromiumBytes || bytes.size() > kMaxChromiumBytes) {
+        *error = QStringLiteral("ブックマークのファイルが大きすぎます (%1 バイト): %2")
+                     .arg(qMax(size, qint64(bytes.size())))
+                     .arg(path);
+        return std::nullopt;
+    }
+    QString reason;
+    auto bookmarks = readChromiumBookmarks(bytes, &reason);
+    if (!bookmarks)
+        *error = reason + QStringLiteral(": ") + path;
+    return bookmarks;
+}
+
+
+std::optional<BookmarkFile> readFirefoxPlaces(const QString& path, QString* error)
+{
+    const auto fail = [&](const QString& reason) {
+        *error = QStringLiteral("Firefox のブックマークを読めません (%1): %2").arg(reason, path);
+        return std::nullopt;
+    };
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path);
+        return std::nullopt;
+    }
+    // The browser's files are only ever read: opened where they lie, SQLite
+    // could write the log into the database or leave a -shm file beside it.
+    const QTemporaryDir copy(QDir::tempPath() + QStringLiteral("/vuvure-places-XXXXXX"));
+    if (!copy.isValid())
+        return fail(QStringLiteral("一時フォルダを作れません: ") + copy.errorString());
+    const QString database = copy.filePath(kPlaces);
+    QString reason = copyPlainFile(path, database);
+    if (reason.isEmpty() && QFileInfo::exists(path + QStringLiteral("-wal")))
+        reason = copyPlainFile(path + QStringLiteral("-wal"), database + QStringLiteral("-wal"));
+    if (!reason.isEmpty())
+        return fail(reason);
+
+    std::vector<Place> places;
+    bool unknownLayout = false;
+    reason = readPlaces(database, places, &unknownLayout);
+    if (!reason.isEmpty())
+        return fail(unknownLayout ? QStringLiteral("知らない形のデータベースです: ") + reason : reason);
+    BookmarkFile file = treeOfPlaces(places, &reason);
+    if (!reason.isEmpty())
+        return fail(reason);
+    return file;
+}
+
+std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("ブックマークのファイルが壊れているか途中で終わっています (%1 バイト目: %2)")
+                     .arg(parseError.offset)
+                     .arg(parseError.errorString());
+        return std::nullopt;
+    }
+    const QJsonValue rootsValue = document.object().value(QStringLiteral("roots"));
+    const QJsonObject roots = rootsValue.toObject();
+    if (!rootsValue.isObject()) {
+        *error = QStringLiteral("ブックマークのファイルの形が分かりません (roots がありません)");
+        return std::nullopt;
+    }
+    // The browser's own order of its roots, then those of other members of
+    // the family; a trash of deleted bookmarks is left where it is.
+    QStringList keys = {QStringLiteral("bookmark_bar"), QStringLiteral("other"), QStringLiteral("synced")};
+    for (const QString& key : roots.keys())
+        if (!keys.contains(key) && key != QLatin1String("trash"))
+            keys << key;
+
+    BookmarkFile file;
+    struct Frame {
+        QJsonArray children;
+        qsizetype next = 0;
+        QStringList folders;
+    };
+    std::vector<Frame> stack;
+    for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
+        const QJsonObject root = roots.value(*key).toObject();
+        if (root.value(QStringLiteral("children")).isArray())
+            stack.push_back({root.value(QStringLiteral("children")).toArray(), 0, {nameOfRoot(*key, root)}});
+    }
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const QJsonObject node = frame.children.at(frame.next++).toObject();
+        const QString type = node.value(QStringLiteral("type")).toString();
+        const QString name = node.value(QStringLiteral("name")).toString();
+        if (type == QLatin1String("folder")) {
+            QStringList folders = frame.folders + QStringList{name};
+            stack.push_back({node.value(QStringLiteral("children")).toArray(), 0, std::move(folders)});
+        } else if (type == QLatin1String("url")) {
+            BookmarkLink link;
+            link.folders = frame.folders;
+            link.title = name;
+            link.url = node.value(QStringLiteral("url")).toString();
+            link.added = timeOfChromium(node.value(QStringLiteral("date_added")));
+            link.modified = timeOfChromium(node.value(QStringLiteral("date_modified")));
+            addLink(file, std::move(link));
+        }
+    }
+    return file;
+}
+
+QString bookmarksFileIn(const QString& profileFolder)
+{
+    for (const QString& name : {kPlaces, kChromiumBookmarks}) {
+        const QString path = QDir(profileFolder).filePath(name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+std::optional<BookmarkFile> readBrowserBookmarks(const QString& path, QString* error)
+{
+    QString file = path;
+    if (QFileInfo(path).isDir()) {
+        file = bookmarksFileIn(path);
+        if (file.isEmpty()) {
+            *error = QStringLiteral("places.sqlite も Bookmarks もないフォルダです: %1").arg(path);
+            return std::nullopt;
+        }
+    }
+    return looksLikeSqlite(file) ? readFirefoxPlaces(file, error) : readChromiumBookmarksFile(file, error);
+}

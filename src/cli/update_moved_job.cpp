@@ -1,0 +1,28 @@
+// --update-moved: the favorites the last link check found permanently moved
+// get their new address, in the shortcut and the data file.
+#include "cli/job_parts.h"
+#include "web/link_history.h"
+#include "web/moved_addresses.h"
+
+#include <QDateTime>
+
+int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err)
+{
+    TSM store;
+    DataFile dataFile = jobDataFile(env, err);
+    if (!loadStore(store, dataFile, err))
+        return ExitFailed;
+    const LoadedHistory loaded = loadLinkHistory(env.files.linkHistoryFile(), QDateTime::currentDateTime());
+    if (!loaded.warning.isEmpty())
+        err << kProgram << ": " << loaded.warning << Qt::endl;
+    const ChangeOutcome outcome = changeAddresses(store, permanentMoves(store, loaded.history));
+    if (!outcome.changed.empty())
+        dataFile.save(store);
+    for (const AddressChange& change : outcome.changed)
+        out << store.field(change.entry, field::Title) << ": " << change.oldAddress << " → " << change.newAddress
+            << Qt::endl;
+    out << "アドレスを変更しました: " << outcome.changed.size() << Qt::endl;
+    for (const QString& failure : outcome.failures)
+        err << kProgram << ": " << failure << Qt::endl;
+    return outcome.failures.isEmpty() ? ExitOk : ExitFailed;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The rows of "リンク切れの一覧": every listed favorite whose latest check
+// was not alive, the confirmed dead first, then the suspect, the moved and
+// the rest, with the evidence a user needs to decide.
+#include "list/list_rows.h"
+#include "web/link_history.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
+
+struct DeadLinkRow {
+    quint64 rowId = 0;  // the list row's identity
+    int listRow = 0;    // where it stood in the list
+    QString title;
+    QString address;
+    LinkResult latest;
+    DeadState dead = DeadState::None;
+    qint64 since = 0;  // the first of the latest results with this verdict
+    int checks = 0;    // how many of the latest results gave it
+};
+
+std::vector<DeadLinkRow> deadLinkRows(const std::vector<ListRow>& rows, const LinkHistory& history);
+
+// The verdict as the dialog and the tooltip show it.
+QString verdictText(const LinkResult& latest, DeadState dead);
+// The evidence, with the new address of a move.
+QString evidenceText(const LinkResult& latest);
+// The tooltip of an Updated cell: verdict and evidence of the latest check.
+QString resultToolTip(const LinkHistory& history, const QString& address);
+
+class DeadLinkModel : public QAbstractTableModel {
+public:
+    enum Column { Title, Address, VerdictColumn, Evidence, Since, Checks, ColumnCount };
+
+    explicit DeadLinkModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    void setRows(std::vector<DeadLinkRow> rows);
+    const DeadLinkRow& row(int r) const { return rows_[size_t(r)]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<DeadLinkRow> rows_;
+};

@@ -1,0 +1,104 @@
+#include "fetch/dead_links_dialog.h"
+
+#include "commands/guard.h"
+#include "widgets/dialog_parts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* addButton(QWidget* parent, QLayout* layout, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    dialogs::setCaption(button, caption);
+    layout->addWidget(button);
+    return button;
+}
+
+bool isMoved(const DeadLinkRow& row)
+{
+    return row.latest.lane == Lane::Moved;
+}
+
+}  // namespace
+
+DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, Actions actions)
+    : QDialog(owner), actions_(std::move(actions))
+{
+    setObjectName(QStringLiteral("F_LINKLIST"));
+    setWindowTitle(QStringLiteral("リンク切れの一覧"));
+    setAccessibleName(windowTitle());
+    resize(900, 420);
+
+    model_ = new DeadLinkModel(this);
+    model_->setRows(std::move(rows));
+    view_ = new QTreeView(this);
+    view_->setObjectName(QStringLiteral("LV_LINKS"));
+    view_->setAccessibleName(windowTitle());
+    view_->setRootIsDecorated(false);
+    view_->setUniformRowHeights(true);  // 100,000 rows open at once
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setModel(model_);
+    view_->header()->setStretchLastSection(false);
+    for (const auto& [column, width] : {std::pair{DeadLinkModel::Title, 130}, std::pair{DeadLinkModel::Address, 190},
+                                        std::pair{DeadLinkModel::VerdictColumn, 120}, std::pair{DeadLinkModel::Evidence, 230},
+                                        std::pair{DeadLinkModel::Since, 120}, std::pair{DeadLinkModel::Checks, 50}})
+        view_->setColumnWidth(column, width);
+
+    auto* buttons = new QHBoxLayout;
+    open_ = addButton(this, buttons, "BTN_MIRU", QStringLiteral("見る"));
+    select_ = addButton(this, buttons, "BTN_SENTAKU", QStringLiteral("一覧で選択"));
+    change_ = addButton(this, buttons, "BTN_ADDRESS", QStringLiteral("アドレスの変更..."));
+    buttons->addStretch();
+    close_ = addButton(this, buttons, "BTN_CLOSE", QStringLiteral("閉じる"));
+    close_->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_);
+    layout->addLayout(buttons);
+
+    connect(open_, &QPushButton::clicked, this, [this] { guarded([this] { actions_.open(selectedRows()); }); });
+    connect(select_, &QPushButton::clicked, this, [this] {
+        guarded([this] { actions_.select(selectedRows()); });
+        accept();
+    });
+    connect(change_, &QPushButton::clicked, this, [this] {
+        guarded([this] { model_->setRows(actions_.changeAddresses(selectedRows())); });
+        updateButtons();
+    });
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    // However the selection changes (mouse, keys, a screen reader), the
+    // buttons follow it.
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
+    updateButtons();
+    if (model_->rowCount() > 0)
+        view_->setCurrentIndex(model_->index(0, 0));
+    view_->setFocus();
+    dialogs::centreOnScreen(this, owner);
+}
+
+std::vector<DeadLinkRow> DeadLinksDialog::selectedRows() const
+{
+    std::vector<DeadLinkRow> rows;
+    QModelIndexList selected = view_->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& index : selected)
+        rows.push_back(model_->row(index.row()));
+    return rows;
+}
+
+void DeadLinksDialog::updateButtons()
+{
+    const std::vector<DeadLinkRow> rows = selectedRows();
+    open_->setEnabled(!rows.empty());
+    select_->setEnabled(!rows.empty());
+    change_->setEnabled(std::any_of(rows.begin(), rows.end(), isMoved));
+}

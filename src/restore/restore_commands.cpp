@@ -1,0 +1,34 @@
+#include "restore/restore_commands.h"
+
+#include "commands/command_context.h"
+#include "commands/prompts.h"
+#include "restore/tf_backup.h"
+#include "store/data_file.h"
+#include "store/tsm.h"
+
+#include <QAction>
+
+RestoreCommands::RestoreCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
+{
+    w_.bind(w_.menuItem(QStringLiteral("MN_BACKUP")), [this](QAction*) { MN_BACKUPClick(); });
+}
+
+void RestoreCommands::MN_BACKUPClick()
+{
+    DataFile& dataFile = w_.dataFile();
+    TF_BACKUP dialog(w_.window());
+    dialog.setBackups(dataFile.backups(), backupFolderOf(dataFile.path()));
+    if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
+        return;
+    const Backup backup = *dialog.chosen();
+    const QString when = backup.replacedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    if (!prompts().confirm(QStringLiteral("%1 のバックアップ (%2 件) に戻しますか？\r\n今の内容はバックアップになります")
+                               .arg(when)
+                               .arg(backup.favorites),
+                           true))
+        return;
+    dataFile.restore(backup, &w_.store());
+    dataFile.load(w_.store());
+    w_.rebuildList();
+    w_.setStatusText(QStringLiteral("%1 のバックアップに戻しました").arg(when));
+}

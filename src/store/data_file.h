@@ -1,0 +1,46 @@
+#pragma once
+// The data file as the window and the jobs use it: read once, and every
+// save checked against what was read or written last (another hand's
+// version is kept beside it) and the version it replaces kept in backup/.
+#include "store/backups.h"
+#include "store/own_file.h"
+
+#include <vector>
+
+class TSM;
+
+// The store in a data file's bytes / the bytes of the data file of a store
+// (code page 932, CR LF), as loadDataFile reads and saveDataFile writes.
+void loadDataBytes(TSM& store, QByteArrayView bytes);
+QByteArray dataFileBytes(const TSM& store);
+
+class DataFile {
+public:
+    explicit DataFile(QString path, OwnFile::Clock clock = {}) : file_(std::move(path), std::move(clock)) {}
+
+    const QString& path() const { return file_.path(); }
+    OwnFile& file() { return file_; }
+    // Where the user hears of a kept outside version or a missing backup.
+    void setNotice(OwnFile::Notice notice) { file_.setNotice(std::move(notice)); }
+
+    // Replaces the store with the file's entries. Throws AppError.
+    void load(TSM& store);
+    // Writes the store. Nothing is written when the file already holds it.
+    // Throws AppError naming the file; the file then stays as it was.
+    void save(const TSM& store);
+    // The same for a data file's bytes.
+    void saveBytes(QByteArrayView bytes);
+
+    std::vector<Backup> backups() const { return listBackups(path()); }
+    // Makes backup `number` (1 the newest) the data file; the version in
+    // use becomes a backup first. Throws AppError for a number not listed
+    // or a damaged backup. The store is not touched: load it again.
+    void restore(int number);
+    // The same for a backup as listed. inUse, when given, is the store the
+    // program holds, saved first so that its changes become the backup.
+    void restore(const Backup& backup, const TSM* inUse);
+
+private:
+    OwnFile file_;
+    bool toldNoBackup_ = false;
+};

@@ -1,0 +1,129 @@
+// The window's files changed by another program while it is open: the data
+// file between start and closing, the colour file while the colour dialog
+// is open; each other version is kept beside the file and the user told.
+// And "バックアップから戻す...": the list of kept versions, a damaged one
+// not restorable, a restore after the question, the list loaded again.
+#include "colors/shared_color_dialog.h"
+#include "restore/tf_backup.h"
+#include "store/data_file.h"
+#include "support/modal_dialog.h"
+#include "support/window_fixture.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTreeWidget>
+
+class OutsideChangesTest : public QObject, public WindowFixture {
+    Q_OBJECT
+
+private:
+    QString file(const QString& name) const { return dir->filePath(name); }
+    // The one file beside name whose name starts "<name>.outside-".
+    QString keptBeside(const QString& name) const
+    {
+        const QStringList kept = QDir(dir->path()).entryList({name + QStringLiteral(".outside-*")}, QDir::Files);
+        return kept.size() == 1 ? file(kept.first()) : QString();
+    }
+    void checkPrompts()
+    {
+        const QStringList problems = closeFolder();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+private slots:
+    void init() { openFolder(); }
+
+    void dataFileChangedBeforeClosingIsKept()
+    {
+        openWindow({makeEntry(QStringLiteral("A"), QStringLiteral("/fav/A.url"))});
+        const QByteArray theirs = readBytes(file("mizuoidata.txt")) + "他のパソコンの行\r\n";
+        writeBytes(file("mizuoidata.txt"), theirs);
+
+        script->expectContaining(ScriptedPrompts::Information, QStringLiteral("mizuoidata.txt.outside-"));
+        QVERIFY(w->close());
+        QCOMPARE(readBytes(keptBeside("mizuoidata.txt")), theirs);
+        TSM saved;
+        loadDataFile(saved, file("mizuoidata.txt"));
+        QCOMPARE(saved.entryCount(), 1);
+        checkPrompts();
+    }
+
+    void colourFileWrittenWhileTheDialogIsOpenIsKept()
+    {
+        openWindow({makeEntry(QStringLiteral("A"), QStringLiteral("/fav/A.url"))});
+        auto answer = ModalAnswer::on<QColorDialog>([this](QColorDialog* dialog) {
+            writeBytes(file("mzclor.dat"), "another program's colours");
+            dialog->setCurrentColor(Qt::red);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        script->expectContaining(ScriptedPrompts::Information, QStringLiteral("mzclor.dat.outside-"));
+        QVERIFY(w->colorDialog().choose([] { return TColor(0); }, w.get(), w->palette()));
+        QVERIFY(answer->done());
+        QCOMPARE(readBytes(keptBeside("mzclor.dat")), QByteArray("another program's colours"));
+        QCOMPARE(LoadColorFile(file("mzclor.dat")).color, TColor(0x0000FF));
+        checkPrompts();
+    }
+
+    void restoreDialogPutsTheChosenVersionBack()
+    {
+        // Versions of 1, 2 and 3 entries saved before; in use: 4.
+        QList<Entry> entries;
+        for (int i = 0; i < 4; ++i)
+            entries << makeEntry(QStringLiteral("e%1").arg(i), QStringLiteral("/fav/%1.url").arg(i));
+        writeStore(dir->path(), entries.mid(0, 1));
+        QDateTime now(QDate(2026, 12, 16), QTime(9, 0));
+        {
+            DataFile dataFile(file("mizuoidata.txt"), [&now] { return now; });
+            TSM store;
+            dataFile.load(store);
+            for (int n = 2; n <= 4; ++n) {
+                TSM next;
+                for (const Entry& e : entries.mid(0, n))
+                    next.appendEntry(e);
+                dataFile.save(next);
+                now = now.addSecs(60);
+            }
+        }
+        writeBytes(file("backup/mizuoidata-20261216-085900.txt"), "cut\r\nshort\r\n");
+        w = std::make_unique<TF_MAIN>(dir->path());
+        QVERIFY(w->FormCreate());
+        w->show();
+        w->dataFile().file().setClock([] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0)); });
+        QCOMPARE(w->store().entryCount(), 4);
+
+        QStringList shown;
+        bool damagedRestorable = true;
+        auto answer = ModalAnswer::on<TF_BACKUP>([&](TF_BACKUP* dialog) {
+            for (int i = 0; i < dialog->LST_BACKUP->topLevelItemCount(); ++i)
+                shown << dialog->LST_BACKUP->topLevelItem(i)->text(2);
+            dialog->LST_BACKUP->setCurrentItem(dialog->LST_BACKUP->topLevelItem(3));
+            damagedRestorable = dialog->BTN_RESTORE->isEnabled();
+            dialog->LST_BACKUP->setCurrentItem(dialog->LST_BACKUP->topLevelItem(1));
+            QVERIFY(dialog->BTN_RESTORE->isEnabled());
+            dialog->BTN_RESTORE->click();
+        });
+        script->expectContaining(ScriptedPrompts::Confirm, QStringLiteral("(2 件) に戻しますか"));
+        w->menuItem(QStringLiteral("MN_BACKUP"))->trigger();
+        QVERIFY(answer->done());
+        QCOMPARE(shown, QStringList({QStringLiteral("3 件"), QStringLiteral("2 件"), QStringLiteral("1 件"),
+                                     QStringLiteral("壊れています: 最後の項目が途中で切れています")}));
+        QVERIFY(!damagedRestorable);
+        QCOMPARE(w->store().entryCount(), 2);
+        QCOMPARE(w->rows().rowCount(), 2);
+        // The version that was in use is the newest backup now.
+        const std::vector<Backup> kept = listBackups(file("mizuoidata.txt"));
+        QCOMPARE(kept.front().favorites, 4);
+        checkPrompts();
+    }
+
+    void cleanup()
+    {
+        if (dir)
+            closeFolder();
+    }
+};
+
+QTEST_MAIN(OutsideChangesTest)
+#include "outside_changes_test.moc"
