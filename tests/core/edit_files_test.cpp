@@ -2,6 +2,7 @@
 #include "edit/file_rules.h"
 #include "platform/file_ops.h"
 #include "support/gtest_qt_print.h"
+#include "support/tree_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,21 +46,11 @@ protected:
     }
 
     // Writes bytes to a file below the temporary folder; its full path.
-    QString put(const QString& relative, const QByteArray& bytes = "[InternetShortcut]\r\nURL=http://x/\r\n")
+    QString put(const QString& relative, const QByteArray& bytes = kShortcutBytes)
     {
-        const QString path = top + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(bytes);
-        return path;
+        return putFile(top, relative, bytes);
     }
-    QString link(const QString& target, const QString& relative)
-    {
-        const QString path = top + QLatin1Char('/') + relative;
-        EXPECT_TRUE(QFile::link(target, path)) << path.toStdString();
-        return path;
-    }
+    QString link(const QString& target, const QString& relative) { return putLink(top, target, relative); }
     static QByteArray contents(const QString& path)
     {
         QFile file(path);

@@ -1,5 +1,6 @@
 #include "import/favorites_scan.h"
 #include "platform/platform.h"
+#include "support/tree_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,14 +76,9 @@ class FavoritesTree : public ::testing::Test {
 protected:
     void SetUp() override { root = dir.path() + QStringLiteral("/Favorites"); QDir().mkpath(root); }
 
-    QString put(const QString& relative, const QByteArray& bytes = "[InternetShortcut]\r\nURL=http://x/\r\n")
+    QString put(const QString& relative, const QByteArray& bytes = kShortcutBytes)
     {
-        const QString path = root + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return putFile(root, relative, bytes);
     }
     QStringList filePaths(const TSM& store) const
     {

@@ -3,6 +3,7 @@
 #include "edit/folder_list.h"
 #include "platform/file_ops.h"
 #include "support/gtest_qt_print.h"
+#include "support/tree_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,12 +48,7 @@ protected:
 
     QString put(const QString& relative, const QByteArray& bytes = "x")
     {
-        const QString path = top + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(bytes);
-        return path;
+        return putFile(top, relative, bytes);
     }
     QString folder(const QString& relative)
     {
@@ -60,12 +56,7 @@ protected:
         EXPECT_TRUE(QDir().mkpath(path));
         return path;
     }
-    QString link(const QString& target, const QString& relative)
-    {
-        const QString path = top + QLatin1Char('/') + relative;
-        EXPECT_TRUE(QFile::link(target, path)) << path.toStdString();
-        return path;
-    }
+    QString link(const QString& target, const QString& relative) { return putLink(top, target, relative); }
     QStringList trashed() const
     {
         return QDir(trash + QStringLiteral("/files"))

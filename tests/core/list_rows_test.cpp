@@ -1,4 +1,5 @@
 #include "list/list_rows.h"
+#include "support/row_titles.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@ Entry entry(const char* title, const char* path, const char* weekday = "", const
     e[field::Weekday] = QString::fromUtf8(weekday);
     e[field::Special] = QString::fromUtf8(special);
     return e;
-}
-
-QStringList titles(const std::vector<ListRow>& rows)
-{
-    QStringList out;
-    for (const ListRow& r : rows)
-        out << r.fields[field::Title];
-    return out;
 }
 
 class BuildRows : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "list/same_page.h"
+#include "support/row_titles.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -60,14 +61,6 @@ Entry site(const char* title, const char* url, const char* weekday = "")
     e[field::Url] = QString::fromUtf8(url);
     e[field::Weekday] = QString::fromUtf8(weekday);
     return e;
-}
-
-QStringList titles(const std::vector<ListRow>& rows)
-{
-    QStringList out;
-    for (const ListRow& r : rows)
-        out << r.fields[field::Title];
-    return out;
 }
 
 class DuplicateTab : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "platform/launcher.h"
 #include "store/text_file.h"
 #include "support/modal_dialog.h"
+#include "support/recording_launcher.h"
 #include "support/window_fixture.h"
 #include "widgets/tab_strip.h"
 
@@ -30,19 +31,11 @@ const QString kImported = QStringLiteral(
     "旧データを取込みました。保存するために\r\n\r\n"
     "お手数ですがこのソフトを一度終了して下さい");
 
-class RecordingLauncher : public Launcher {
-public:
-    RecordingLauncher() { platform::setLauncher(this); }
-    ~RecordingLauncher() override { platform::setLauncher(nullptr); }
-    bool openAddress(const QUrl& address) override
-    {
-        opened << address;
-        return succeed;
-    }
-    bool startProgram(const QString&, const QString&) override { return false; }
-    QList<QUrl> opened;
-    bool succeed = true;
-};
+// The address the launcher is handed for a local file, in its encoded form.
+QString fileAddress(const QString& path)
+{
+    return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+}
 
 // Whether the dynamic loader still holds the library at path.
 bool stillLoaded(const QString& path)
@@ -372,7 +365,7 @@ private slots:
 
         writeBytes(dir->filePath(document), "doc");
         w->menuItem(item)->trigger();
-        QCOMPARE(launcher.opened, QList<QUrl>({QUrl::fromLocalFile(dir->filePath(document))}));
+        QCOMPARE(launcher.opened, QStringList({fileAddress(dir->filePath(document))}));
 
         // The desktop has no program for it: the general error box.
         launcher.succeed = false;
@@ -396,7 +389,7 @@ private slots:
 
         RecordingLauncher launcher;
         trigger("MN_HELP");
-        QCOMPARE(launcher.opened, QList<QUrl>({QUrl::fromLocalFile(documents + QStringLiteral("vuvure_00.html"))}));
+        QCOMPARE(launcher.opened, QStringList({fileAddress(documents + QStringLiteral("vuvure_00.html"))}));
 
         bool versionShown = false;
         auto answer = ModalAnswer::on<QDialog>([&](QDialog* dialog) {

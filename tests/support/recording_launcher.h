@@ -1,6 +1,7 @@
 #pragma once
 // A launcher that records what it was asked to open or start, and starts
-// nothing; installed while it lives.
+// nothing; installed while it lives. With succeed false it reports that the
+// desktop could not open or start it.
 #include "platform/launcher.h"
 
 #include <QStringList>
@@ -13,13 +14,14 @@ public:
     {
         // What reaches the desktop's opener: the address in its encoded form.
         opened << QString::fromUtf8(address.toEncoded());
-        return true;
+        return succeed;
     }
     bool startProgram(const QString& program, const QString& argument) override
     {
         started << program + QStringLiteral(" | ") + argument;
-        return true;
+        return succeed;
     }
     QStringList opened;
     QStringList started;
+    bool succeed = true;
 };
