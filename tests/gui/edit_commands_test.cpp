@@ -6,6 +6,7 @@
 #include "edit/tf_ie_err.h"
 #include "edit/tf_kaku.h"
 #include "edit/title_input.h"
+#include "support/posted_events.h"
 #include "support/window_fixture.h"
 #include "widgets/tab_strip.h"
 
@@ -479,7 +480,7 @@ private slots:
                 QTest::mouseClick(kaku->OKBtn, Qt::LeftButton);
             });
         QTest::keyClick(target, Qt::Key_Delete, modifiers);
-        QTest::qWait(30);  // a second confirmation would show by now
+        deliverPostedEvents();  // a second confirmation would be queued by now
 
         QCOMPARE(dialogs->seen(), confirmation ? 1 : 0);
         QCOMPARE(w->rows().rowCount(), confirmation ? 9 : 10);

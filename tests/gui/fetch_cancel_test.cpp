@@ -5,6 +5,7 @@
 #include "fetch/zen_syutoku.h"
 #include "support/fetch_window.h"
 #include "support/http_test_server.h"
+#include "support/posted_events.h"
 #include "support/scripted_prompts.h"
 
 #include <QPushButton>
@@ -267,7 +268,9 @@ private slots:
         timer.start();
         w.reset();
         QVERIFY(timer.elapsed() < 1000);
-        QTest::qWait(50);  // nothing queued by the worker may run now
+        // The window joined its workers as it went; whatever they had queued
+        // for it must not run now.
+        deliverPostedEvents();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/tf_main.h"
 #include "support/fetch_window.h"
 #include "support/http_test_server.h"
+#include "support/posted_events.h"
 #include "support/scripted_prompts.h"
 #include "widgets/radio_group.h"
 
@@ -72,7 +73,9 @@ private slots:
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion, false);
         w->menuItem(QStringLiteral("MN_ZENSYU"))->trigger();
-        QTest::qWait(100);
+        // No worker exists that could still connect.
+        QVERIFY(!w->fetchCommands().lastRun().worker(0) && !w->fetchCommands().lastRun().worker(1));
+        deliverPostedEvents();
         QCOMPARE(w->fetchCommands().lastRun().number(), quint64(0));
         QCOMPARE(server.connections(), 0);
         QCOMPARE(selectedRows(*w), QList<int>({1}));

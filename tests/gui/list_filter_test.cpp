@@ -1,6 +1,7 @@
 // The list through the kana tabs and the weekday selector, and its status texts.
 #include "app/tf_main.h"
 #include "browse/browse_commands.h"
+#include "support/posted_events.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 #include "widgets/radio_group.h"
@@ -153,7 +154,7 @@ private slots:
         QCOMPARE(w->tabStrip().currentIndex(), tab);
         QCOMPARE(w->weekdaySelector().itemIndex(), weekday);
         QCOMPARE(shownTitles(), titles);
-        QTest::qWait(20);  // nothing queued rebuilds a second time
+        deliverPostedEvents();  // nothing queued rebuilds a second time
         QCOMPARE(rebuilds.count(), 1);
     }
 
