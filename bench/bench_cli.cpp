@@ -12,6 +12,13 @@
 //   the run (servers included) at most 100 MB.
 // - --import-bookmarks of a 10,000-link file (100 folders of 100 links) into
 //   an empty Favorites folder: bound 2 s.
+// - --check-links --timeout 1 against hostile servers (a GET answered with an
+//   endless body, a HEAD refused after 600 ms and its GET never answered, a
+//   plain answer): the time limit of a link holds, bound 2.5 s.
+// - --check-links --workers 1 --timeout 1 against answers that ask to be
+//   asked again later (Retry-After in seconds, as a date a second ahead, a
+//   year), with a plain link after them: the one worker asks the others while
+//   it waits, so the run takes about the longest wait, bound 4.5 s.
 // Each runs five times (the 10,000-entry check three times); read the medians.
 #include "bookmarks/bookmark_file.h"
 #include "cli/jobs.h"
@@ -25,7 +32,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -50,6 +59,11 @@ int runJob(const QString& userDir, const QString& favorites, const QStringList& 
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     return runCommandLine(QStringList{"vuvure"} + options, env, outStream, errStream);
+}
+
+HttpReply reply(const std::string& status, std::vector<std::string> headers = {}, int delayMs = 0)
+{
+    return HttpReply{httpAnswer(status, headers), delayMs};
 }
 
 HttpReply datedAfterDelay(const HttpRequest&)
@@ -150,6 +164,81 @@ void BM_CheckLinksManyHosts(benchmark::State& state)
              kSpreadBoundSeconds);
 }
 
+// The link check over one entry per path of a single server, timed against
+// its bound; every entry must have got an outcome other than the old one.
+void runTimedCheck(benchmark::State& state, const HttpTestServer& server, const std::vector<std::string>& paths,
+                   const QStringList& options, double boundSeconds)
+{
+    QTemporaryDir dir;
+    const QString dataFile = dir.filePath("mizuoidata.txt");
+    TSM store;
+    for (const std::string& path : paths) {
+        const QString name = QString::fromStdString(path.substr(1));
+        store.appendEntry({name, "/f/" + name + ".url", QString::fromStdString(server.url(path)), "clWindow", "old",
+                           "", "", "", "", ""});
+    }
+    saveDataFile(store, dataFile);
+
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const int code = runJob(dir.path(), dir.filePath("Favorites"), QStringList{"--check-links"} + options);
+        const double seconds = timer.elapsed() / 1000.0;
+
+        state.PauseTiming();
+        TSM after;
+        loadDataFile(after, dataFile);
+        bool allChecked = code == 0 && after.entryCount() == int(paths.size());
+        for (int e = 0; allChecked && e < after.entryCount(); ++e)
+            allChecked = after.field(e, field::Updated) != QLatin1String("old");
+        if (!allChecked)
+            state.SkipWithError("an entry was not checked");
+        state.counters["wall_s"] = seconds;
+        state.counters["ratio_to_bound"] = seconds / boundSeconds;
+        state.ResumeTiming();
+    }
+}
+
+void BM_CheckLinksHostileServers(benchmark::State& state)
+{
+    const auto never = std::make_shared<Gate>();
+    HttpTestServer server([never](const HttpRequest& request) {
+        if (request.target == "/stream" && request.method == "GET") {
+            HttpReply endless{"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n"};
+            endless.endlessBody = true;
+            return endless;
+        }
+        if (request.target == "/stream")
+            return reply("HTTP/1.1 501 Not Implemented");
+        if (request.target == "/slow-head")
+            return request.method == "HEAD" ? reply("HTTP/1.1 405 Method Not Allowed", {}, 600)
+                                            : HttpReply{httpAnswer("HTTP/1.1 200 OK"), 0, never};
+        return reply("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"});
+    });
+    runTimedCheck(state, server, {"/stream", "/slow-head", "/fine"}, {"--timeout", "1"}, 2.5);
+}
+
+void BM_CheckLinksRetryAfter(benchmark::State& state)
+{
+    // The first request of a path gets its first answer, every later one a 200.
+    const std::map<std::string, HttpReply> first = {
+        {"/429-seconds", reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: 1"})},
+        {"/503-now", reply("HTTP/1.1 503 Service Unavailable", {"Retry-After: 0"})},
+        {"/429-year", reply("HTTP/1.1 429 Too Many Requests", {"Retry-After: 31536000"})},
+    };
+    std::mutex mutex;
+    std::map<std::string, int> seen;
+    HttpTestServer server([&](const HttpRequest& request) {
+        std::lock_guard lock(mutex);
+        const auto answer = first.find(request.target);
+        if (++seen[request.target] % 2 == 1 && answer != first.end())
+            return answer->second;
+        return reply("HTTP/1.1 200 OK");
+    });
+    runTimedCheck(state, server, {"/429-seconds", "/503-now", "/429-year", "/after"},
+                  {"--workers", "1", "--timeout", "1"}, 4.5);
+}
+
 QByteArray bookmarkFileOf(int links)
 {
     std::vector<BookmarkLink> all;
@@ -201,5 +290,7 @@ void BM_ImportBookmarks(benchmark::State& state)
 
 BENCHMARK(BM_CheckLinks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_CheckLinksManyHosts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_CheckLinksHostileServers)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_CheckLinksRetryAfter)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_ImportBookmarks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK_MAIN();

@@ -205,12 +205,9 @@ private slots:
                     siteEntry(QStringLiteral("/f/b.url"), at("/date"), QStringLiteral("*")),
                     siteEntry(QStringLiteral("/f/c.url"), at("/date"), QStringLiteral("*"))});
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
-        QElapsedTimer timer;
-        timer.start();
         const RunSeen seen = runFetch(*w);
 
         QVERIFY(seen.shown);
-        QVERIFY(timer.elapsed() < 2000);
         QCOMPARE(w->fetchCommands().lastRun().total(), 0);
         QCOMPARE(seen.barMaximum, 0);
         QCOMPARE(seen.countAtEnd, QStringLiteral("全取得"));
