@@ -24,6 +24,7 @@
 #include "cli/jobs.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
+#include "support/hostile_answers.h"
 #include "support/http_test_server.h"
 
 #include <QDir>
@@ -202,19 +203,7 @@ void runTimedCheck(benchmark::State& state, const HttpTestServer& server, const 
 void BM_CheckLinksHostileServers(benchmark::State& state)
 {
     const auto never = std::make_shared<Gate>();
-    HttpTestServer server([never](const HttpRequest& request) {
-        if (request.target == "/stream" && request.method == "GET") {
-            HttpReply endless{"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n"};
-            endless.endlessBody = true;
-            return endless;
-        }
-        if (request.target == "/stream")
-            return reply("HTTP/1.1 501 Not Implemented");
-        if (request.target == "/slow-head")
-            return request.method == "HEAD" ? reply("HTTP/1.1 405 Method Not Allowed", {}, 600)
-                                            : HttpReply{httpAnswer("HTTP/1.1 200 OK"), 0, never};
-        return reply("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"});
-    });
+    HttpTestServer server(hostileAnswers(never));
     runTimedCheck(state, server, {"/stream", "/slow-head", "/fine"}, {"--timeout", "1"}, 2.5);
 }
 

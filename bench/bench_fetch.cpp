@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -42,6 +44,32 @@ public:
     bool warningOkCancel(const QString&) override { return true; }
 };
 
+// A folder whose data file holds count rows site0, site1, …, row i at the
+// address urlOf(i), marked excluded when excluded is set.
+void writeSites(const QString& dir, int count, const std::function<std::string(int)>& urlOf, bool excluded = false)
+{
+    QList<Entry> entries;
+    for (int i = 0; i < count; ++i) {
+        Entry e = makeEntry(QStringLiteral("site%1").arg(i), QStringLiteral("/f/site%1.url").arg(i));
+        e[field::Url] = QString::fromStdString(urlOf(i));
+        if (excluded)
+            e[field::Excluded] = QStringLiteral("*");
+        entries << e;
+    }
+    writeStore(dir, entries);
+}
+
+// The window on dir, started as the program starts it; null, and the
+// benchmark ended with an error, when it did not start.
+std::unique_ptr<TF_MAIN> startedWindow(benchmark::State& state, const QString& dir)
+{
+    auto window = std::make_unique<TF_MAIN>(dir);
+    if (window->FormCreate())
+        return window;
+    state.SkipWithError("start-up failed");
+    return nullptr;
+}
+
 void BM_FetchAll(benchmark::State& state)
 {
     HttpTestServer server([](const HttpRequest&) {
@@ -49,36 +77,28 @@ void BM_FetchAll(benchmark::State& state)
                          kAnswerDelayMs};
     });
     QTemporaryDir dir;
-    QList<Entry> entries;
-    for (int i = 0; i < kRows; ++i) {
-        Entry e = makeEntry(QStringLiteral("site%1").arg(i), QStringLiteral("/f/site%1.url").arg(i));
-        e[field::Url] = QString::fromStdString(server.url("/site/" + std::to_string(i)));
-        entries << e;
-    }
-    writeStore(dir.path(), entries);
+    writeSites(dir.path(), kRows, [&](int i) { return server.url("/site/" + std::to_string(i)); });
     YesPrompts yes;
     setPrompts(&yes);
 
     for (auto _ : state) {
         state.PauseTiming();
-        TF_MAIN window(dir.path());
-        if (!window.FormCreate()) {
-            state.SkipWithError("start-up failed");
+        const std::unique_ptr<TF_MAIN> window = startedWindow(state, dir.path());
+        if (!window)
             break;
-        }
         const int connectionsBefore = server.connections();
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
-        window.fetchCommands().MN_ZENSYUClick();
+        window->fetchCommands().MN_ZENSYUClick();
         const double seconds = timer.elapsed() / 1000.0;
 
         state.PauseTiming();
         int dated = 0;
-        for (int k = 0; k < window.store().entryCount(); ++k)
-            dated += window.store().field(k, field::Updated) != QLatin1String("原因不明のｴﾗｰ") &&
-                     !window.store().field(k, field::Updated).isEmpty();
+        for (int k = 0; k < window->store().entryCount(); ++k)
+            dated += window->store().field(k, field::Updated) != QLatin1String("原因不明のｴﾗｰ") &&
+                     !window->store().field(k, field::Updated).isEmpty();
         if (dated != kRows)
             state.SkipWithError("not every row got its date");
         state.counters["wall_s"] = seconds;
@@ -92,33 +112,25 @@ void BM_FetchAll(benchmark::State& state)
 void BM_FetchAllExcluded(benchmark::State& state)
 {
     QTemporaryDir dir;
-    QList<Entry> entries;
-    for (int i = 0; i < kRows; ++i) {
-        Entry e = makeEntry(QStringLiteral("site%1").arg(i), QStringLiteral("/f/site%1.url").arg(i));
-        e[field::Url] = QStringLiteral("http://127.0.0.1:9/");
-        e[field::Excluded] = QStringLiteral("*");
-        entries << e;
-    }
-    writeStore(dir.path(), entries);
+    const auto nowhere = [](int) { return std::string("http://127.0.0.1:9/"); };  // never asked
+    writeSites(dir.path(), kRows, nowhere, true);
     YesPrompts yes;
     setPrompts(&yes);
 
     for (auto _ : state) {
         state.PauseTiming();
-        TF_MAIN window(dir.path());
-        if (!window.FormCreate()) {
-            state.SkipWithError("start-up failed");
+        const std::unique_ptr<TF_MAIN> window = startedWindow(state, dir.path());
+        if (!window)
             break;
-        }
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
-        window.fetchCommands().MN_ZENSYUClick();
+        window->fetchCommands().MN_ZENSYUClick();
         const double ms = double(timer.elapsed());
 
         state.PauseTiming();
-        if (window.fetchCommands().lastRun().total() != 0 || window.fetchCommands().lastRun().dialog())
+        if (window->fetchCommands().lastRun().total() != 0 || window->fetchCommands().lastRun().dialog())
             state.SkipWithError("the run did not end at once with nothing to ask");
         state.counters["wall_ms"] = ms;
         state.counters["ratio_to_2s"] = ms / 2000;
@@ -132,37 +144,30 @@ void BM_CancelFetchAll(benchmark::State& state)
     const auto never = std::make_shared<Gate>();  // the window goes while the first worker waits
     HttpTestServer server([never](const HttpRequest& request) {
         HttpReply reply{httpAnswer("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"})};
-        if (request.target == "/a")
+        if (request.target == "/site/0")
             reply.gate = never;
         return reply;
     });
     QTemporaryDir dir;
-    QList<Entry> entries;
-    for (const char* name : {"a", "b", "c", "d"}) {
-        Entry e = makeEntry(QString::fromLatin1(name), QStringLiteral("/f/%1.url").arg(QLatin1String(name)));
-        e[field::Url] = QString::fromStdString(server.url(std::string("/") + name));
-        entries << e;
-    }
-    writeStore(dir.path(), entries);
+    writeSites(dir.path(), 4, [&](int i) { return server.url("/site/" + std::to_string(i)); });
     YesPrompts yes;
     setPrompts(&yes);
 
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<TF_MAIN>(dir.path());
-        if (!window->FormCreate()) {
-            state.SkipWithError("start-up failed");
+        std::unique_ptr<TF_MAIN> window = startedWindow(state, dir.path());
+        if (!window)
             break;
-        }
         FetchCommands& fetch = window->fetchCommands();
         fetch.setRunStopPauseMs(20);
-        const int askedBefore = server.requestsFor("/a");
+        const int askedBefore = server.requestsFor("/site/0");
         QElapsedTimer sinceCancel;
         QTimer cancel;
         cancel.setInterval(1);
         QObject::connect(&cancel, &QTimer::timeout, [&] {
+            // The first worker waits for row 0; the second is done with rows 1 and 3.
             TF_ZENDLG* dialog = fetch.lastRun().dialog();
-            if (!dialog || sinceCancel.isValid() || server.requestsFor("/a") == askedBefore ||
+            if (!dialog || sinceCancel.isValid() || server.requestsFor("/site/0") == askedBefore ||
                 dialog->Kensu() != 2 || fetch.lastRun().running(1))
                 return;
             sinceCancel.start();

@@ -7,6 +7,7 @@
 #include "cli/link_check.h"
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
+#include "support/hostile_answers.h"
 #include "support/http_test_server.h"
 #include "web/fetch_texts.h"
 
@@ -362,19 +363,7 @@ TEST(CheckLinksTest, RetryAfterIsWaitedForWhileOthersGoOn)
 TEST(CheckLinksTest, HostileServersEndWithinTheLimits)
 {
     const auto never = std::make_shared<Gate>();
-    HttpTestServer server([never](const HttpRequest& request) {
-        if (request.target == "/stream" && request.method == "GET") {
-            HttpReply endless{"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n"};
-            endless.endlessBody = true;
-            return endless;
-        }
-        if (request.target == "/stream")
-            return reply("HTTP/1.1 501 Not Implemented");
-        if (request.target == "/slow-head")  // HEAD refused slowly, GET never answered
-            return request.method == "HEAD" ? reply("HTTP/1.1 405 Method Not Allowed", {}, 600)
-                                            : HttpReply{httpAnswer("HTTP/1.1 200 OK"), 0, never};
-        return reply("HTTP/1.1 200 OK", {"Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT"});
-    });
+    HttpTestServer server(hostileAnswers(never));
     CliFolder folder;
     QList<Entry> entries;
     for (const char* path : {"/stream", "/slow-head", "/fine"})

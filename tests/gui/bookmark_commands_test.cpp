@@ -5,6 +5,7 @@
 #include "app/tf_main.h"
 #include "bookmarks/bookmark_file.h"
 #include "store/text_file.h"
+#include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
 
@@ -55,7 +56,7 @@ private:
 
     // Chooses path in the next file dialog (cancels it when empty) and runs
     // the menu item.
-    void run(const char* item, const QString& path)
+    [[nodiscard]] bool run(const char* item, const QString& path)
     {
         auto answer = ModalAnswer::on<QFileDialog>([&](QFileDialog* dialog) {
             if (path.isEmpty()) {
@@ -66,7 +67,8 @@ private:
             static_cast<QDialog*>(dialog)->accept();  // the dialog's own checks run
         });
         w->menuItem(QString::fromLatin1(item))->trigger();
-        QVERIFY(answer->done());
+        VERIFY_OR_FALSE(answer->done());
+        return true;
     }
     QStringList stored(int f) const
     {
@@ -93,7 +95,7 @@ private slots:
 
     void importWritesShortcutsAndTakesThemIn()
     {
-        openWindow({});
+        QVERIFY(openWindow({}));
         const QString file = dir->filePath(QStringLiteral("small.html"));
         writeBytes(file, kSmallExport);
         QVERIFY(!QFileInfo::exists(favorites()));  // a new user has no Favorites folder yet
@@ -103,7 +105,7 @@ private slots:
                        QStringLiteral("読み込んだリンク: 3\r\n書き込んだファイル: 2 (%1)\r\n追加した項目: 2\r\n"
                                       "飛ばしたリンク: 1\r\n  http/https 以外のアドレス (javascript:): 1")
                            .arg(favorites()));
-        run("MN_BM_IMPORT", file);
+        QVERIFY(run("MN_BM_IMPORT", file));
 
         QCOMPARE(QDir(favorites()).entryList(QDir::Files), QStringList{"Example.url"});
         QCOMPARE(QDir(favorites(QStringLiteral("ニュース"))).entryList(QDir::Files), QStringList{"今日のニュース.url"});
@@ -116,7 +118,7 @@ private slots:
         // The same file again: everything is there already.
         script->expect(ScriptedPrompts::Confirm, kImportQuestion);
         script->expectContaining(ScriptedPrompts::Information, QStringLiteral("同じ名前とアドレスのショートカットが既にある: 2"));
-        run("MN_BM_IMPORT", file);
+        QVERIFY(run("MN_BM_IMPORT", file));
         QCOMPARE(w->store().entryCount(), 2);
     }
 
@@ -133,7 +135,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, answer);
-        openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/f/a.url"))});
+        QVERIFY(openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/f/a.url"))}));
         const QString file = dir->filePath(QStringLiteral("page.htm"));
         writeBytes(file, bytes);
         if (bytes == kSmallExport)
@@ -142,7 +144,7 @@ private slots:
             script->expect(ScriptedPrompts::Error,
                            QStringLiteral("ネットスケープ形式のブックマークファイル (<!DOCTYPE NETSCAPE-Bookmark-file-1>) "
                                           "ではありません: ") + file);
-        run("MN_BM_IMPORT", file);
+        QVERIFY(run("MN_BM_IMPORT", file));
         QVERIFY(!QFileInfo::exists(favorites()));
         QCOMPARE(stored(field::Title), QStringList{"a"});
     }
@@ -151,10 +153,10 @@ private slots:
     {
         Entry news = makeEntry(QStringLiteral("ニュース"), favorites(QStringLiteral("Daily/news.url")));
         news[field::Url] = QStringLiteral("http://news.example.jp/");
-        openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/elsewhere/a.url")), news});
+        QVERIFY(openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/elsewhere/a.url")), news}));
         w->showTab(12);  // the export takes every entry, not the rows shown
         const QString target = dir->filePath(QStringLiteral("out.html"));
-        run("MN_BM_EXPORT", target);
+        QVERIFY(run("MN_BM_EXPORT", target));
 
         QString error;
         const auto written = readBookmarkFile(readFileBytes(target), &error);
@@ -169,11 +171,11 @@ private slots:
 
     void exportNeverReplacesTheProgramsFiles()
     {
-        openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/f/a.url"))});
+        QVERIFY(openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/f/a.url"))}));
         const QByteArray before = readFileBytes(dataFile());
         script->expect(ScriptedPrompts::Error, QStringLiteral("プログラムのファイルには書き出せません: ") + dataFile());
         auto overwrite = ModalAnswer::on<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-        run("MN_BM_EXPORT", dataFile());
+        QVERIFY(run("MN_BM_EXPORT", dataFile()));
         QCOMPARE(readFileBytes(dataFile()), before);
     }
 };

@@ -2,9 +2,9 @@
 #include "app/tf_main.h"
 #include "platform/launcher.h"
 #include "store/ini_file.h"
+#include "support/helper_checks.h"
 #include "support/recording_launcher.h"
-#include "support/scripted_prompts.h"
-#include "support/test_files.h"
+#include "support/window_fixture.h"
 #include "widgets/tab_strip.h"
 
 #include <QComboBox>
@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QAbstractButton>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
@@ -25,21 +24,17 @@ const QString kImportQuestion = QStringLiteral(
 
 }  // namespace
 
-class BrowseTest : public QObject {
+class BrowseTest : public QObject, WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedPrompts> script;
-    std::unique_ptr<TF_MAIN> w;
     QByteArray savedHome;
 
-    void start()
+    [[nodiscard]] bool start()
     {
-        w = std::make_unique<TF_MAIN>(dir->path());
-        QVERIFY(w->FormCreate());
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        VERIFY_OR_FALSE(startWindow());
+        VERIFY_OR_FALSE(QTest::qWaitForWindowExposed(w.get()));
+        return true;
     }
     QStringList shown(int f = field::Title) const
     {
@@ -76,8 +71,7 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        script = std::make_unique<ScriptedPrompts>();
+        openFolder();
         savedHome = qgetenv("HOME");
         qputenv("HOME", dir->path().toUtf8());
         writeStore(dir->path(), {
@@ -91,11 +85,8 @@ private slots:
 
     void cleanup()
     {
-        w.reset();
+        const QStringList problems = closeFolder();
         qputenv("HOME", savedHome);
-        const QStringList problems = script->problems();
-        script.reset();
-        dir.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
@@ -104,7 +95,7 @@ private slots:
         putShortcut(QStringLiteral("Zoo.url"), QStringLiteral("http://zoo/"));
         putShortcut(QStringLiteral("Sub/Yak.url"), QStringLiteral("http://yak/"));
         putShortcut(QStringLiteral(".hidden"), QStringLiteral("http://hidden/"));
-        start();
+        QVERIFY(start());
 
         script->expect(ScriptedPrompts::Confirm, kImportQuestion, false);
         w->menuItem(QStringLiteral("MN_IE"))->trigger();
@@ -128,7 +119,7 @@ private slots:
 
     void importWithoutFavoritesFolderWarns()
     {
-        start();
+        QVERIFY(start());
         script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
         script->expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
         w->menuItem(QStringLiteral("MN_IE"))->trigger();
@@ -137,7 +128,7 @@ private slots:
 
     void headerClicksSortPerTabAndSurviveARestart()
     {
-        start();
+        QVERIFY(start());
         QCOMPARE(shown(), QStringList({"Alpha news", "beta", "NEWS daily", "あさひ", "かもめ"}));
         clickHeader(field::FilePath);
         QCOMPARE(w->tabSortIds()[0], 2);
@@ -152,7 +143,7 @@ private slots:
         QCOMPARE(shown(field::FilePath).first(), QStringLiteral("/f/5.url"));  // the tab's own sort again
 
         QVERIFY(w->close());
-        start();
+        QVERIFY(start());
         QCOMPARE(w->tabSortIds()[0], 3);
         QCOMPARE(w->tabSortIds()[2], 1);
         QCOMPARE(shown(field::FilePath).first(), QStringLiteral("/f/5.url"));
@@ -160,7 +151,7 @@ private slots:
 
     void sortingKeepsTheSelectionOnItsRows()
     {
-        start();
+        QVERIFY(start());
         select({0});  // "Alpha news"
         clickHeader(0);  // title descending
         const std::vector<int> selected = w->selectedRows();
@@ -170,7 +161,7 @@ private slots:
 
     void enterSearchesOnceAndMovesMatchesUp()
     {
-        start();
+        QVERIFY(start());
         searchFor(QStringLiteral("news"));
         QCOMPARE(shown().mid(0, 2), QStringList({"Alpha news", "NEWS daily"}));
         QCOMPARE(w->selectedRows(), (std::vector<int>{0, 1}));
@@ -199,7 +190,7 @@ private slots:
 
     void searchEdgeCases()
     {
-        start();
+        QVERIFY(start());
         script->expect(ScriptedPrompts::Warning, QStringLiteral("タイトルで検索したい言葉を入力して下さい"));
         searchFor(QString());
         QCOMPARE(w->searchBox().count(), 0);
@@ -222,7 +213,7 @@ private slots:
     void openingSites()
     {
         RecordingLauncher launcher;
-        start();
+        QVERIFY(start());
         script->expect(ScriptedPrompts::Warning, QStringLiteral("項目(Webサイト)を選択して下さい"));
         w->menuItem(QStringLiteral("POP_LOOK"))->trigger();
         QVERIFY(launcher.opened.isEmpty());
@@ -255,7 +246,7 @@ private slots:
     void addressesAsABrowserTakesThem()
     {
         RecordingLauncher launcher;
-        start();
+        QVERIFY(start());
         struct Case {
             const char* url;
             const char* handed;  // empty: refused
@@ -296,7 +287,7 @@ private slots:
 
     void fontSizeIsSavedAtOnce()
     {
-        start();
+        QVERIFY(start());
         w->menuItem(QStringLiteral("MN_FS14"))->trigger();
         QCOMPARE(w->listView().font().pointSize(), 14);
         QCOMPARE(w->checkedFontSizeItem(), w->menuItem(QStringLiteral("MN_FS14")));
@@ -307,7 +298,7 @@ private slots:
 
     void columnWidthsBackToTheirInitialValues()
     {
-        start();
+        QVERIFY(start());
         script->expect(ScriptedPrompts::Confirm, QStringLiteral("リストの列幅を初期値に戻しますか？"), false);
         w->menuItem(QStringLiteral("MN_DEF_COL"))->trigger();
         QCOMPARE(w->columnWidth(0), 50);

@@ -4,6 +4,7 @@
 // profile says where it looked; the empty list's hint line comes and goes.
 #include "app/tf_main.h"
 #include "bookmarks/browser_dialog.h"
+#include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/places_fixture.h"
 #include "support/window_fixture.h"
@@ -33,7 +34,7 @@ private:
 
     // Firefox, used last, with its profile of two links and a separator, and
     // an older Chromium profile.
-    void makeProfiles()
+    [[nodiscard]] bool makeProfiles()
     {
         QDir().mkpath(firefoxProfile());
         writeBytes(home(QStringLiteral(".mozilla/firefox/profiles.ini")),
@@ -49,8 +50,9 @@ private:
         QDir().mkpath(chromium);
         writeBytes(chromium + QStringLiteral("/Bookmarks"), R"({"roots":{"other":{"type":"folder","children":[]}}})");
         QFile old(chromium + QStringLiteral("/Bookmarks"));
-        QVERIFY(old.open(QIODevice::ReadWrite));
-        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        VERIFY_OR_FALSE(old.open(QIODevice::ReadWrite));
+        VERIFY_OR_FALSE(old.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        return true;
     }
 
     QLabel* hint() const { return w->findChild<QLabel*>(QStringLiteral("EmptyHint")); }
@@ -76,8 +78,8 @@ private slots:
 
     void theDefaultOfTheBrowserUsedLastIsOfferedAndImported()
     {
-        makeProfiles();
-        openWindow({});
+        QVERIFY(makeProfiles());
+        QVERIFY(openWindow({}));
         QVERIFY(hint()->isVisible());
         QVERIFY(hint()->text().contains(QStringLiteral("ブラウザから取込...")));
 
@@ -129,9 +131,9 @@ private slots:
 
     void cancelOrAnUnreadableProfileWritesNothing()
     {
-        makeProfiles();
+        QVERIFY(makeProfiles());
         writeBytes(firefoxProfile() + QStringLiteral("/places.sqlite"), "damaged");
-        openWindow({});
+        QVERIFY(openWindow({}));
         auto cancel = ModalAnswer::on<BrowserDialog>([](BrowserDialog* dialog) { dialog->CancelBtn->click(); });
         w->menuItem(QStringLiteral("MN_BROWSER_IMPORT"))->trigger();
         QVERIFY(cancel->done());
@@ -151,7 +153,7 @@ private slots:
 
     void noProfileSaysWhereItLooked()
     {
-        openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/f/a.url"))});
+        QVERIFY(openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/f/a.url"))}));
         QVERIFY(!hint()->isVisible());
         script->expectContaining(ScriptedPrompts::Information,
                                  QStringLiteral("ブラウザのプロファイルが見つかりません。\r\n\r\n探したフォルダ:\r\n") +
@@ -162,7 +164,7 @@ private slots:
 
     void theItemFollowsTheBookmarkFileImport()
     {
-        openWindow({});
+        QVERIFY(openWindow({}));
         const QList<QAction*> items = w->findChild<QMenu*>(QStringLiteral("T1"))->actions();
         const qsizetype at = items.indexOf(w->menuItem(QStringLiteral("MN_BM_IMPORT")));
         QVERIFY(at >= 0);

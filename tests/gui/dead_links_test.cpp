@@ -4,6 +4,7 @@
 #include "app/tf_main.h"
 #include "fetch/dead_links_dialog.h"
 #include "support/fetch_window.h"
+#include "support/helper_checks.h"
 #include "support/http_test_server.h"
 #include "support/modal_dialog.h"
 #include "support/recording_launcher.h"
@@ -70,7 +71,7 @@ class DeadLinksTest : public QObject, protected WindowFixture {
     QString url(const char* path) const { return QString::fromStdString(server->url(path)); }
 
     // The window on six favorites, one of them already found gone a day ago.
-    void openOnSites()
+    [[nodiscard]] bool openOnSites()
     {
         server = std::make_unique<HttpTestServer>(&answerFor);
         shortcut = dir->filePath(QStringLiteral("moved.url"));
@@ -79,22 +80,25 @@ class DeadLinksTest : public QObject, protected WindowFixture {
         LinkHistory history;
         history.record(url("/gone"), {kNow - 24 * 3600, Lane::Gone, 404, {}, QStringLiteral("HTTP/1.1 404 Not Found")});
         saveLinkHistory(history, dir->filePath(QStringLiteral("linkhistory.txt")));
-        openWindow({siteEntry(QStringLiteral("/f/alive.url"), server->url("/alive")),
-                    siteEntry(QStringLiteral("/f/robots.url"), server->url("/robots")),
-                    siteEntry(QStringLiteral("/f/lost.url"), server->url("/lost")),
-                    siteEntry(QStringLiteral("/f/home.url"), server->url("/deleted/page")),
-                    siteEntry(shortcut, server->url("/old")),
-                    siteEntry(QStringLiteral("/f/gone.url"), server->url("/gone"))});
+        VERIFY_OR_FALSE(openWindow({siteEntry(QStringLiteral("/f/alive.url"), server->url("/alive")),
+                                    siteEntry(QStringLiteral("/f/robots.url"), server->url("/robots")),
+                                    siteEntry(QStringLiteral("/f/lost.url"), server->url("/lost")),
+                                    siteEntry(QStringLiteral("/f/home.url"), server->url("/deleted/page")),
+                                    siteEntry(shortcut, server->url("/old")),
+                                    siteEntry(QStringLiteral("/f/gone.url"), server->url("/gone"))}));
+        return true;
     }
 
-    void fetchAll()
+    [[nodiscard]] bool fetchAll()
     {
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
-        QVERIFY(runFetch(*w).shown);
+        VERIFY_OR_FALSE(runFetch(*w).shown);
+        return true;
     }
 
-    // Opens the dialog and runs act inside it; act must close it.
-    void inDialog(const std::function<void(DeadLinksDialog*)>& act)
+    // Opens the dialog and runs act inside it; act must close it. False when
+    // a check failed, in act as well.
+    [[nodiscard]] bool inDialog(const std::function<void(DeadLinksDialog*)>& act)
     {
         const auto answer = ModalAnswer::on<DeadLinksDialog>([act](DeadLinksDialog* dialog) {
             act(dialog);
@@ -102,7 +106,8 @@ class DeadLinksTest : public QObject, protected WindowFixture {
                 dialog->reject();
         });
         w->menuItem(QStringLiteral("MN_LINKLIST"))->trigger();
-        QVERIFY(answer->done());
+        VERIFY_OR_FALSE(answer->done());
+        return !QTest::currentTestFailed();  // a check inside act failed
     }
 
 private slots:
@@ -122,7 +127,7 @@ private slots:
 
     void withoutHistoryItSaysToRunFetchAllFirst()
     {
-        openWindow({siteEntry(QStringLiteral("/f/a.url"), "http://127.0.0.1:9/")});
+        QVERIFY(openWindow({siteEntry(QStringLiteral("/f/a.url"), "http://127.0.0.1:9/")}));
         QCOMPARE(w->menuItem(QStringLiteral("MN_LINKLIST"))->text(), QStringLiteral("リンク切れの一覧..."));
         script->expect(ScriptedPrompts::Information,
                        QStringLiteral("リンクの履歴がまだありません。先に「全取得」を実行して下さい"));
@@ -131,10 +136,10 @@ private slots:
 
     void listsTheRowsNotAliveConfirmedDeadFirst()
     {
-        openOnSites();
-        fetchAll();
+        QVERIFY(openOnSites());
+        QVERIFY(fetchAll());
         QStringList seen;
-        inDialog([&](DeadLinksDialog* dialog) { seen = listed(dialog); });
+        QVERIFY(inDialog([&](DeadLinksDialog* dialog) { seen = listed(dialog); }));
         QCOMPARE(seen, QStringList({QStringLiteral("gone.url=リンク切れ (確定)"),
                                     QStringLiteral("lost.url=リンク切れの疑い"),
                                     QStringLiteral("home.url=ﾄｯﾌﾟﾍﾟｰｼﾞへ移転"), QStringLiteral("moved.url=移転"),
@@ -148,9 +153,9 @@ private slots:
 
     void buttonsFollowTheSelection()
     {
-        openOnSites();
-        fetchAll();
-        inDialog([&](DeadLinksDialog* dialog) {
+        QVERIFY(openOnSites());
+        QVERIFY(fetchAll());
+        QVERIFY(inDialog([&](DeadLinksDialog* dialog) {
             // The first row is current, none selected yet.
             selectTitles(dialog, {});
             QVERIFY(!button(dialog, "BTN_MIRU")->isEnabled());
@@ -165,21 +170,21 @@ private slots:
             QCOMPARE(button(dialog, "BTN_ADDRESS")->accessibleName(), QStringLiteral("アドレスの変更..."));
             button(dialog, "BTN_CLOSE")->click();
             QVERIFY(!dialog->isVisible());
-        });
+        }));
     }
 
     void openAndSelectInTheList()
     {
-        openOnSites();
-        fetchAll();
+        QVERIFY(openOnSites());
+        QVERIFY(fetchAll());
         RecordingLauncher launcher;
-        inDialog([&](DeadLinksDialog* dialog) {
+        QVERIFY(inDialog([&](DeadLinksDialog* dialog) {
             selectTitles(dialog, {QStringLiteral("gone.url"), QStringLiteral("robots.url")});
             button(dialog, "BTN_MIRU")->click();
             QVERIFY(dialog->isVisible());
             button(dialog, "BTN_SENTAKU")->click();
             QVERIFY(!dialog->isVisible());
-        });
+        }));
         QCOMPARE(launcher.opened, QStringList({url("/gone"), url("/robots")}));
         QList<int> wanted = {rowOf(*w, QStringLiteral("/f/robots.url")), rowOf(*w, QStringLiteral("/f/gone.url"))};
         std::sort(wanted.begin(), wanted.end());
@@ -188,16 +193,16 @@ private slots:
 
     void addressChangeRewritesTheShortcutAndSaves()
     {
-        openOnSites();
-        fetchAll();
+        QVERIFY(openOnSites());
+        QVERIFY(fetchAll());
         script->expect(ScriptedPrompts::Confirm, QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
                                                      url("/old") + QStringLiteral(" → ") + url("/new"));
         QStringList after;
-        inDialog([&](DeadLinksDialog* dialog) {
+        QVERIFY(inDialog([&](DeadLinksDialog* dialog) {
             selectTitles(dialog, {QStringLiteral("moved.url")});
             button(dialog, "BTN_ADDRESS")->click();
             after = listed(dialog);
-        });
+        }));
         // Gone from the list, changed in the shortcut, the row and the data file.
         QVERIFY(!after.contains(QStringLiteral("moved.url=移転")));
         QCOMPARE(after.size(), 4);
@@ -211,16 +216,16 @@ private slots:
 
     void aShortcutThatCannotBeWrittenIsNamedAndKeepsItsEntry()
     {
-        openOnSites();
-        fetchAll();
+        QVERIFY(openOnSites());
+        QVERIFY(fetchAll());
         QFile::remove(shortcut);
         script->expect(ScriptedPrompts::Confirm, QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
                                                      url("/old") + QStringLiteral(" → ") + url("/new"));
         script->expectContaining(ScriptedPrompts::Error, shortcut);
-        inDialog([&](DeadLinksDialog* dialog) {
+        QVERIFY(inDialog([&](DeadLinksDialog* dialog) {
             selectTitles(dialog, {QStringLiteral("moved.url")});
             button(dialog, "BTN_ADDRESS")->click();
-        });
+        }));
         QCOMPARE(w->rows().row(rowOf(*w, shortcut)).fields[field::Url], url("/old"));
         QCOMPARE(w->store().field(w->store().findEntry(shortcut), field::Url), url("/old"));
     }

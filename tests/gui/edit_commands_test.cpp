@@ -6,6 +6,7 @@
 #include "edit/tf_ie_err.h"
 #include "edit/tf_kaku.h"
 #include "edit/title_input.h"
+#include "support/helper_checks.h"
 #include "support/posted_events.h"
 #include "support/window_fixture.h"
 #include "widgets/tab_strip.h"
@@ -162,17 +163,18 @@ private:
 
     // Opens the window on entries, with the data file dated long ago so
     // that a write shows.
-    void open(const QList<Entry>& entries)
+    [[nodiscard]] bool open(const QList<Entry>& entries)
     {
-        openWindow(entries);
+        VERIFY_OR_FALSE(openWindow(entries));
         ageFile(dataFile());
         QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        VERIFY_OR_FALSE(QTest::qWaitForWindowActive(w.get()));
         w->listView().setFocus();
+        return true;
     }
     // Ten entries t0 … t9, each with its shortcut file in the Favorites
     // folder, shown in that order.
-    void openTen()
+    [[nodiscard]] bool openTen()
     {
         QList<Entry> entries;
         for (int i = 0; i < 10; ++i) {
@@ -180,8 +182,9 @@ private:
             writeFile(favorites(name + QStringLiteral(".url")));
             entries << makeEntry(name, favorites(name + QStringLiteral(".url")));
         }
-        open(entries);
-        QCOMPARE(shownTitles(), (QStringList{"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"}));
+        VERIFY_OR_FALSE(open(entries));
+        COMPARE_OR_FALSE(shownTitles(), (QStringList{"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"}));
+        return true;
     }
     QStringList shownTitles() const
     {
@@ -287,7 +290,7 @@ private slots:
             paths << path;
             entries << makeEntry(QStringLiteral("t%1").arg(i), path);
         }
-        open(entries);
+        QVERIFY(open(entries));
         select(selection);
 
         if (deleteFiles)
@@ -350,7 +353,7 @@ private slots:
                                                                                          : QStringLiteral("https://Same.example/");
             entries << e;
         }
-        open(entries);
+        QVERIFY(open(entries));
         w->showTab(13);
         QCOMPARE(shownTitles(), (QStringList{"other", "other2", "copy", "keep"}));
         QCOMPARE(w->statusText(), QStringLiteral("重複 2組 4件"));
@@ -374,7 +377,7 @@ private slots:
 
     void reportsComeBackOnTheNextRun()
     {
-        openTen();
+        QVERIFY(openTen());
         for (int i : {1, 2, 6})
             QVERIFY(QFile::remove(favorites(QStringLiteral("t%1.url").arg(i))));
         QStringList reported;
@@ -420,7 +423,7 @@ private slots:
     {
         QFETCH(QList<int>, selection);
         QFETCH(bool, confirmationCancelled);
-        openTen();
+        QVERIFY(openTen());
         select(selection);
         if (confirmationCancelled)
             dialogs->then([](QWidget* dialog) {
@@ -461,7 +464,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, confirmation);
-        openTen();
+        QVERIFY(openTen());
         select({3});
         QWidget* target = &w->listView();
         if (focus == QLatin1String("button"))
@@ -497,7 +500,7 @@ private slots:
     void deleteKeyInTheSearchBoxEditsItsText()
     {
         QFETCH(bool, throughTheMenu);
-        openTen();
+        QVERIFY(openTen());
         select({0, 1});
         QComboBox& box = w->searchBox();
         QLineEdit* edit = box.lineEdit();
@@ -557,7 +560,7 @@ private slots:
         QFETCH(bool, accept);
         QFETCH(QString, typed);
         QFETCH(bool, changed);
-        openTen();
+        QVERIFY(openTen());
         select(selection);
         if (entryGone)
             w->store().removeEntries({6});
@@ -643,8 +646,8 @@ private slots:
             writeFile(favorites(source), "the moved one");
         Entry moved = makeEntry(QStringLiteral("ニュース"), favorites(source));
         moved[field::Folder] = folder;
-        open({makeEntry(QStringLiteral("a"), favorites(QStringLiteral("a.url"))), moved,
-              makeEntry(QStringLiteral("z"), favorites(QStringLiteral("z.url")))});
+        QVERIFY(open({makeEntry(QStringLiteral("a"), favorites(QStringLiteral("a.url"))), moved,
+                      makeEntry(QStringLiteral("z"), favorites(QStringLiteral("z.url")))}));
         QCOMPARE(shownTitles(), (QStringList{"a", "z", "ニュース"}));
         select({2});
 
@@ -690,7 +693,7 @@ private slots:
 
     void folderMoveNeedsExactlyOneRow()
     {
-        openTen();
+        QVERIFY(openTen());
         for (const QList<int>& selection : {QList<int>{}, QList<int>{1, 8}}) {
             select(selection);
             script->expect(ScriptedPrompts::Warning, kSelectOneRow);
@@ -707,8 +710,8 @@ private slots:
         writeFile(favorites(QStringLiteral("Old/o.url")));
         writeFile(favorites(QStringLiteral("Keep/k.url")));
         QVERIFY(QDir().mkpath(favorites(QStringLiteral("Keep/Inner"))));
-        open({makeEntry(QStringLiteral("o"), favorites(QStringLiteral("Old/o.url"))),
-              makeEntry(QStringLiteral("k"), favorites(QStringLiteral("Keep/k.url")))});
+        QVERIFY(open({makeEntry(QStringLiteral("o"), favorites(QStringLiteral("Old/o.url"))),
+                      makeEntry(QStringLiteral("k"), favorites(QStringLiteral("Keep/k.url")))}));
         const QString space(QChar(0x3000));
 
         QStringList before;
@@ -749,7 +752,7 @@ private slots:
 
     void folderDeletionWithoutFavoritesFolder()
     {
-        open({makeEntry(QStringLiteral("a"), favorites(QStringLiteral("a.url")))});
+        QVERIFY(open({makeEntry(QStringLiteral("a"), favorites(QStringLiteral("a.url")))}));
         script->expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
         trigger("MN_FOL_DEL");
         QVERIFY(QDir().mkpath(favorites()));

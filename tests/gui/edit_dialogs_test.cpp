@@ -5,6 +5,7 @@
 #include "edit/tf_ie_err.h"
 #include "edit/tf_kaku.h"
 #include "edit/title_input.h"
+#include "support/helper_checks.h"
 #include "support/scripted_prompts.h"
 #include "widgets/radio_group.h"
 
@@ -49,12 +50,13 @@ void whenModal(std::function<void(QWidget*)> action)
     });
 }
 
-void writeFile(const QString& path, const QByteArray& bytes = "x")
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes = "x")
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    VERIFY_OR_FALSE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+    return true;
 }
 
 // A radio button reacts to clicks on its circle and its text only.
@@ -85,16 +87,17 @@ private:
 
     // Favorites: Links (2 files, a hidden one), Links/Tools (1), Empty,
     // .secret (1), and a file of its own.
-    void makeTree()
+    [[nodiscard]] bool makeTree()
     {
         QDir(root).removeRecursively();
-        writeFile(root + QStringLiteral("/r.url"));
-        writeFile(root + QStringLiteral("/Links/a.url"));
-        writeFile(root + QStringLiteral("/Links/b.url"));
-        writeFile(root + QStringLiteral("/Links/.hidden.url"));
-        writeFile(root + QStringLiteral("/Links/Tools/t.url"));
-        QVERIFY(QDir().mkpath(root + QStringLiteral("/Empty")));
-        writeFile(root + QStringLiteral("/.secret/s.url"));
+        VERIFY_OR_FALSE(writeFile(root + QStringLiteral("/r.url")));
+        VERIFY_OR_FALSE(writeFile(root + QStringLiteral("/Links/a.url")));
+        VERIFY_OR_FALSE(writeFile(root + QStringLiteral("/Links/b.url")));
+        VERIFY_OR_FALSE(writeFile(root + QStringLiteral("/Links/.hidden.url")));
+        VERIFY_OR_FALSE(writeFile(root + QStringLiteral("/Links/Tools/t.url")));
+        VERIFY_OR_FALSE(QDir().mkpath(root + QStringLiteral("/Empty")));
+        VERIFY_OR_FALSE(writeFile(root + QStringLiteral("/.secret/s.url")));
+        return true;
     }
 
 private slots:
@@ -269,7 +272,7 @@ private slots:
 
     void folLayoutCaptionsAndTabOrder()
     {
-        makeTree();
+        QVERIFY(makeTree());
         TF_FOL fol(root);
         QCOMPARE(fol.windowTitle(), QStringLiteral("フォルダの削除"));
         QCOMPARE(fol.size(), QSize(436, 310));
@@ -320,7 +323,7 @@ private slots:
 
     void folFilterAndSelectAll()
     {
-        makeTree();
+        QVERIFY(makeTree());
         TF_FOL fol(root);
         QStringList all = linesOf(fol);
         QCOMPARE(all.size(), 4);
@@ -357,7 +360,7 @@ private slots:
 
     void folDeleteAsksAndKeepsTicksOnNo()
     {
-        makeTree();
+        QVERIFY(makeTree());
         ScriptedPrompts script;
         TF_FOL fol(root);
         fol.show();
@@ -381,7 +384,7 @@ private slots:
 
     void folDeletesTickedFoldersAndStaysOpen()
     {
-        makeTree();
+        QVERIFY(makeTree());
         ScriptedPrompts script;
         TF_FOL fol(root);
         fol.show();
@@ -419,12 +422,12 @@ private slots:
         edit::openFolderDeletion(nullptr, QString());
 
         QDir(root).removeRecursively();
-        writeFile(root + QStringLiteral("/only-a-file.url"));
+        QVERIFY(writeFile(root + QStringLiteral("/only-a-file.url")));
         script.expect(ScriptedPrompts::Warning, QStringLiteral("削除できるフォルダがひとつもありません"));
         edit::openFolderDeletion(nullptr, root);
 
         // A hidden folder is a folder: the dialog opens and lists it.
-        writeFile(root + QStringLiteral("/.only/x.url"));
+        QVERIFY(writeFile(root + QStringLiteral("/.only/x.url")));
         QStringList listed;
         whenModal([&listed](QWidget* modal) {
             auto* fol = qobject_cast<TF_FOL*>(modal);
@@ -446,7 +449,7 @@ private slots:
         QVERIFY(QDir().mkpath(root + QStringLiteral("/.hidden")));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Outside/Far"))));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("Outside")), root + QStringLiteral("/Away")));
-        writeFile(root + QStringLiteral("/file.url"));
+        QVERIFY(writeFile(root + QStringLiteral("/file.url")));
 
         const QString text = QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。 現在は Links です");
         FolderBrowser browser(root, text);

@@ -8,6 +8,7 @@
 #include "list/list_model.h"
 #include "platform/platform.h"
 #include "store/ini_file.h"
+#include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
 #include "widgets/radio_group.h"
@@ -41,11 +42,12 @@ QByteArray page(const QStringList& lines)
     return platform::toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
-void clickRadio(RadioGroup* group, int index)
+[[nodiscard]] bool clickRadio(RadioGroup* group, int index)
 {
     QRadioButton* button = group->findChildren<QRadioButton*>().value(index);
-    QVERIFY(button);
+    VERIFY_OR_FALSE(button);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    return true;
 }
 
 // What the save dialog opened on.
@@ -189,10 +191,11 @@ private slots:
     // the last page went.
     void exportWritesThePageAndTheKeys()
     {
-        openWindow({site(QStringLiteral("alpha & <b>"), QStringLiteral("/f/a.url"),
-                         QStringLiteral("https://example.com/?a=1&b=\"2\"")),
-                    site(QString(), QStringLiteral("/f/e.url"), QStringLiteral("http://e.example/")),
-                    site(QStringLiteral("zeta"), QStringLiteral("/f/z.url"), QStringLiteral("http://z.example/"))});
+        QVERIFY(openWindow(
+            {site(QStringLiteral("alpha & <b>"), QStringLiteral("/f/a.url"),
+                  QStringLiteral("https://example.com/?a=1&b=\"2\"")),
+             site(QString(), QStringLiteral("/f/e.url"), QStringLiteral("http://e.example/")),
+             site(QStringLiteral("zeta"), QStringLiteral("/f/z.url"), QStringLiteral("http://z.example/"))}));
         w->browseCommands().ListView1ColumnClick(field::Title);  // now descending
         QCOMPARE(w->rows().row(0).fields[field::Title], QStringLiteral("zeta"));
 
@@ -204,7 +207,7 @@ private slots:
                 QCOMPARE(d->RDO_OPEN->itemIndex(), 0);
                 QCOMPARE(d->RDO_KAIGYO->itemIndex(), 0);
                 d->EDT_TITLE->setText(QStringLiteral("My \"links\""));
-                clickRadio(d->RDO_OPEN, 1);
+                QVERIFY(clickRadio(d->RDO_OPEN, 1));
             },
             target);
         QCOMPARE(shown.folder, QDir(desktop).absolutePath());
@@ -261,11 +264,11 @@ private slots:
         QFETCH(QString, linkEnd);
         writeBytes(iniPath(), "[FHTML]\r\n" + stored);
         // The range names the tab alone, not the weekday that narrowed it.
-        openWindow({site(QStringLiteral("あさひ"), QStringLiteral("/f/1.url"), QStringLiteral("http://a/"),
-                         QStringLiteral("月")),
-                    site(QStringLiteral("あおい"), QStringLiteral("/f/2.url"), QStringLiteral("http://b/")),
-                    site(QStringLiteral("beta"), QStringLiteral("/f/3.url"), QStringLiteral("http://c/"),
-                         QStringLiteral("月"))});
+        QVERIFY(openWindow({site(QStringLiteral("あさひ"), QStringLiteral("/f/1.url"), QStringLiteral("http://a/"),
+                                 QStringLiteral("月")),
+                            site(QStringLiteral("あおい"), QStringLiteral("/f/2.url"), QStringLiteral("http://b/")),
+                            site(QStringLiteral("beta"), QStringLiteral("/f/3.url"), QStringLiteral("http://c/"),
+                                 QStringLiteral("月"))}));
         w->tabStrip().activate(1);
         w->weekdaySelector().findChildren<QRadioButton*>()[2]->click();  // 月
         QCOMPARE(w->rows().rowCount(), 1);
@@ -292,7 +295,7 @@ private slots:
 
     void emptyListOnlyWarns()
     {
-        openWindow({site(QStringLiteral("beta"), QStringLiteral("/f/1.url"), QStringLiteral("http://b/"))});
+        QVERIFY(openWindow({site(QStringLiteral("beta"), QStringLiteral("/f/1.url"), QStringLiteral("http://b/"))}));
         w->tabStrip().activate(1);  // あ: nothing there
         QCOMPARE(w->rows().rowCount(), 0);
         auto html = ModalAnswer::on<TF_HTML>([](TF_HTML* d) { d->reject(); });
@@ -309,7 +312,7 @@ private slots:
     {
         writeBytes(iniPath(),
                    "[FHTML]\r\nFILE=" + platform::toAnsi(dir->filePath(QStringLiteral("gone/old.html"))) + "\r\n");
-        openWindow({site(QStringLiteral("beta"), QStringLiteral("/f/1.url"), QStringLiteral("http://b/"))});
+        QVERIFY(openWindow({site(QStringLiteral("beta"), QStringLiteral("/f/1.url"), QStringLiteral("http://b/"))}));
         const QByteArray ini = readBytes(iniPath());
 
         exportTo(nullptr, QString(), false);

@@ -4,6 +4,7 @@
 #include "app/tf_main.h"
 #include "fetch/zen_syutoku.h"
 #include "support/fetch_window.h"
+#include "support/helper_checks.h"
 #include "support/http_test_server.h"
 #include "support/posted_events.h"
 #include "support/scripted_prompts.h"
@@ -70,13 +71,14 @@ private:
     std::unique_ptr<HttpTestServer> server;
 
     // A window whose rows are /f/<path>.url for these server paths.
-    void openWindow(const QStringList& paths)
+    [[nodiscard]] bool openWindow(const QStringList& paths)
     {
         QList<Entry> entries;
         for (const QString& path : paths)
             entries << siteEntry(QStringLiteral("/f/%1.url").arg(path), server->url("/" + path.toStdString()));
-        WindowFixture::openWindow(entries);
+        VERIFY_OR_FALSE(WindowFixture::openWindow(entries));
         w->fetchCommands().setRunStopPauseMs(20);
+        return true;
     }
     const ListRow& row(const char* path) const { return w->rows().row(rowOf(*w, QString::fromUtf8(path))); }
     const QString& entryUpdated(const char* path) const
@@ -106,7 +108,7 @@ private slots:
     void dialogShowsTheRunAndItsProgress()
     {
         const auto gate = answers->hold("/b", 1);
-        openWindow({"a", "b", "c"});
+        QVERIFY(openWindow({"a", "b", "c"}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         bool checked = false;
         const RunSeen seen = runFetch(*w, [&](TF_ZENDLG* d) {
@@ -156,7 +158,7 @@ private slots:
     {
         QFETCH(QString, how);
         const auto gate = answers->hold("/a", 1);  // the first worker waits there
-        openWindow({"a", "b", "c", "d"});
+        QVERIFY(openWindow({"a", "b", "c", "d"}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         script->expect(ScriptedPrompts::Information, QStringLiteral("強制終了しました"));
         bool cancelled = false;
@@ -192,7 +194,7 @@ private slots:
     void lateResultAfterARebuildReachesOnlyTheEntry()
     {
         const auto gate = answers->hold("/a", 1);
-        openWindow({"a", "b"});
+        QVERIFY(openWindow({"a", "b"}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         script->expect(ScriptedPrompts::Information, QStringLiteral("強制終了しました"));
         runFetch(*w, [&](TF_ZENDLG* d) {
@@ -215,7 +217,7 @@ private slots:
         answers->answer("/b", 1, "HTTP/1.1 404 Not Found");
         const auto secondRunGate = answers->hold("/a", 2);
         answers->hold("/b", 2, secondRunGate);
-        openWindow({"a", "b"});
+        QVERIFY(openWindow({"a", "b"}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         script->expect(ScriptedPrompts::Information, QStringLiteral("強制終了しました"));
         runFetch(*w, [&](TF_ZENDLG* d) {
@@ -254,7 +256,7 @@ private slots:
     void closingTheProgramWhileACancelledWorkerWaits()
     {
         answers->hold("/a", 1);  // never opened
-        openWindow({"a", "b"});
+        QVERIFY(openWindow({"a", "b"}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         script->expect(ScriptedPrompts::Information, QStringLiteral("強制終了しました"));
         runFetch(*w, [&](TF_ZENDLG* d) {

@@ -54,7 +54,7 @@ private slots:
     void emptyListWarnsAndStartsNothing()
     {
         // Rows exist in the store, but the weekday filter shows none.
-        openWindow({siteEntry(QStringLiteral("/f/a.url"), "http://127.0.0.1:9/", {}, QStringLiteral("月"))});
+        QVERIFY(openWindow({siteEntry(QStringLiteral("/f/a.url"), "http://127.0.0.1:9/", {}, QStringLiteral("月"))}));
         w->weekdaySelector().setItemIndex(1);  // 日
         w->PageControl1Change();
         QCOMPARE(w->rows().rowCount(), 0);
@@ -67,8 +67,8 @@ private slots:
     void decliningTheQuestionStartsNothing()
     {
         HttpTestServer server([](const HttpRequest&) { return HttpReply{httpAnswer("HTTP/1.1 200 OK")}; });
-        openWindow({siteEntry(QStringLiteral("/f/a.url"), server.url("/a")),
-                    siteEntry(QStringLiteral("/f/b.url"), server.url("/b"))});
+        QVERIFY(openWindow({siteEntry(QStringLiteral("/f/a.url"), server.url("/a")),
+                            siteEntry(QStringLiteral("/f/b.url"), server.url("/b"))}));
         w->listView().selectionModel()->select(w->rows().index(1, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion, false);
@@ -84,7 +84,7 @@ private slots:
 
     void errorOptionIsACheckItem()
     {
-        openWindow({});
+        QVERIFY(openWindow({}));
         QVERIFY(!w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
         w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->trigger();
         QVERIFY(w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked());
@@ -103,11 +103,11 @@ private slots:
     {
         QFETCH(bool, answer);
         const QString sun = QStringLiteral("日");
-        openWindow({siteEntry(QStringLiteral("/f/star.url"), "", QStringLiteral("*"), sun),
-                    siteEntry(QStringLiteral("/f/other.url"), "", QStringLiteral("x"), sun),
-                    siteEntry(QStringLiteral("/f/hidden.url"), "", QStringLiteral("*"), QStringLiteral("月")),
-                    siteEntry(QStringLiteral("/f/orphan.url"), "", QStringLiteral("*"), sun),
-                    siteEntry(QStringLiteral("/f/clear.url"), "", {}, sun)});
+        QVERIFY(openWindow({siteEntry(QStringLiteral("/f/star.url"), "", QStringLiteral("*"), sun),
+                            siteEntry(QStringLiteral("/f/other.url"), "", QStringLiteral("x"), sun),
+                            siteEntry(QStringLiteral("/f/hidden.url"), "", QStringLiteral("*"), QStringLiteral("月")),
+                            siteEntry(QStringLiteral("/f/orphan.url"), "", QStringLiteral("*"), sun),
+                            siteEntry(QStringLiteral("/f/clear.url"), "", {}, sun)}));
         w->weekdaySelector().setItemIndex(1);  // 日: the 月 entry is not shown
         w->PageControl1Change();
         // The fourth row's entry is renamed under it: its row keeps its mark.

@@ -136,7 +136,7 @@ private slots:
         for (const Case& c : cases)
             entries << siteEntry(QStringLiteral("/f/%1.url").arg(c.path), c.url, QString::fromUtf8(c.excluded));
         entries << siteEntry(QStringLiteral("/f/star.url"), at("/star"), QStringLiteral("*"));
-        openWindow(entries);
+        QVERIFY(openWindow(entries));
 
         const QString caFile = dir->filePath(QStringLiteral("ca.pem"));
         writeBytes(caFile, QByteArray::fromStdString(authority.certificatePem()));
@@ -186,7 +186,7 @@ private slots:
 
     void oneRowList()
     {
-        openWindow({siteEntry(QStringLiteral("/f/only.url"), at("/date"))});
+        QVERIFY(openWindow({siteEntry(QStringLiteral("/f/only.url"), at("/date"))}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         const RunSeen seen = runFetch(*w);
 
@@ -201,9 +201,9 @@ private slots:
 
     void allRowsExcludedCloseTheDialogAtOnce()
     {
-        openWindow({siteEntry(QStringLiteral("/f/a.url"), at("/date"), QStringLiteral("*")),
-                    siteEntry(QStringLiteral("/f/b.url"), at("/date"), QStringLiteral("*")),
-                    siteEntry(QStringLiteral("/f/c.url"), at("/date"), QStringLiteral("*"))});
+        QVERIFY(openWindow({siteEntry(QStringLiteral("/f/a.url"), at("/date"), QStringLiteral("*")),
+                            siteEntry(QStringLiteral("/f/b.url"), at("/date"), QStringLiteral("*")),
+                            siteEntry(QStringLiteral("/f/c.url"), at("/date"), QStringLiteral("*"))}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         const RunSeen seen = runFetch(*w);
 
@@ -218,9 +218,9 @@ private slots:
 
     void resultsFindTheFirstEntryOfTheirFilePath()
     {
-        openWindow({siteEntry(QStringLiteral("/f/Same.url"), at("/404"), QStringLiteral("*")),
-                    siteEntry(QStringLiteral("/f/same.url"), at("/date")),
-                    siteEntry(QStringLiteral("/f/gone.url"), at("/404"))});
+        QVERIFY(openWindow({siteEntry(QStringLiteral("/f/Same.url"), at("/404"), QStringLiteral("*")),
+                            siteEntry(QStringLiteral("/f/same.url"), at("/date")),
+                            siteEntry(QStringLiteral("/f/gone.url"), at("/404"))}));
         // The entry of the third row is renamed under it: its row matches no entry.
         w->store().setField(2, field::FilePath, QStringLiteral("/f/renamed.url"));
         const QStringList before = w->store().lines();

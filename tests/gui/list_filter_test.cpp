@@ -2,8 +2,7 @@
 #include "app/tf_main.h"
 #include "browse/browse_commands.h"
 #include "support/posted_events.h"
-#include "support/scripted_prompts.h"
-#include "support/test_files.h"
+#include "support/window_fixture.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
 
@@ -15,18 +14,13 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
-class ListFilterTest : public QObject {
+class ListFilterTest : public QObject, WindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
-    ScriptedPrompts script;
-    std::unique_ptr<TF_MAIN> w;
-
     QStringList shownTitles() const
     {
         QStringList titles;
@@ -48,23 +42,23 @@ private:
 private slots:
     void init()
     {
-        writeStore(dir.path(), {
-                                   makeEntry(QStringLiteral("ニュース"), QStringLiteral("/f/1.url"), QStringLiteral("日")),
-                                   makeEntry(QStringLiteral("Google"), QStringLiteral("/f/2.url"), {}, QStringLiteral("*")),
-                                   makeEntry(QString(), QStringLiteral("/f/3.url"), QStringLiteral("月")),
-                                   makeEntry(QStringLiteral("あさひ"), QStringLiteral("/f/4.url"), QStringLiteral("日"), QStringLiteral("*")),
-                                   makeEntry(QStringLiteral("\x01" "ctl"), QStringLiteral("/f/5.url")),
-                               });
-        w = std::make_unique<TF_MAIN>(dir.path());
-        QVERIFY(w->FormCreate());
-        w->show();
+        openFolder();
+        QVERIFY(openWindow({
+            makeEntry(QStringLiteral("ニュース"), QStringLiteral("/f/1.url"), QStringLiteral("日")),
+            makeEntry(QStringLiteral("Google"), QStringLiteral("/f/2.url"), {}, QStringLiteral("*")),
+            makeEntry(QString(), QStringLiteral("/f/3.url"), QStringLiteral("月")),
+            makeEntry(QStringLiteral("あさひ"), QStringLiteral("/f/4.url"), QStringLiteral("日"), QStringLiteral("*")),
+            makeEntry(QStringLiteral("\x01"
+                                     "ctl"),
+                      QStringLiteral("/f/5.url")),
+        }));
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
 
     void cleanup()
     {
-        w.reset();
-        QVERIFY2(script.problems().isEmpty(), qPrintable(script.problems().join(QLatin1Char('\n'))));
+        const QStringList problems = closeFolder();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void tabsAndWeekdaysFilterTheRows()

@@ -5,6 +5,7 @@
 #include "colors/color_file.h"
 #include "list/list_model.h"
 #include "marks/marks_commands.h"
+#include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
 #include "widgets/radio_group.h"
@@ -41,12 +42,13 @@ Entry entry(int n, const QString& colour = QStringLiteral("clWindow"), const QSt
     return e;
 }
 
-void pressButton(QDialog* dialog, QDialogButtonBox::StandardButton which)
+[[nodiscard]] bool pressButton(QDialog* dialog, QDialogButtonBox::StandardButton which)
 {
     auto* box = dialog->findChild<QDialogButtonBox*>();
-    QVERIFY(box);
-    QVERIFY(box->button(which));
+    VERIFY_OR_FALSE(box);
+    VERIFY_OR_FALSE(box->button(which));
     box->button(which)->click();
+    return true;
 }
 
 // What the colour dialog showed when it opened.
@@ -61,12 +63,13 @@ class MarksCommandsTest : public QObject, WindowFixture {
     Q_OBJECT
 
 private:
-    void trigger(const QString& name)
+    [[nodiscard]] bool trigger(const QString& name)
     {
         QAction* item = w->menuItem(name);
-        QVERIFY2(item, qPrintable(name));
-        QVERIFY2(item->isEnabled(), qPrintable(name));
+        VERIFY2_OR_FALSE(item, qPrintable(name));
+        VERIFY2_OR_FALSE(item->isEnabled(), qPrintable(name));
         item->trigger();
+        return true;
     }
     int rowOf(const QString& filePath) const
     {
@@ -97,15 +100,15 @@ private:
             for (int i = 0; i < QColorDialog::customCount(); ++i)
                 shown.custom << QColorDialog::customColor(i);
             if (!choose.isValid()) {
-                pressButton(dialog, QDialogButtonBox::Cancel);
+                QVERIFY(pressButton(dialog, QDialogButtonBox::Cancel));
                 return;
             }
             for (const auto& [slot, colour] : customs)
                 QColorDialog::setCustomColor(slot, colour);
             dialog->setCurrentColor(choose);
-            pressButton(dialog, QDialogButtonBox::Ok);
+            QVERIFY(pressButton(dialog, QDialogButtonBox::Ok));
         });
-        trigger(QStringLiteral("POP_COL_CHG"));
+        QVERIFY(trigger(QStringLiteral("POP_COL_CHG")));
         if (!answer->done())
             shown.current = QColor();
         return shown;
@@ -144,13 +147,13 @@ private slots:
     void everyCommandWarnsWithoutSelection()
     {
         QFETCH(QString, item);
-        openWindow({entry(0, QStringLiteral("clRed"), kStar), entry(1)});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clRed"), kStar), entry(1)}));
         const QStringList lines = w->store().lines();
         const std::vector<ListRow> rows = w->rows().rows();
         auto dialog = ModalAnswer::on<QColorDialog>([](QColorDialog* d) { d->reject(); });
 
         script->expect(ScriptedPrompts::Warning, kNoSelection);
-        trigger(item);
+        QVERIFY(trigger(item));
 
         QVERIFY(!dialog->done());
         QCOMPARE(w->store().lines(), lines);
@@ -177,15 +180,15 @@ private slots:
             entries << entry(n);
         entries[1][markField] = kStar;
         entries[2][markField] = QStringLiteral("x");  // any text counts as set
-        openWindow(entries);
+        QVERIFY(openWindow(entries));
         const int other = markField == field::Special ? field::Excluded : field::Special;
 
         // One row: on, then off again.
         select({0});
-        trigger(item);
+        QVERIFY(trigger(item));
         QCOMPARE(rowText(0, markField), kStar);
         QCOMPARE(entryText(0, markField), kStar);
-        trigger(item);
+        QVERIFY(trigger(item));
         QCOMPARE(rowText(0, markField), QString());
         QCOMPARE(entryText(0, markField), QString());
 
@@ -193,7 +196,7 @@ private slots:
         // its mark after the list was filled, so its row still shows none.
         w->store().setField(3, markField, kStar);
         select({1, 2, 3, 4});
-        trigger(item);
+        QVERIFY(trigger(item));
         for (int n = 1; n <= 3; ++n) {
             QCOMPARE(rowText(n, markField), QString());
             QCOMPARE(entryText(n, markField), QString());
@@ -210,12 +213,13 @@ private slots:
     void twinsAndOrphanRows()
     {
         const QString twin = QStringLiteral("/F/0.URL");
-        openWindow({entry(0), makeEntry(QStringLiteral("t1"), twin), entry(2, QStringLiteral("clWindow"), kStar)});
+        QVERIFY(
+            openWindow({entry(0), makeEntry(QStringLiteral("t1"), twin), entry(2, QStringLiteral("clWindow"), kStar)}));
         w->store().setField(2, field::FilePath, QStringLiteral("/f/elsewhere.url"));
 
         w->listView().selectionModel()->select(w->rows().index(rowOf(twin), 0),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        trigger(QStringLiteral("POP_TOKU"));
+        QVERIFY(trigger(QStringLiteral("POP_TOKU")));
         QCOMPARE(entryText(0, field::Special), kStar);
         QCOMPARE(entryText(1, field::Special), QString());
         QCOMPARE(w->rows().row(rowOf(twin)).fields[field::Special], kStar);
@@ -223,7 +227,7 @@ private slots:
 
         const QStringList before = w->store().lines();
         select({2});
-        trigger(QStringLiteral("POP_TOKU"));
+        QVERIFY(trigger(QStringLiteral("POP_TOKU")));
         QCOMPARE(rowText(2, field::Special), QString());
         QCOMPARE(w->store().lines(), before);
     }
@@ -231,11 +235,11 @@ private slots:
     // Under the tab "特別" a row switched off stays until the list is refilled.
     void switchedOffSpecialRowStaysInView()
     {
-        openWindow({entry(0, QStringLiteral("clWindow"), kStar), entry(1, QStringLiteral("clWindow"), kStar)});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clWindow"), kStar), entry(1, QStringLiteral("clWindow"), kStar)}));
         w->tabStrip().activate(kTabSpecial);
         QCOMPARE(w->rows().rowCount(), 2);
         select({0});
-        trigger(QStringLiteral("POP_TOKU"));
+        QVERIFY(trigger(QStringLiteral("POP_TOKU")));
         QCOMPARE(w->rows().rowCount(), 2);
         QCOMPARE(rowText(0, field::Special), QString());
         w->PageControl1Change();
@@ -256,10 +260,10 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, weekday);
-        openWindow({entry(0), entry(1, QStringLiteral("clWindow"), {}, {}, QStringLiteral("月")),
-                    entry(2, QStringLiteral("clWindow"), {}, {}, QStringLiteral("日")), entry(3)});
+        QVERIFY(openWindow({entry(0), entry(1, QStringLiteral("clWindow"), {}, {}, QStringLiteral("月")),
+                            entry(2, QStringLiteral("clWindow"), {}, {}, QStringLiteral("日")), entry(3)}));
         select({0, 1, 2});
-        trigger(item);
+        QVERIFY(trigger(item));
         for (int n = 0; n < 3; ++n) {
             QCOMPARE(rowText(n, field::Weekday), weekday);
             QCOMPARE(entryText(n, field::Weekday), weekday);
@@ -267,7 +271,7 @@ private slots:
         QCOMPARE(entryText(3, field::Weekday), QString());
 
         select({0, 3});
-        trigger(QStringLiteral("POP_YOUBI_CL"));
+        QVERIFY(trigger(QStringLiteral("POP_YOUBI_CL")));
         for (int n : {0, 3}) {
             QCOMPARE(rowText(n, field::Weekday), QString());
             QCOMPARE(entryText(n, field::Weekday), QString());
@@ -278,11 +282,11 @@ private slots:
     // With the selector on "月", a row given "火" stays until the list is refilled.
     void rowOfAnotherWeekdayStaysInView()
     {
-        openWindow({entry(0, QStringLiteral("clWindow"), {}, {}, QStringLiteral("月")), entry(1)});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clWindow"), {}, {}, QStringLiteral("月")), entry(1)}));
         w->weekdaySelector().findChildren<QRadioButton*>()[2]->click();  // 月
         QCOMPARE(w->rows().rowCount(), 1);
         select({0});
-        trigger(QStringLiteral("POP_TUE"));
+        QVERIFY(trigger(QStringLiteral("POP_TUE")));
         QCOMPARE(w->rows().rowCount(), 1);
         QCOMPARE(rowText(0, field::Weekday), QStringLiteral("火"));
         QCOMPARE(entryText(0, field::Weekday), QStringLiteral("火"));
@@ -290,20 +294,20 @@ private slots:
 
     void copyAndPaste()
     {
-        openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("$00FF8000")),
-                    entry(2, QStringLiteral("clLime")), entry(3, QStringLiteral("bogus"))});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("$00FF8000")),
+                            entry(2, QStringLiteral("clLime")), entry(3, QStringLiteral("bogus"))}));
 
         // Before any copy the window colour is pasted.
         select({0});
-        trigger(QStringLiteral("POP_C_PASTE"));
+        QVERIFY(trigger(QStringLiteral("POP_C_PASTE")));
         QCOMPARE(rowText(0, field::Color), QStringLiteral("clWindow"));
         QCOMPARE(entryText(0, field::Color), QStringLiteral("clWindow"));
 
         // The topmost selected row is copied, onto every selected row.
         select({2, 1});
-        trigger(QStringLiteral("POP_C_COPY"));
+        QVERIFY(trigger(QStringLiteral("POP_C_COPY")));
         select({0, 2});
-        trigger(QStringLiteral("neoPOP_C_PASTE"));
+        QVERIFY(trigger(QStringLiteral("neoPOP_C_PASTE")));
         for (int n : {0, 1, 2}) {
             QCOMPARE(rowText(n, field::Color), QStringLiteral("$00FF8000"));
             QCOMPARE(entryText(n, field::Color), QStringLiteral("$00FF8000"));
@@ -312,9 +316,9 @@ private slots:
         // A row whose text is no colour cannot be copied; the copy stays.
         select({3});
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("bogus"));
-        trigger(QStringLiteral("POP_C_COPY"));
+        QVERIFY(trigger(QStringLiteral("POP_C_COPY")));
         QCOMPARE(entryText(3, field::Color), QStringLiteral("bogus"));
-        trigger(QStringLiteral("POP_C_PASTE"));
+        QVERIFY(trigger(QStringLiteral("POP_C_PASTE")));
         QCOMPARE(rowText(3, field::Color), QStringLiteral("$00FF8000"));
         QCOMPARE(entryText(3, field::Color), QStringLiteral("$00FF8000"));
     }
@@ -334,11 +338,11 @@ private slots:
         QFETCH(QString, initial);
         QFETCH(QString, written);
         writeIni(initial);
-        openWindow({entry(0, QStringLiteral("clLime")), entry(1, QStringLiteral("clLime"))});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clLime")), entry(1, QStringLiteral("clLime"))}));
         select({0, 1});
         if (written.isEmpty())
             script->expectContaining(ScriptedPrompts::Error, initial);
-        trigger(QStringLiteral("POP_INI_CLR"));
+        QVERIFY(trigger(QStringLiteral("POP_INI_CLR")));
         const QString expected = written.isEmpty() ? QStringLiteral("clLime") : written;
         for (int n : {0, 1}) {
             QCOMPARE(rowText(n, field::Color), expected);
@@ -359,7 +363,7 @@ private slots:
         QList<Entry> entries;
         for (int n = 0; n < int(colours.size()); ++n)
             entries << entry(n, colours[n]);
-        openWindow(entries);
+        QVERIFY(openWindow(entries));
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         select({9});
         const QPalette palette = w->listView().palette();
@@ -383,16 +387,16 @@ private slots:
     // A changed colour is drawn at once.
     void changedColourIsDrawn()
     {
-        openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("clWindow"))});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("clWindow"))}));
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         select({0});
-        trigger(QStringLiteral("POP_C_COPY"));
+        QVERIFY(trigger(QStringLiteral("POP_C_COPY")));
         select({1});
-        trigger(QStringLiteral("POP_C_PASTE"));
+        QVERIFY(trigger(QStringLiteral("POP_C_PASTE")));
         w->listView().clearSelection();
         QCOMPARE(drawnColour(1), QColor(255, 0, 0));
         select({0});
-        trigger(QStringLiteral("POP_INI_CLR"));
+        QVERIFY(trigger(QStringLiteral("POP_INI_CLR")));
         w->listView().clearSelection();
         QCOMPARE(drawnColour(0), w->listView().palette().color(QPalette::Active, QPalette::Base));
     }
@@ -402,7 +406,7 @@ private slots:
     // colour with the custom colours of the file.
     void colourDialogFlow()
     {
-        openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("$00FF8000")), entry(2)});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("$00FF8000")), entry(2)}));
         select({0, 2});
         Shown shown = changeColour(Qt::white, {{0, QColor(0x12, 0x34, 0x56)}});
         QCOMPARE(shown.current, QColor(Qt::black));
@@ -451,7 +455,7 @@ private slots:
     void rowWithoutColourGetsOneBeforeTheFirstFile()
     {
         QFETCH(QString, rowColour);
-        openWindow({entry(0, rowColour)});
+        QVERIFY(openWindow({entry(0, rowColour)}));
         select({0});
         const Shown shown = changeColour(Qt::white);
         QCOMPARE(shown.current, QColor(Qt::black));
@@ -470,7 +474,7 @@ private slots:
         QByteArray bytes = encodeColorFile(state);
         bytes[18] = char(bytes[18] + 7);
         writeBytes(colourFile(), bytes);
-        openWindow({entry(0, QStringLiteral("clBtnFace"))});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clBtnFace"))}));
         select({0});
         const Shown shown = changeColour(QColor());
         QCOMPARE(shown.current, w->listView().palette().color(QPalette::Active, QPalette::Button));
@@ -507,7 +511,7 @@ private slots:
         QFETCH(QString, rowColour);
         QFETCH(QString, errorPart);
         writeBytes(colourFile(), file);
-        openWindow({entry(0, rowColour)});
+        QVERIFY(openWindow({entry(0, rowColour)}));
         select({0});
         script->expectContaining(ScriptedPrompts::Error, errorPart);
         const Shown shown = changeColour(Qt::white);
@@ -521,7 +525,7 @@ private slots:
     void unwritableColourFileKeepsTheColours()
     {
         QVERIFY(QFile::link(dir->filePath(QStringLiteral("missing/mzclor.dat")), colourFile()));
-        openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("clLime"))});
+        QVERIFY(openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("clLime"))}));
         select({0, 1});
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("mzclor.dat"));
         const Shown shown = changeColour(Qt::white);

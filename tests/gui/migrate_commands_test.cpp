@@ -5,6 +5,7 @@
 #include "list/list_model.h"
 #include "platform/launcher.h"
 #include "store/text_file.h"
+#include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/recording_launcher.h"
 #include "support/window_fixture.h"
@@ -72,9 +73,10 @@ private:
             writeTextFile(oldFolder() + QStringLiteral("/vuvure.ini"), ini);
     }
     // Puts a built library into the program folder under its outside name.
-    void install(const char* builtPath, const char* name)
+    [[nodiscard]] bool install(const char* builtPath, const char* name)
     {
-        QVERIFY(QFile::copy(QString::fromLocal8Bit(builtPath), dir->filePath(QString::fromLatin1(name))));
+        VERIFY_OR_FALSE(QFile::copy(QString::fromLocal8Bit(builtPath), dir->filePath(QString::fromLatin1(name))));
+        return true;
     }
     void trigger(const char* item) { w->menuItem(QString::fromLatin1(item))->trigger(); }
 
@@ -100,19 +102,21 @@ private:
     }
 
     // A window on two entries with the tab "か" active.
-    void openOnTwoEntries()
+    [[nodiscard]] bool openOnTwoEntries()
     {
-        openWindow({makeEntry(QStringLiteral("かさ"), QStringLiteral("/f/1.url")),
-                    makeEntry(QStringLiteral("あめ"), QStringLiteral("/f/2.url"))});
+        VERIFY_OR_FALSE(openWindow({makeEntry(QStringLiteral("かさ"), QStringLiteral("/f/1.url")),
+                                    makeEntry(QStringLiteral("あめ"), QStringLiteral("/f/2.url"))}));
         w->showTab(2);
-        QCOMPARE(w->rows().rowCount(), 1);
+        COMPARE_OR_FALSE(w->rows().rowCount(), 1);
+        return true;
     }
 
-    void verifyUnchanged(const QStringList& lines)
+    [[nodiscard]] bool verifyUnchanged(const QStringList& lines)
     {
-        QCOMPARE(w->store().lines(), lines);
-        QCOMPARE(w->activeTab(), 2);
-        QCOMPARE(w->rows().rowCount(), 1);
+        COMPARE_OR_FALSE(w->store().lines(), lines);
+        COMPARE_OR_FALSE(w->activeTab(), 2);
+        COMPARE_OR_FALSE(w->rows().rowCount(), 1);
+        return true;
     }
 
 private slots:
@@ -144,8 +148,8 @@ private slots:
     void nineLineDataIsConvertedAndTheFirstTabShown()
     {
         writeTextFile(dir->filePath(QStringLiteral("vuvure.ini")), {"[INI]", "COLOR10=clYellow"});
-        install(RAVODIR1_PATH, "ravodir1.so");
-        openOnTwoEntries();
+        QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
+        QVERIFY(openOnTwoEntries());
         // Two whole groups, then six lines too few for a third entry.
         QStringList old;
         for (int i = 0; i < 24; ++i)
@@ -172,8 +176,8 @@ private slots:
 
     void tenLineDataReplacesTheStore()
     {
-        install(RAVODIR1_PATH, "ravodir1.so");
-        openOnTwoEntries();
+        QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
+        QVERIFY(openOnTwoEntries());
         QStringList old;
         for (int i = 0; i < 20; ++i)
             old << QStringLiteral("old%1").arg(i);
@@ -203,8 +207,8 @@ private slots:
     {
         QFETCH(int, lines);
         QFETCH(QString, message);
-        install(RAVODIR1_PATH, "ravodir1.so");
-        openOnTwoEntries();
+        QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
+        QVERIFY(openOnTwoEntries());
         writeOld(QStringList(lines, QStringLiteral("x")));
 
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
@@ -224,21 +228,21 @@ private slots:
     {
         QFETCH(int, lines);
         QFETCH(QStringList, ini);
-        install(RAVODIR1_PATH, "ravodir1.so");
-        openOnTwoEntries();
+        QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
+        QVERIFY(openOnTwoEntries());
         const QStringList before = w->store().lines();
         writeOld(QStringList(lines, QStringLiteral("x")), ini);
 
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expect(ScriptedPrompts::Information, kNothingImported);
         QVERIFY(importFrom(oldFolder()).came);
-        verifyUnchanged(before);
+        QVERIFY(verifyUnchanged(before));
     }
 
     void noAnswerOrCancelChangesNothing()
     {
-        install(RAVODIR1_PATH, "ravodir1.so");
-        openOnTwoEntries();
+        QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
+        QVERIFY(openOnTwoEntries());
         const QStringList before = w->store().lines();
         writeOld(QStringList(9, QStringLiteral("x")));
 
@@ -247,32 +251,32 @@ private slots:
         trigger("MN_OLD_IMP");
         QVERIFY(script->lastFocusOnNo());
         QVERIFY(!dialog->done());
-        verifyUnchanged(before);
+        QVERIFY(verifyUnchanged(before));
         dialog.reset();
 
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         QVERIFY(importFrom(QString()).came);
-        verifyUnchanged(before);
+        QVERIFY(verifyUnchanged(before));
     }
 
     void missingOldDataFileIsAnError()
     {
-        install(RAVODIR1_PATH, "ravodir1.so");
-        openOnTwoEntries();
+        QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
+        QVERIFY(openOnTwoEntries());
         const QStringList before = w->store().lines();
         QDir().mkpath(oldFolder());
 
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("mizuoidata.txt"));
         QVERIFY(importFrom(oldFolder()).came);
-        verifyUnchanged(before);
+        QVERIFY(verifyUnchanged(before));
         QVERIFY(!stillLoaded(dir->filePath(QStringLiteral("ravodir1.so"))));
     }
 
     void pathTooLongForItsBufferIsRefused()
     {
-        install(RAVODIR1_PATH, "ravodir1.so");
-        openOnTwoEntries();
+        QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
+        QVERIFY(openOnTwoEntries());
         const QStringList before = w->store().lines();
         // The suggested folder below Documents would pass 255 characters.
         QString deep = home->path();
@@ -287,7 +291,7 @@ private slots:
                                  QStringLiteral("パスが長すぎるため渡せません（255文字まで）"));
         trigger("MN_OLD_IMP");
         QVERIFY(!dialog->done());
-        verifyUnchanged(before);
+        QVERIFY(verifyUnchanged(before));
     }
 
     void missingLibraryOrFunctionIsWarned_data()
@@ -313,21 +317,21 @@ private slots:
         QFETCH(QString, warning);
         if (withoutFunction)
             QVERIFY(QFile::copy(QStringLiteral(NO_FUNCTION_LIBRARY_PATH), dir->filePath(library)));
-        openOnTwoEntries();
+        QVERIFY(openOnTwoEntries());
         const QStringList before = w->store().lines();
 
         if (item == QStringLiteral("MN_OLD_IMP"))
             script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expect(ScriptedPrompts::Warning, warning);
         w->menuItem(item)->trigger();
-        verifyUnchanged(before);
+        QVERIFY(verifyUnchanged(before));
         QVERIFY(!stillLoaded(dir->filePath(library)));
     }
 
     void versionWindowShowsProductAndVersion()
     {
-        install(VERINF14_PATH, "verinf14.so");
-        openOnTwoEntries();
+        QVERIFY(install(VERINF14_PATH, "verinf14.so"));
+        QVERIFY(openOnTwoEntries());
         QStringList texts;
         QWidget* parent = nullptr;
         auto answer = ModalAnswer::on<QDialog>([&](QDialog* dialog) {
@@ -356,7 +360,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, document);
         RecordingLauncher launcher;
-        openOnTwoEntries();
+        QVERIFY(openOnTwoEntries());
 
         script->expect(ScriptedPrompts::Warning,
                        QStringLiteral("このソフトと同じフォルダに ") + document + QStringLiteral(" が見つかりません"));
@@ -383,9 +387,7 @@ private slots:
         writeBytes(documents + QStringLiteral("vuvure_00.html"), "doc");
         QVERIFY(QFile::copy(QStringLiteral(VERINF14_PATH), libraries + QStringLiteral("verinf14.so")));
         writeStore(dir->path(), {makeEntry(QStringLiteral("かさ"), QStringLiteral("/f/1.url"))});
-        w = std::make_unique<TF_MAIN>(platform::ProgramFiles{true, dir->path() + u'/', documents, libraries});
-        QVERIFY(w->FormCreate());
-        w->show();
+        QVERIFY(startWindow(platform::ProgramFiles{true, dir->path() + u'/', documents, libraries}));
 
         RecordingLauncher launcher;
         trigger("MN_HELP");

@@ -6,6 +6,7 @@
 #include "colors/shared_color_dialog.h"
 #include "restore/tf_backup.h"
 #include "store/data_file.h"
+#include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
 
@@ -26,10 +27,11 @@ private:
         const QStringList kept = QDir(dir->path()).entryList({name + QStringLiteral(".outside-*")}, QDir::Files);
         return kept.size() == 1 ? file(kept.first()) : QString();
     }
-    void checkPrompts()
+    [[nodiscard]] bool checkPrompts()
     {
         const QStringList problems = closeFolder();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        VERIFY2_OR_FALSE(problems.isEmpty(), qPrintable(problems.join('\n')));
+        return true;
     }
 
 private slots:
@@ -37,7 +39,7 @@ private slots:
 
     void dataFileChangedBeforeClosingIsKept()
     {
-        openWindow({makeEntry(QStringLiteral("A"), QStringLiteral("/fav/A.url"))});
+        QVERIFY(openWindow({makeEntry(QStringLiteral("A"), QStringLiteral("/fav/A.url"))}));
         const QByteArray theirs = readBytes(file("mizuoidata.txt")) + "他のパソコンの行\r\n";
         writeBytes(file("mizuoidata.txt"), theirs);
 
@@ -47,12 +49,12 @@ private slots:
         TSM saved;
         loadDataFile(saved, file("mizuoidata.txt"));
         QCOMPARE(saved.entryCount(), 1);
-        checkPrompts();
+        QVERIFY(checkPrompts());
     }
 
     void colourFileWrittenWhileTheDialogIsOpenIsKept()
     {
-        openWindow({makeEntry(QStringLiteral("A"), QStringLiteral("/fav/A.url"))});
+        QVERIFY(openWindow({makeEntry(QStringLiteral("A"), QStringLiteral("/fav/A.url"))}));
         auto answer = ModalAnswer::on<QColorDialog>([this](QColorDialog* dialog) {
             writeBytes(file("mzclor.dat"), "another program's colours");
             dialog->setCurrentColor(Qt::red);
@@ -63,7 +65,7 @@ private slots:
         QVERIFY(answer->done());
         QCOMPARE(readBytes(keptBeside("mzclor.dat")), QByteArray("another program's colours"));
         QCOMPARE(LoadColorFile(file("mzclor.dat")).color, TColor(0x0000FF));
-        checkPrompts();
+        QVERIFY(checkPrompts());
     }
 
     void restoreDialogPutsTheChosenVersionBack()
@@ -87,9 +89,7 @@ private slots:
             }
         }
         writeBytes(file("backup/mizuoidata-20261216-085900.txt"), "cut\r\nshort\r\n");
-        w = std::make_unique<TF_MAIN>(dir->path());
-        QVERIFY(w->FormCreate());
-        w->show();
+        QVERIFY(startWindow());
         w->dataFile().file().setClock([] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0)); });
         QCOMPARE(w->store().entryCount(), 4);
 
@@ -115,7 +115,7 @@ private slots:
         // The version that was in use is the newest backup now.
         const std::vector<Backup> kept = listBackups(file("mizuoidata.txt"));
         QCOMPARE(kept.front().favorites, 4);
-        checkPrompts();
+        QVERIFY(checkPrompts());
     }
 
     void cleanup()

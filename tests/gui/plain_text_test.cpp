@@ -6,6 +6,7 @@
 #include "edit/tf_kaku.h"
 #include "edit/title_input.h"
 #include "fetch/zen_dialog.h"
+#include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
 
@@ -25,13 +26,14 @@ const QString kMarkup = QStringLiteral("<b>Sale</b> x&lt;y");
 
 // The label holds text and shows it as it is, whatever it looks like; a
 // screen reader reads it so too.
-void verifyShownAsIs(const QLabel* label, const QString& text)
+[[nodiscard]] bool verifyShownAsIs(const QLabel* label, const QString& text)
 {
-    QVERIFY2(label, qPrintable(QStringLiteral("no label for ") + text));
-    QCOMPARE(label->text(), text);
-    QVERIFY2(label->textFormat() == Qt::PlainText,
-             qPrintable(label->objectName() + QStringLiteral(" reads its text as markup")));
-    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name), text);
+    VERIFY2_OR_FALSE(label, qPrintable(QStringLiteral("no label for ") + text));
+    COMPARE_OR_FALSE(label->text(), text);
+    VERIFY2_OR_FALSE(label->textFormat() == Qt::PlainText,
+                     qPrintable(label->objectName() + QStringLiteral(" reads its text as markup")));
+    COMPARE_OR_FALSE(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name), text);
+    return true;
 }
 
 const QLabel* labelHolding(const QWidget* parent, const QString& part)
@@ -58,17 +60,17 @@ private slots:
 
     void statusBarShowsTitlesAndSearchesAsTheyAre()
     {
-        openWindow({makeEntry(kMarkup, QStringLiteral("/f/1.url"))});
+        QVERIFY(openWindow({makeEntry(kMarkup, QStringLiteral("/f/1.url"))}));
         const QLabel* status = w->findChild<QLabel*>(QStringLiteral("StatusBar1"));
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const QRect row = w->listView().visualRect(w->rows().index(0, 0));
         QTest::mouseClick(w->listView().viewport(), Qt::LeftButton, {}, row.center());
         QTRY_COMPARE(status->text(), kMarkup);
-        verifyShownAsIs(status, kMarkup);
+        QVERIFY(verifyShownAsIs(status, kMarkup));
 
         w->searchBox().setEditText(QStringLiteral("<i>"));
         QTest::keyClick(w->searchBox().lineEdit(), Qt::Key_Return);
-        verifyShownAsIs(status, QStringLiteral("タイトルに　<i>　が含まれる項目はありませんでした"));
+        QVERIFY(verifyShownAsIs(status, QStringLiteral("タイトルに　<i>　が含まれる項目はありませんでした")));
     }
 
     void messageBoxesShowTheirTextAsIs()
@@ -105,11 +107,11 @@ private slots:
     {
         TF_KAKU kaku;
         kaku.setDeletionTexts(1, kMarkup);
-        verifyShownAsIs(kaku.LBL_TITLE, QStringLiteral("「") + kMarkup + QStringLiteral("」"));
+        QVERIFY(verifyShownAsIs(kaku.LBL_TITLE, QStringLiteral("「") + kMarkup + QStringLiteral("」")));
 
         TF_IE_ERR report;
         report.setTitle(kMarkup);
-        verifyShownAsIs(report.LBL_TITLE, kMarkup);
+        QVERIFY(verifyShownAsIs(report.LBL_TITLE, kMarkup));
 
         // The prompt of the title box, and the count of the progress dialog.
         TitleInputBox box(QStringLiteral("タイトルの変更"), kMarkup);

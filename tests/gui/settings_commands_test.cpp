@@ -123,7 +123,7 @@ private slots:
 
     void autostartEntryFollowsTheCheckBox()
     {
-        openWindow({});
+        QVERIFY(openWindow({}));
         script->expect(ScriptedPrompts::Information, kCreated);
         QVERIFY(visit([](TF_KANKYO* d) {
             QVERIFY(!d->CHK_START->isChecked());
@@ -167,7 +167,7 @@ private slots:
     {
         QFETCH(QString, focus);
         QFETCH(bool, applied);
-        openWindow({});
+        QVERIFY(openWindow({}));
         if (applied)
             script->expect(ScriptedPrompts::Information, kCreated);
         QVERIFY(visit([&](TF_KANKYO* d) {
@@ -186,7 +186,7 @@ private slots:
     void resetButtonRestoresTheWindowAndDiscardsTheVisit()
     {
         writeBytes(iniPath(), "[Form]\r\nSTATE=2\r\n");
-        openWindow({});
+        QVERIFY(openWindow({}));
         w->setWindowState(Qt::WindowMaximized);
         QVERIFY(visit([&](TF_KANKYO* d) {
             QVERIFY(pickColour(d, Qt::red).isValid());
@@ -205,7 +205,7 @@ private slots:
     void colourIsTakenOnlyOnApply()
     {
         writeBytes(iniPath(), "[INI]\r\nCOLOR10=clYellow\r\n");
-        openWindow({});
+        QVERIFY(openWindow({}));
         const QColor yellow(255, 255, 0);
         QVERIFY(visit([&](TF_KANKYO* d) {
             QCOMPARE(d->Shape1->palette().color(QPalette::Window), yellow);
@@ -231,7 +231,7 @@ private slots:
 
     void systemColourPassesThroughAsItsName()
     {
-        openWindow({});
+        QVERIFY(openWindow({}));
         QVERIFY(visit([](TF_KANKYO* d) { d->OKBtn->click(); }));
         QCOMPARE(ini("INI", "COLOR10"), QStringLiteral("clWindow"));
     }
@@ -239,7 +239,7 @@ private slots:
     void unreadableInitialColourStopsBeforeTheDialog()
     {
         writeBytes(iniPath(), "[INI]\r\nCOLOR10=notacolour\r\n");
-        openWindow({});
+        QVERIFY(openWindow({}));
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("notacolour"));
         QVERIFY(!visit([](TF_KANKYO* d) { d->reject(); }));
         QCOMPARE(ini("Form", "STATE"), QStringLiteral("<none>"));
@@ -260,7 +260,7 @@ private slots:
         QFETCH(int, shown);
         if (!stored.isEmpty())
             writeBytes(iniPath(), "[Form]\r\nSTATE=" + stored + "\r\n");
-        openWindow({});
+        QVERIFY(openWindow({}));
         QVERIFY(visit([&](TF_KANKYO* d) {
             QCOMPARE(d->RDO_SIZE->itemIndex(), shown);
             d->OKBtn->click();
@@ -270,7 +270,7 @@ private slots:
 
     void browserEntriesPassThroughAsTheMenuHasThem()
     {
-        openWindow({});
+        QVERIFY(openWindow({}));
         QVERIFY(visit([](TF_KANKYO* d) {
             QCOMPARE(d->browserEntries()[Chrome].position, 2);  // the third place
             QCOMPARE(d->browserEntries()[Iexp].position, 1);
@@ -295,7 +295,7 @@ private slots:
     {
         // Chrome goes last in the pop-up menu, far beyond the three places.
         writeBytes(iniPath(), "[FILNM]\r\nCHRO-J=40\r\nIEXP-J=1\r\nMFOX-J=2\r\n");
-        openWindow({});
+        QVERIFY(openWindow({}));
         QVERIFY(visit([](TF_KANKYO* d) {
             QCOMPARE(d->browserEntries()[Chrome].position, -1);
             QVERIFY(d->browserEntries()[Chrome].previous > 2);
@@ -308,7 +308,7 @@ private slots:
     void newPositionSwapsAndReordersTheMenuOnApply()
     {
         writeBytes(iniPath(), "[FILNM]\r\nCHRO-N=C\r\nCHRO=/usr/bin/chromium\r\nCHRO-J=0\r\nIEXP-J=1\r\nMFOX-J=2\r\n");
-        openWindow({});
+        QVERIFY(openWindow({}));
         QCOMPARE(browserItemsInMenuOrder(), QStringList({"POP_CHRO", "POP_IEXP", "POP_MFOX"}));
         QVERIFY(visit([](TF_KANKYO* d) {
             BrowserEntries entries = d->browserEntries();
@@ -331,7 +331,7 @@ private slots:
     void newCaptionReachesTheMenuAndTheFile()
     {
         writeBytes(iniPath(), "[FILNM]\r\nCHRO-N=C\r\n");
-        openWindow({});
+        QVERIFY(openWindow({}));
         const QString caption = QStringLiteral("ブラウザで見る");
         QVERIFY(visit([&](TF_KANKYO* d) {
             BrowserEntries entries = d->browserEntries();
@@ -347,7 +347,7 @@ private slots:
     void cancelKeepsTheEntriesAsTheyWere()
     {
         writeBytes(iniPath(), "[FILNM]\r\nIEXP-N=I\r\nIEXP=/opt/ie\r\n");
-        openWindow({});
+        QVERIFY(openWindow({}));
         QVERIFY(visit([](TF_KANKYO* d) {
             BrowserEntries entries = d->browserEntries();
             resetToDefault(entries[Iexp], Iexp);

@@ -7,6 +7,7 @@
 #include "app/tf_main.h"
 #include "platform/desktop.h"
 #include "store/ini_file.h"
+#include "support/helper_checks.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -50,14 +51,6 @@ bool frameKnown(const TF_MAIN& w)
 
 }  // namespace
 
-// Runs a helper that checks, and leaves the test function when it failed.
-#define STEP(call)                          \
-    do {                                    \
-        call;                               \
-        if (QTest::currentTestFailed())     \
-            return;                         \
-    } while (false)
-
 class WindowBoundsWmTest : public QObject {
     Q_OBJECT
 
@@ -76,20 +69,23 @@ private:
 
     // Starts the program's window on the folder and waits until the window
     // manager has framed it and, unless it starts minimised, mapped it.
-    void start(TF_MAIN& w, Qt::WindowState state = Qt::WindowNoState)
+    [[nodiscard]] bool start(TF_MAIN& w, Qt::WindowState state = Qt::WindowNoState)
     {
-        QVERIFY(w.FormCreate());
+        VERIFY_OR_FALSE(w.FormCreate());
         w.show();
         if (state != Qt::WindowMinimized)
-            QVERIFY(QTest::qWaitForWindowExposed(&w, kTimeoutMs));
-        QVERIFY2(QTest::qWaitFor([&] { return frameKnown(w); }, kTimeoutMs), "the window manager added no frame");
+            VERIFY_OR_FALSE(QTest::qWaitForWindowExposed(&w, kTimeoutMs));
+        VERIFY2_OR_FALSE(QTest::qWaitFor([&] { return frameKnown(w); }, kTimeoutMs),
+                         "the window manager added no frame");
+        return true;
     }
 
     // Closes the window through the window manager's close request.
-    void closeThroughWindowManager(TF_MAIN& w)
+    [[nodiscard]] bool closeThroughWindowManager(TF_MAIN& w)
     {
-        QVERIFY(askWindowManager(w, "-c"));
-        QVERIFY2(QTest::qWaitFor([&] { return !w.isVisible(); }, kTimeoutMs), "the window did not close");
+        VERIFY_OR_FALSE(askWindowManager(w, "-c"));
+        VERIFY2_OR_FALSE(QTest::qWaitFor([&] { return !w.isVisible(); }, kTimeoutMs), "the window did not close");
+        return true;
     }
 
 private slots:
@@ -124,11 +120,11 @@ private slots:
         for (int cycle = 1; cycle <= 3; ++cycle) {
             {
                 TF_MAIN w(dir->path());
-                STEP(start(w));
+                QVERIFY(start(w));
                 // A user closes a window some time after it has settled; let
                 // the placement finish first.
                 (void)QTest::qWaitFor([&] { return w.frameGeometry() == stored; }, 3000);
-                STEP(closeThroughWindowManager(w));
+                QVERIFY(closeThroughWindowManager(w));
             }
             const QRect written = storedBounds();
             cycles << QStringLiteral("run %1: %2").arg(cycle).arg(describe(written));
@@ -169,7 +165,7 @@ private slots:
         writeBytes(iniPath(), ini);
         {
             TF_MAIN w(dir->path());
-            STEP(start(w, startState));
+            QVERIFY(start(w, startState));
             QVERIFY(w.windowState().testFlag(startState));
             // The window manager did it: a maximised frame covers the work
             // area, a minimised window is not on the screen.
@@ -177,19 +173,19 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), platform::workArea(), kTimeoutMs);
             else
                 QVERIFY(!w.windowHandle()->isExposed());
-            STEP(closeThroughWindowManager(w));
+            QVERIFY(closeThroughWindowManager(w));
         }
         QCOMPARE(storedBounds(), stored);
 
         writeBytes(iniPath(), ini);
         {
             TF_MAIN w(dir->path());
-            STEP(start(w, startState));
+            QVERIFY(start(w, startState));
             QVERIFY(askWindowManager(w, qPrintable(restoreOption), restoreChange));
             QVERIFY(QTest::qWaitFor([&] { return !w.windowState().testFlag(startState); }, kTimeoutMs));
             (void)QTest::qWaitFor([&] { return w.frameGeometry() == restored; }, 3000);
             QCOMPARE(w.frameGeometry(), restored);
-            STEP(closeThroughWindowManager(w));
+            QVERIFY(closeThroughWindowManager(w));
         }
         QCOMPARE(storedBounds(), restored);
     }

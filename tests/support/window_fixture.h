@@ -2,6 +2,7 @@
 // A program folder in a temporary directory, scripted prompts, and the main
 // window opened on a data file of given entries.
 #include "app/tf_main.h"
+#include "support/helper_checks.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -22,15 +23,32 @@ protected:
         script = std::make_unique<ScriptedPrompts>();
     }
 
-    // Writes entries as the data file and opens the window on it.
-    void openWindow(const QList<Entry>& entries)
+    // Writes entries as the data file and opens the window on it; false
+    // (the test failed) when the window did not start.
+    [[nodiscard]] bool openWindow(const QList<Entry>& entries)
     {
         writeStore(dir->path(), entries);
-        w = std::make_unique<TF_MAIN>(dir->path());
-        QVERIFY(w->FormCreate());
-        w->show();
+        return startWindow();
     }
 
+    // Opens the window on the folder as the test has laid it out.
+    [[nodiscard]] bool startWindow() { return started(std::make_unique<TF_MAIN>(dir->path())); }
+    // The same on the folders of an installed layout.
+    [[nodiscard]] bool startWindow(const platform::ProgramFiles& files)
+    {
+        return started(std::make_unique<TF_MAIN>(files));
+    }
+
+private:
+    [[nodiscard]] bool started(std::unique_ptr<TF_MAIN> window)
+    {
+        w = std::move(window);
+        VERIFY_OR_FALSE(w->FormCreate());
+        w->show();
+        return true;
+    }
+
+protected:
     // Drops the window without its closing writes and the folder; the
     // prompts that were unexpected or never came.
     QStringList closeFolder()
