@@ -26,16 +26,17 @@ void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& ti
 // A Firefox folder of profiles with one profile, "main", in Profiles/.
 void makeFirefox(const QString& folder, const QDateTime& time = {})
 {
-    writeFile(folder + "/profiles.ini",
-              "[Profile0]\nName=main\nIsRelative=1\nPath=Profiles/abcd.main\nDefault=1\n\n[General]\nVersion=2\n");
-    writeFile(folder + "/Profiles/abcd.main/places.sqlite", "", time);
+    ASSERT_NO_FATAL_FAILURE(
+        writeFile(folder + "/profiles.ini",
+                  "[Profile0]\nName=main\nIsRelative=1\nPath=Profiles/abcd.main\nDefault=1\n\n[General]\nVersion=2\n"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/Profiles/abcd.main/places.sqlite", "", time));
 }
 
 // A Chromium-family folder with the profile "Default".
 void makeChromium(const QString& folder, const QDateTime& time = {})
 {
-    writeFile(folder + "/Local State", R"({"profile":{"last_used":"Default"}})");
-    writeFile(folder + "/Default/Bookmarks", "{}", time);
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/Local State", R"({"profile":{"last_used":"Default"}})"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/Default/Bookmarks", "{}", time));
 }
 
 struct Place {
@@ -90,9 +91,9 @@ TEST(BrowserProfilesTest, EveryPlaceOfEveryBrowserIsFound)
 TEST(BrowserProfilesTest, XdgConfigHomeTakesThePlaceOfDotConfig)
 {
     QTemporaryDir home;
-    makeChromium(home.filePath("elsewhere/chromium"));
-    makeFirefox(home.filePath("elsewhere/mozilla/firefox"));
-    makeChromium(home.filePath(".config/vivaldi"));  // not looked at with XDG_CONFIG_HOME set
+    ASSERT_NO_FATAL_FAILURE(makeChromium(home.filePath("elsewhere/chromium")));
+    ASSERT_NO_FATAL_FAILURE(makeFirefox(home.filePath("elsewhere/mozilla/firefox")));
+    ASSERT_NO_FATAL_FAILURE(makeChromium(home.filePath(".config/vivaldi")));  // not looked at with XDG_CONFIG_HOME set
     const auto profiles = findBrowserProfiles({home.path(), home.filePath("elsewhere")});
     ASSERT_EQ(profiles.size(), 2u);
     EXPECT_EQ(profiles[0].folder, home.filePath("elsewhere/mozilla/firefox/Profiles/abcd.main"));
@@ -102,7 +103,7 @@ TEST(BrowserProfilesTest, XdgConfigHomeTakesThePlaceOfDotConfig)
 TEST(BrowserProfilesTest, OneFolderReachedTwiceIsListedOnce)
 {
     QTemporaryDir home;
-    makeFirefox(home.filePath(".mozilla/firefox"));
+    ASSERT_NO_FATAL_FAILURE(makeFirefox(home.filePath(".mozilla/firefox")));
     QDir().mkpath(home.filePath(".config/mozilla"));
     ASSERT_TRUE(QFile::link(home.filePath(".mozilla/firefox"), home.filePath(".config/mozilla/firefox")));
     EXPECT_EQ(findBrowserProfiles({home.path(), {}}).size(), 1u);
@@ -165,9 +166,10 @@ TEST(BrowserProfilesTest, FirefoxProfilesTakeTheirNamesAndAbsolutePaths)
     QTemporaryDir home;
     const QString folder = home.filePath(".mozilla/firefox");
     const QString elsewhere = home.filePath("disk/ff-profile");
-    writeFile(folder + "/profiles.ini", "[Profile0]\nName=仕事\nIsRelative=0\nPath=" + elsewhere.toUtf8() +
-                                            "\n[Profile1]\nName=never started\nIsRelative=1\nPath=Profiles/empty\n");
-    writeFile(elsewhere + "/places.sqlite", "");
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/profiles.ini",
+                                      "[Profile0]\nName=仕事\nIsRelative=0\nPath=" + elsewhere.toUtf8() +
+                                          "\n[Profile1]\nName=never started\nIsRelative=1\nPath=Profiles/empty\n"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(elsewhere + "/places.sqlite", ""));
     QDir().mkpath(folder + "/Profiles/empty");  // no places.sqlite: nothing to import
     const auto profiles = findBrowserProfiles({home.path(), {}});
     ASSERT_EQ(profiles.size(), 1u);
@@ -180,12 +182,12 @@ TEST(BrowserProfilesTest, ChromiumProfilesTakeNamesAndTheDefaultFromLocalState)
 {
     QTemporaryDir home;
     const QString folder = home.filePath(".config/google-chrome");
-    writeFile(folder + "/Local State", R"({"profile":{"last_used":"Profile 2","info_cache":{
-        "Default":{"name":"個人"},"Profile 2":{"name":"Work"},"Profile 3":{"name":"Gone"}}}})");
-    writeFile(folder + "/Default/Bookmarks", "{}");
-    writeFile(folder + "/Profile 2/Bookmarks", "{}");
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/Local State", R"({"profile":{"last_used":"Profile 2","info_cache":{
+        "Default":{"name":"個人"},"Profile 2":{"name":"Work"},"Profile 3":{"name":"Gone"}}}})"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/Default/Bookmarks", "{}"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/Profile 2/Bookmarks", "{}"));
     QDir().mkpath(folder + "/Profile 3");  // never opened: no Bookmarks
-    writeFile(folder + "/Guest Profile/Preferences", "{}");
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/Guest Profile/Preferences", "{}"));
     const auto profiles = findBrowserProfiles({home.path(), {}});
     ASSERT_EQ(profiles.size(), 2u);
     EXPECT_EQ(profiles[0].name, QStringLiteral("個人"));
@@ -194,7 +196,7 @@ TEST(BrowserProfilesTest, ChromiumProfilesTakeNamesAndTheDefaultFromLocalState)
     EXPECT_TRUE(profiles[1].isDefault);
 
     // A Local State that is missing or no JSON: folder names, the first the default.
-    writeFile(folder + "/Local State", "{\"profile\":");
+    ASSERT_NO_FATAL_FAILURE(writeFile(folder + "/Local State", "{\"profile\":"));
     const auto unnamed = findBrowserProfiles({home.path(), {}});
     ASSERT_EQ(unnamed.size(), 2u);
     EXPECT_EQ(unnamed[0].name, "Default");
@@ -207,10 +209,11 @@ TEST(BrowserProfilesTest, TheDefaultOfTheBrowserUsedLastIsOfferedAndNamed)
     QTemporaryDir home;
     const QDateTime earlier = QDateTime::fromSecsSinceEpoch(1'600'000'000);
     const QDateTime later = QDateTime::fromSecsSinceEpoch(1'700'000'000);
-    makeFirefox(home.filePath(".mozilla/firefox"), earlier);
-    makeChromium(home.filePath(".config/chromium"), later);
-    writeFile(home.filePath(".config/chromium/Profile 1/Bookmarks"), "{}", later.addDays(1));  // not the default
-    makeFirefox(home.filePath("snap/firefox/common/.mozilla/firefox"), later.addDays(2));
+    ASSERT_NO_FATAL_FAILURE(makeFirefox(home.filePath(".mozilla/firefox"), earlier));
+    ASSERT_NO_FATAL_FAILURE(makeChromium(home.filePath(".config/chromium"), later));
+    ASSERT_NO_FATAL_FAILURE(
+        writeFile(home.filePath(".config/chromium/Profile 1/Bookmarks"), "{}", later.addDays(1)));  // not the default
+    ASSERT_NO_FATAL_FAILURE(makeFirefox(home.filePath("snap/firefox/common/.mozilla/firefox"), later.addDays(2)));
     const auto profiles = findBrowserProfiles({home.path(), {}});
     ASSERT_EQ(profiles.size(), 4u);
     EXPECT_EQ(profiles[size_t(preferredProfile(profiles))].browserName, "Firefox (snap)");

@@ -57,7 +57,7 @@ const std::vector<OutsideChange>& outsideChanges()
          [](const QString& path) {
              const QDateTime time = modifiedOf(path);
              writeBytes(path, "OURS\r\n");
-             setModified(path, time);
+             ASSERT_NO_FATAL_FAILURE(setModified(path, time));
          },
          "OURS\r\n"},
         {"a sync tool renames its copy in",
@@ -91,7 +91,7 @@ protected:
 
 TEST_P(OwnFileTest, AnotherVersionIsKeptBesideWithTheTimeAndTold)
 {
-    GetParam().change(path);
+    ASSERT_NO_FATAL_FAILURE(GetParam().change(path));
     ASSERT_TRUE(file.changedOutside());
 
     file.write("program's version\r\n");
@@ -110,7 +110,7 @@ using OwnFileCasesTouch = OwnFileTest;
 
 TEST_F(OwnFileCasesTouch, ATouchThatKeepsTheBytesIsNoOtherVersion)
 {
-    setModified(path, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    ASSERT_NO_FATAL_FAILURE(setModified(path, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))));
     EXPECT_FALSE(file.changedOutside());
     file.write("program's version\r\n");
     EXPECT_TRUE(notices.isEmpty());

@@ -276,7 +276,7 @@ TEST_F(TextFileTest, ReadingAMissingFileOrAFolderThrowsNamingThePath)
 
 TEST_F(TextFileTest, WriteIntoAMissingFolderOrBelowAFileThrows)
 {
-    writeBytes(path("plain"), "x");
+    ASSERT_NO_FATAL_FAILURE(writeBytes(path("plain"), "x"));
     for (const QString& p : {path("no-such-folder/data.txt"), path("plain/data.txt")}) {
         try {
             writeTextFile(p, {"a"});
@@ -291,7 +291,7 @@ TEST_F(TextFileTest, WriteIntoAMissingFolderOrBelowAFileThrows)
 TEST_F(TextFileTest, FailedWriteLeavesTheOldFileIntact)
 {
     const QString target = path("mizuoidata.txt");
-    writeBytes(target, "old\r\n");
+    ASSERT_NO_FATAL_FAILURE(writeBytes(target, "old\r\n"));
     const QStringList big(1000, QStringLiteral("0123456789"));
     {
         FileSizeLimit limit(1024);
@@ -335,7 +335,7 @@ TEST_F(TextFileTest, UnicodeDataFileIsWrittenBackAsShiftJisWithoutMark)
         bytes({0x93, 0xFA, 0x96, 0x7B}) + "\r\n/fav/a.url\r\n" + QByteArray("\r\n").repeated(8);
     for (TextEncoding e : {TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
         const QString file = path("mizuoidata.txt");
-        writeBytes(file, encodeText(lines, e));
+        ASSERT_NO_FATAL_FAILURE(writeBytes(file, encodeText(lines, e)));
         TSM store;
         loadDataFile(store, file);
         EXPECT_EQ(store.lines(), lines) << int(e);
@@ -360,7 +360,7 @@ TEST_F(TextFileTest, CharactersOutsideShiftJisComeBackAsReplacement)
 TEST_F(TextFileTest, DataFileWithAPartialEntryIsPadded)
 {
     const QString file = path("mizuoidata.txt");
-    writeBytes(file, "t\r\n/fav/a.url\r\nhttps://a/\r\n");
+    ASSERT_NO_FATAL_FAILURE(writeBytes(file, "t\r\n/fav/a.url\r\nhttps://a/\r\n"));
     TSM store;
     loadDataFile(store, file);
     ASSERT_EQ(store.Count(), 10);
@@ -395,7 +395,7 @@ TEST_F(TextFileTest, DataFileLoadsAsItsDecodedLines)
     };
     for (const auto& [what, content] : cases) {
         const QString file = path("mizuoidata.txt");
-        writeBytes(file, content);
+        ASSERT_NO_FATAL_FAILURE(writeBytes(file, content));
         TSM expected;
         expected.assignLines(decodeText(content).lines);
         TSM loaded;
@@ -423,7 +423,7 @@ TEST_F(TextFileTest, FailedDataFileSaveThrowsAndKeepsTheOldFile)
     for (int n = 0; n < 200; ++n)
         store.appendEntry(makeEntry(u"タイトル"_qs, QStringLiteral("/fav/%1.url").arg(n)));
     const QString file = path("mizuoidata.txt");
-    writeBytes(file, "old\r\n");
+    ASSERT_NO_FATAL_FAILURE(writeBytes(file, "old\r\n"));
     {
         FileSizeLimit limit(1024);
         EXPECT_THROW(saveDataFile(store, file), AppError);

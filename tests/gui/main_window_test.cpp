@@ -3,15 +3,13 @@
 #include "browse/view_options.h"
 #include "platform/desktop.h"
 #include "store/ini_file.h"
-#include "support/scripted_prompts.h"
-#include "support/test_files.h"
+#include "support/window_fixture.h"
 #include "widgets/tab_strip.h"
 
 #include <QComboBox>
 #include <QDirIterator>
 #include <QHeaderView>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QWindow>
 #include <QtTest>
@@ -19,13 +17,10 @@
 #include <csignal>
 #include <sys/resource.h>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, ProgramFolderFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir* dir = nullptr;
-    ScriptedPrompts* script = nullptr;
-
     QString path(const char* name) const { return dir->filePath(QString::fromUtf8(name)); }
     void writeIni(const QByteArray& text) { writeBytes(path("vuvure.ini"), text); }
     QStringList files() const { return QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
@@ -33,16 +28,13 @@ private:
 private slots:
     void init()
     {
-        dir = new QTemporaryDir;
-        script = new ScriptedPrompts;
+        openFolder();
         writeStore(dir->path(), {makeEntry(QStringLiteral("あさひ"), QStringLiteral("/f/a.url"))});
     }
 
     void cleanup()
     {
-        const QStringList problems = script->problems();
-        delete script;
-        delete dir;
+        const QStringList problems = closeFolder();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

@@ -8,12 +8,10 @@
 #include "platform/desktop.h"
 #include "store/ini_file.h"
 #include "support/helper_checks.h"
-#include "support/scripted_prompts.h"
-#include "support/test_files.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -51,13 +49,10 @@ bool frameKnown(const TF_MAIN& w)
 
 }  // namespace
 
-class WindowBoundsWmTest : public QObject {
+class WindowBoundsWmTest : public QObject, ProgramFolderFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir* dir = nullptr;
-    ScriptedPrompts* script = nullptr;
-
     QString iniPath() const { return dir->filePath(QStringLiteral("vuvure.ini")); }
 
     QRect storedBounds() const
@@ -97,16 +92,13 @@ private slots:
 
     void init()
     {
-        dir = new QTemporaryDir;
-        script = new ScriptedPrompts;
+        openFolder();
         writeStore(dir->path(), {makeEntry(QStringLiteral("あさひ"), QStringLiteral("/f/a.url"))});
     }
 
     void cleanup()
     {
-        const QStringList problems = script->problems();
-        delete script;
-        delete dir;
+        const QStringList problems = closeFolder();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A program folder in a temporary directory, scripted prompts, and the main
-// window opened on a data file of given entries.
+// A program folder in a temporary directory and scripted prompts; with the
+// main window opened on a data file of given entries, or on the folder as
+// the test laid it out.
 #include "app/tf_main.h"
 #include "support/helper_checks.h"
 #include "support/scripted_prompts.h"
@@ -11,17 +12,32 @@
 
 #include <memory>
 
-class WindowFixture {
+// The folder and the prompts alone, for the tests whose subject is the
+// window's start-up and closing, which build their windows themselves.
+class ProgramFolderFixture {
 protected:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedPrompts> script;
-    std::unique_ptr<TF_MAIN> w;
 
     void openFolder()
     {
         dir = std::make_unique<QTemporaryDir>();
         script = std::make_unique<ScriptedPrompts>();
     }
+
+    // Drops the folder; the prompts that were unexpected or never came.
+    QStringList closeFolder()
+    {
+        const QStringList problems = script->problems();
+        script.reset();
+        dir.reset();
+        return problems;
+    }
+};
+
+class WindowFixture : public ProgramFolderFixture {
+protected:
+    std::unique_ptr<TF_MAIN> w;
 
     // Writes entries as the data file and opens the window on it; false
     // (the test failed) when the window did not start.
@@ -54,9 +70,6 @@ protected:
     QStringList closeFolder()
     {
         w.reset();
-        const QStringList problems = script->problems();
-        script.reset();
-        dir.reset();
-        return problems;
+        return ProgramFolderFixture::closeFolder();
     }
 };
