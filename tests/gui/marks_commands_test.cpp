@@ -91,10 +91,12 @@ private:
 
     // Runs the colour change; the dialog is answered by choose (OK with
     // that colour, after custom colours are set) or cancelled when choose is
-    // invalid. What the dialog showed on opening.
-    Shown changeColour(const QColor& choose, const QList<std::pair<int, QColor>>& customs = {})
+    // invalid. shown: what the dialog showed on opening. False when a check
+    // failed, in the dialog as well.
+    [[nodiscard]] bool changeColour(Shown& shown, const QColor& choose,
+                                    const QList<std::pair<int, QColor>>& customs = {})
     {
-        Shown shown;
+        shown = Shown();
         auto answer = ModalAnswer::on<QColorDialog>([&](QColorDialog* dialog) {
             shown.current = dialog->currentColor();
             for (int i = 0; i < QColorDialog::customCount(); ++i)
@@ -108,10 +110,10 @@ private:
             dialog->setCurrentColor(choose);
             QVERIFY(pressButton(dialog, QDialogButtonBox::Ok));
         });
-        QVERIFY(trigger(QStringLiteral("POP_COL_CHG")));
+        VERIFY_OR_FALSE(trigger(QStringLiteral("POP_COL_CHG")));
         if (!answer->done())
             shown.current = QColor();
-        return shown;
+        return !QTest::currentTestFailed();
     }
 
     // The colour the list draws row n on, away from its text.
@@ -408,7 +410,8 @@ private slots:
     {
         QVERIFY(openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("$00FF8000")), entry(2)}));
         select({0, 2});
-        Shown shown = changeColour(Qt::white, {{0, QColor(0x12, 0x34, 0x56)}});
+        Shown shown;
+        QVERIFY(changeColour(shown, Qt::white, {{0, QColor(0x12, 0x34, 0x56)}}));
         QCOMPARE(shown.current, QColor(Qt::black));
         QCOMPARE(shown.custom.size(), 16);
         for (const QColor& c : shown.custom)
@@ -425,7 +428,7 @@ private slots:
         QCOMPARE(readBytes(colourFile()), encodeColorFile(saved));
 
         select({1});
-        shown = changeColour(QColor(1, 2, 3));
+        QVERIFY(changeColour(shown, QColor(1, 2, 3)));
         QCOMPARE(shown.current, QColor(0, 128, 255));
         QCOMPARE(shown.custom.value(0), QColor(0x12, 0x34, 0x56));
         QCOMPARE(shown.custom.value(1), QColor(Qt::white));
@@ -438,7 +441,7 @@ private slots:
         // Cancel: no file written, no row changed.
         const QByteArray file = readBytes(colourFile());
         select({0});
-        shown = changeColour(QColor());
+        QVERIFY(changeColour(shown, QColor()));
         QCOMPARE(shown.current, QColor(Qt::white));
         QCOMPARE(readBytes(colourFile()), file);
         QCOMPARE(rowText(0, field::Color), QStringLiteral("clWhite"));
@@ -457,7 +460,8 @@ private slots:
         QFETCH(QString, rowColour);
         QVERIFY(openWindow({entry(0, rowColour)}));
         select({0});
-        const Shown shown = changeColour(Qt::white);
+        Shown shown;
+        QVERIFY(changeColour(shown, Qt::white));
         QCOMPARE(shown.current, QColor(Qt::black));
         QCOMPARE(rowText(0, field::Color), QStringLiteral("clWhite"));
         QCOMPARE(entryText(0, field::Color), QStringLiteral("clWhite"));
@@ -476,7 +480,8 @@ private slots:
         writeBytes(colourFile(), bytes);
         QVERIFY(openWindow({entry(0, QStringLiteral("clBtnFace"))}));
         select({0});
-        const Shown shown = changeColour(QColor());
+        Shown shown;
+        QVERIFY(changeColour(shown, QColor()));
         QCOMPARE(shown.current, w->listView().palette().color(QPalette::Active, QPalette::Button));
         QCOMPARE(shown.custom.value(0), QColor(Qt::white));
         QCOMPARE(shown.custom.value(2), QColor(255, 0, 0));
@@ -514,7 +519,8 @@ private slots:
         QVERIFY(openWindow({entry(0, rowColour)}));
         select({0});
         script->expectContaining(ScriptedPrompts::Error, errorPart);
-        const Shown shown = changeColour(Qt::white);
+        Shown shown;
+        QVERIFY(changeColour(shown, Qt::white));
         QVERIFY(!shown.current.isValid());  // the dialog never opened
         QCOMPARE(rowText(0, field::Color), rowColour);
         QCOMPARE(entryText(0, field::Color), rowColour);
@@ -528,7 +534,8 @@ private slots:
         QVERIFY(openWindow({entry(0, QStringLiteral("clRed")), entry(1, QStringLiteral("clLime"))}));
         select({0, 1});
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("mzclor.dat"));
-        const Shown shown = changeColour(Qt::white);
+        Shown shown;
+        QVERIFY(changeColour(shown, Qt::white));
         QCOMPARE(shown.current, QColor(Qt::black));
         QCOMPARE(rowText(0, field::Color), QStringLiteral("clRed"));
         QCOMPARE(rowText(1, field::Color), QStringLiteral("clLime"));
