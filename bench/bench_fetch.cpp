@@ -34,9 +34,11 @@ constexpr int kRows = 1000;
 constexpr int kAnswerDelayMs = 20;
 constexpr double kBoundSeconds = kRows * kAnswerDelayMs / 2 / 1000.0;
 
-// Answers every question with Yes.
+// Answers every question with Yes; installed while it lives.
 class YesPrompts : public Prompts {
 public:
+    YesPrompts() { setPrompts(this); }
+    ~YesPrompts() override { setPrompts(nullptr); }
     void warning(const QString&) override {}
     void error(const QString&) override {}
     void information(const QString&) override {}
@@ -79,7 +81,6 @@ void BM_FetchAll(benchmark::State& state)
     QTemporaryDir dir;
     writeSites(dir.path(), kRows, [&](int i) { return server.url("/site/" + std::to_string(i)); });
     YesPrompts yes;
-    setPrompts(&yes);
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -106,7 +107,6 @@ void BM_FetchAll(benchmark::State& state)
         state.counters["connections"] = server.connections() - connectionsBefore;
         state.ResumeTiming();
     }
-    setPrompts(nullptr);
 }
 
 void BM_FetchAllExcluded(benchmark::State& state)
@@ -115,7 +115,6 @@ void BM_FetchAllExcluded(benchmark::State& state)
     const auto nowhere = [](int) { return std::string("http://127.0.0.1:9/"); };  // never asked
     writeSites(dir.path(), kRows, nowhere, true);
     YesPrompts yes;
-    setPrompts(&yes);
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -136,7 +135,6 @@ void BM_FetchAllExcluded(benchmark::State& state)
         state.counters["ratio_to_2s"] = ms / 2000;
         state.ResumeTiming();
     }
-    setPrompts(nullptr);
 }
 
 void BM_CancelFetchAll(benchmark::State& state)
@@ -151,7 +149,6 @@ void BM_CancelFetchAll(benchmark::State& state)
     QTemporaryDir dir;
     writeSites(dir.path(), 4, [&](int i) { return server.url("/site/" + std::to_string(i)); });
     YesPrompts yes;
-    setPrompts(&yes);
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -196,7 +193,6 @@ void BM_CancelFetchAll(benchmark::State& state)
         state.counters["close_ms"] = closeMs;
         state.ResumeTiming();
     }
-    setPrompts(nullptr);
 }
 
 }  // namespace
