@@ -192,8 +192,10 @@ void runTimedCheck(benchmark::State& state, const HttpTestServer& server, const 
         bool allChecked = code == 0 && after.entryCount() == int(paths.size());
         for (int e = 0; allChecked && e < after.entryCount(); ++e)
             allChecked = after.field(e, field::Updated) != QLatin1String("old");
-        if (!allChecked)
+        if (!allChecked) {
             state.SkipWithError("an entry was not checked");
+            break;
+        }
         state.counters["wall_s"] = seconds;
         state.counters["ratio_to_bound"] = seconds / boundSeconds;
         state.ResumeTiming();

@@ -19,6 +19,7 @@
 #include "support/http_test_server.h"
 #include "support/test_files.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -129,8 +130,10 @@ void BM_FetchAllExcluded(benchmark::State& state)
         const double ms = double(timer.elapsed());
 
         state.PauseTiming();
-        if (window->fetchCommands().lastRun().total() != 0 || window->fetchCommands().lastRun().dialog())
+        if (window->fetchCommands().lastRun().total() != 0 || window->fetchCommands().lastRun().dialog()) {
             state.SkipWithError("the run did not end at once with nothing to ask");
+            break;
+        }
         state.counters["wall_ms"] = ms;
         state.counters["ratio_to_2s"] = ms / 2000;
         state.ResumeTiming();
@@ -177,6 +180,11 @@ void BM_CancelFetchAll(benchmark::State& state)
         const double cancelMs = sinceCancel.isValid() ? double(sinceCancel.elapsed()) : -1;
         state.PauseTiming();
         cancel.stop();
+        // The second worker's end message comes through the event loop.
+        QElapsedTimer ending;
+        ending.start();
+        while (fetch.lastRun().liveWorkers() > 1 && ending.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const bool oneWaits = fetch.lastRun().liveWorkers() == 1;
         window->close();
         state.ResumeTiming();
@@ -187,8 +195,10 @@ void BM_CancelFetchAll(benchmark::State& state)
         const double closeMs = double(closing.elapsed());
 
         state.PauseTiming();
-        if (cancelMs < 0 || !oneWaits)
+        if (cancelMs < 0 || !oneWaits) {
             state.SkipWithError("the run was not cancelled while its first worker waited");
+            break;
+        }
         state.counters["cancel_ms"] = cancelMs;
         state.counters["close_ms"] = closeMs;
         state.ResumeTiming();
