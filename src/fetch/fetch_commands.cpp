@@ -46,6 +46,9 @@ FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
       w_(context),
       run_([this](const FetchRow& row, const FetchTexts& texts, bool current) { applyResult(row, texts, current); })
 {
+    selectTimer_.setSingleShot(true);
+    selectTimer_.setInterval(100);
+    connect(&selectTimer_, &QTimer::timeout, this, [this] { guarded([this] { selectFetchedRows(); }); });
     w_.bind(w_.menuItem(QStringLiteral("MN_ZENSYU")), [this](QAction*) { MN_ZENSYUClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_ALL_TAIGAI")), [this](QAction*) { MN_ALL_TAIGAIClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_LINKLIST")), [this](QAction*) { MN_LINKLISTClick(); });
@@ -75,8 +78,35 @@ void FetchCommands::MN_ZENSYUClick()
                                           [](const ListRow& row) { return isFetched(row.fields[field::Excluded]); }));
     const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
     answers_.clear();
+    fetchedRows_.clear();
     run_.start(w_.window(), fetchRowsOf(rows), counted, errorMark);
+    selectFetchedRows();
     recordAnswers();
+}
+
+void FetchCommands::selectFetchedRows()
+{
+    selectTimer_.stop();
+    if (fetchedRows_.empty())
+        return;
+    // Where the rows are now (the list may have been refilled since).
+    std::vector<int> at;
+    at.reserve(fetchedRows_.size());
+    for (const auto& [id, hint] : fetchedRows_)
+        if (const int r = w_.rows().findRow(id, hint); r >= 0)
+            at.push_back(r);
+    std::sort(at.begin(), at.end());
+    QItemSelection runs;
+    for (size_t i = 0; i < at.size();) {
+        size_t last = i;
+        while (last + 1 < at.size() && at[last + 1] <= at[last] + 1)
+            ++last;
+        runs.select(w_.rows().index(at[i], 0), w_.rows().index(at[last], 0));
+        i = last + 1;
+    }
+    // Select merges each run with the ranges it covers, so the selection
+    // holds about as many ranges as there are runs.
+    w_.listView().selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 LinkHistory& FetchCommands::linkHistory()
@@ -209,9 +239,11 @@ void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bo
             w_.rows().setField(r, field::Updated, texts.updated);
             w_.rows().setField(r, field::Excluded, texts.excluded);
             // The selection shows what the current run fetched.
-            if (current)
-                w_.listView().selectionModel()->select(w_.rows().index(r, 0),
-                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (current) {
+                fetchedRows_.emplace_back(row.id, r);
+                if (!selectTimer_.isActive())
+                    selectTimer_.start();
+            }
         }
         const int entry = w_.store().findEntry(row.FilePath);
         if (entry >= 0) {
