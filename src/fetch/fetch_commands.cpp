@@ -20,8 +20,6 @@
 #include <QHash>
 #include <QSet>
 #include <QComboBox>
-#include <QItemSelectionModel>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -67,7 +65,7 @@ void FetchCommands::MN_ZENSYUClick()
     if (!prompts().confirm(zensyuQuestion()))
         return;
     w_.searchBox().setFocus();
-    w_.listView().selectionModel()->clearSelection();
+    w_.clearSelection();
 
     const std::vector<ListRow>& rows = w_.rows().rows();
     // The total is what the workers will fetch, so the count ends at it.
@@ -148,21 +146,18 @@ void FetchCommands::openSites(const std::vector<DeadLinkRow>& rows)
 
 void FetchCommands::selectInList(const std::vector<DeadLinkRow>& rows)
 {
-    QItemSelectionModel& selection = *w_.listView().selectionModel();
-    selection.clearSelection();
-    int first = -1;
+    std::vector<int> found;
     for (const DeadLinkRow& row : rows) {
         const int r = w_.rows().findRow(row.rowId, row.listRow);
-        if (r < 0)
-            continue;
-        selection.select(w_.rows().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        if (first < 0) {
-            first = r;
-            selection.setCurrentIndex(w_.rows().index(r, 0), QItemSelectionModel::NoUpdate);
-        }
+        if (r >= 0)
+            found.push_back(r);
     }
-    if (first >= 0)
-        w_.listView().scrollTo(w_.rows().index(first, 0));
+    w_.clearSelection();
+    w_.selectRows(found);
+    if (!found.empty()) {
+        w_.setCurrentRow(found.front());
+        w_.scrollToRow(found.front(), CommandContext::RowPlace::Visible);
+    }
 }
 
 std::vector<DeadLinkRow> FetchCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)
@@ -210,8 +205,7 @@ void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bo
             w_.rows().setField(r, field::Excluded, texts.excluded);
             // The selection shows what the current run fetched.
             if (current)
-                w_.listView().selectionModel()->select(w_.rows().index(r, 0),
-                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                w_.selectRows({r});
         }
         const int entry = w_.store().findEntry(row.FilePath);
         if (entry >= 0) {
