@@ -46,6 +46,21 @@ void BM_LinkHistorySave(benchmark::State& state)
         saveLinkHistory(history, path);
 }
 
+// The two halves of a load and a save without the disk: the text and back.
+void BM_LinkHistoryFromBytes(benchmark::State& state)
+{
+    const QByteArray bytes = bigHistory().toBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LinkHistory::fromBytes(bytes));
+}
+
+void BM_LinkHistoryToBytes(benchmark::State& state)
+{
+    const LinkHistory history = bigHistory();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(history.toBytes());
+}
+
 void BM_Verdict(benchmark::State& state)
 {
     HeadResult moved;
@@ -62,5 +77,7 @@ void BM_Verdict(benchmark::State& state)
 
 BENCHMARK(BM_LinkHistoryLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_LinkHistorySave)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_LinkHistoryFromBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_LinkHistoryToBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_Verdict)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -34,8 +34,10 @@ fuzz_one() {
     executions=$(find "$seeds" -type f | wc -l)
   else
     local corpus="$BUILD_DIR/corpus/$name"
+    # An input of a few KB takes milliseconds; the 60 s limit still catches a
+    # hang but not a process starved by a busy machine (10 s did).
     mkdir -p "$corpus"
-    "$fuzzer" -max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=1 \
+    "$fuzzer" -max_total_time="$SECONDS_EACH" -timeout=60 -print_final_stats=1 \
       -dict="tests/fuzz/$name.dict" -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   fi

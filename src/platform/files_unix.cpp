@@ -97,9 +97,14 @@ bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
 
-    QByteArray head(qMax<qint64>(0, maxBytes), Qt::Uninitialized);
+    // Room for the file as it is now (and a byte to see it grew), more only
+    // while it goes on: a large limit costs nothing for a small file.
+    const qint64 limit = qMax<qint64>(0, maxBytes);
+    QByteArray head(qMin(limit, qint64(status.st_size) + 1), Qt::Uninitialized);
     qsizetype got = 0;
-    while (got < head.size()) {
+    while (got < limit) {
+        if (got == head.size())
+            head.resize(qMin(limit, qMax<qint64>(head.size() * 2, 4096)));
         const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
         if (n < 0 && errno == EINTR)
             continue;

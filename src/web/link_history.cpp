@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -23,15 +24,23 @@ std::function<qint64()>& clockSeam()
     return clock;
 }
 
-// Tabs and line ends inside a field, and the backslash itself, are escaped.
-void appendEscaped(QByteArray& out, const QString& text)
+bool needsEscape(QChar c)
 {
-    const QByteArray bytes = text.toUtf8();
-    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; })) {
-        out += bytes;
+    return c == u'\\' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Tabs and line ends inside a field, and the backslash itself, are escaped.
+// A field without them (nearly every one) is encoded straight into out.
+void appendEscaped(QByteArray& out, const QString& text, QStringEncoder& utf8)
+{
+    if (std::none_of(text.begin(), text.end(), needsEscape)) {
+        const qsizetype at = out.size();
+        out.resize(at + utf8.requiredSpace(text.size()));
+        char* end = utf8.appendToBuffer(out.data() + at, text);
+        out.truncate(end - out.constData());
         return;
     }
-    for (const char c : bytes) {
+    for (const char c : text.toUtf8()) {
         switch (c) {
             case '\\':
                 out += "\\\\";
@@ -106,10 +115,12 @@ std::optional<qint64> number(QByteArrayView field, qint64 least, qint64 most)
 {
     if (field.isEmpty() || field.size() > 18)
         return std::nullopt;
-    for (const char c : field)
+    qint64 n = 0;  // 18 digits always fit
+    for (const char c : field) {
         if (c < '0' || c > '9')
             return std::nullopt;
-    const qint64 n = QByteArray(field.data(), field.size()).toLongLong();
+        n = n * 10 + (c - '0');
+    }
     if (n < least || n > most)
         return std::nullopt;
     return n;
@@ -184,23 +195,35 @@ void LinkHistory::keepOnly(const std::function<bool(const QString&)>& listed)
 
 QByteArray LinkHistory::toBytes() const
 {
+    // The size of an all-ASCII file, so that the buffer rarely grows.
+    constexpr qsizetype kFixedBytesPerLine = 40;  // time, lane, status, tabs, line end
+    qsizetype estimate = kMagic.size();
+    for (const Item& item : items_)
+        for (const LinkResult& r : item.results)
+            estimate += item.address.size() + r.newAddress.size() + r.evidence.size() + kFixedBytesPerLine;
     QByteArray out = kMagic;
-    out.reserve(qsizetype(items_.size()) * 160);
+    out.reserve(estimate);
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const auto appendNumber = [&out](qint64 n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out.append(digits, end - digits);
+    };
     for (const Item& item : items_) {
         QByteArray address;
-        appendEscaped(address, item.address);
+        appendEscaped(address, item.address, utf8);
         for (const LinkResult& r : item.results) {
             out += address;
             out += '\t';
-            out += QByteArray::number(r.time);
+            appendNumber(r.time);
             out += '\t';
             out += laneKeyLatin1(r.lane);
             out += '\t';
-            out += QByteArray::number(r.status);
+            appendNumber(r.status);
             out += '\t';
-            appendEscaped(out, r.newAddress);
+            appendEscaped(out, r.newAddress, utf8);
             out += '\t';
-            appendEscaped(out, r.evidence);
+            appendEscaped(out, r.evidence, utf8);
             out += '\n';
         }
     }
@@ -212,10 +235,19 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes)
     if (!bytes.startsWith(QByteArrayView(kMagic)) || !bytes.endsWith('\n'))
         return std::nullopt;
     LinkHistory history;
+    // Room for an address per line, up to what a large data file holds.
+    const qsizetype lines = std::min<qsizetype>(bytes.count('\n'), 1 << 20);
+    history.items_.reserve(size_t(lines));
+    history.index_.reserve(lines);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // The results of one address follow each other: its text is decoded once.
+    // The results of one address follow each other: its text is decoded and
+    // looked up once.
     QByteArrayView lastAddressBytes;
     QString lastAddress;
+    std::vector<LinkResult>* lastResults = nullptr;
+    // The same evidence (a status line) recurs on many lines: one text each.
+    QHash<QByteArray, QString> evidences;
+    constexpr qsizetype kMaxEvidences = 4096;
     qsizetype at = kMagic.size();
     while (at < bytes.size()) {
         const qsizetype end = bytes.indexOf('\n', at);
@@ -238,15 +270,36 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes)
                 return std::nullopt;
             lastAddress = *address;
             lastAddressBytes = fields[0];
+            lastResults = nullptr;
         }
         const std::optional<qint64> time = number(fields[1], 0, qint64(1) << 40);
         const std::optional<Lane> lane = laneOfKeyBytes(fields[2]);
         const std::optional<qint64> status = number(fields[3], 0, 999);
         const std::optional<QString> newAddress = unescaped(fields[4], utf8);
-        const std::optional<QString> evidence = unescaped(fields[5], utf8);
+        std::optional<QString> evidence;
+        const QByteArray evidenceKey = QByteArray::fromRawData(fields[5].data(), fields[5].size());
+        if (const auto known = evidences.constFind(evidenceKey); known != evidences.cend()) {
+            evidence = *known;
+        } else {
+            evidence = unescaped(fields[5], utf8);
+            if (evidence && evidences.size() < kMaxEvidences)
+                evidences.insert(QByteArray(fields[5].data(), fields[5].size()), *evidence);
+        }
         if (!time || !lane || !status || !newAddress || !evidence)
             return std::nullopt;
-        history.record(lastAddress, {*time, *lane, int(*status), *newAddress, *evidence});
+        if (!lastResults) {
+            // One look-up that also inserts an address seen for the first time.
+            const qsizetype known = history.index_.size();
+            int& item = history.index_[lastAddress];
+            if (history.index_.size() != known) {
+                item = int(history.items_.size());
+                history.items_.push_back({lastAddress, {}});
+            }
+            lastResults = &history.items_[size_t(item)].results;
+        }
+        lastResults->push_back({*time, *lane, int(*status), *newAddress, *evidence});
+        if (lastResults->size() > size_t(kMaxResultsPerAddress))
+            lastResults->erase(lastResults->begin());
     }
     return history;
 }

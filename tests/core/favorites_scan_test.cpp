@@ -271,6 +271,8 @@ TEST_F(SpecialFiles, OnlyRegularFilesAreReadAndNothingWaits)
 {
     const QString plain = put(QStringLiteral("a.url"), "abcdef");
     ASSERT_TRUE(QFile::link(plain, root + QStringLiteral("/linked.url")));
+    const QByteArray bigBytes = QByteArray("0123456789").repeated(10'000);
+    const QString big = put(QStringLiteral("big.url"), bigBytes);
     struct Case {
         QString path;
         qint64 maxBytes;
@@ -280,6 +282,8 @@ TEST_F(SpecialFiles, OnlyRegularFilesAreReadAndNothingWaits)
         {plain, 100, "abcdef"},
         {plain, 3, "abc"},
         {plain, 0, ""},
+        {big, 1 << 20, bigBytes},  // a limit far above the file costs no more than the file
+        {big, 5000, bigBytes.first(5000)},
         {root + QStringLiteral("/linked.url"), 100, "abcdef"},
         {root, 100, std::nullopt},
         {root + QStringLiteral("/missing.url"), 100, std::nullopt},
@@ -305,6 +309,13 @@ TEST_F(SpecialFiles, OnlyRegularFilesAreReadAndNothingWaits)
     ASSERT_EQ(results->size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ((*results)[i], cases[i].bytes) << cases[i].path.toStdString() << " max " << cases[i].maxBytes;
+
+    // A regular file whose size says 0 while it has bytes (the kernel's own
+    // files) is read to its end all the same.
+    QByteArray status;
+    ASSERT_TRUE(platform::readFileHead(QStringLiteral("/proc/self/status"), 1 << 20, status));
+    EXPECT_TRUE(status.startsWith("Name:")) << status.left(40).toStdString();
+    EXPECT_TRUE(status.endsWith('\n'));
 }
 
 // The scan leaves them out, yet a shortcut file may be replaced by one
