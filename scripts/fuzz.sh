@@ -13,6 +13,9 @@ SECONDS_EACH=${1:?usage: scripts/fuzz.sh SECONDS [BUILD_DIR]}
 BUILD_DIR=${2:-build-fuzz}
 JOBS=${VUVURE_FUZZ_JOBS:-1}
 TARGETS=(data_file shortcut settings old_data bookmark_file colour_file firefox_profiles chromium_bookmarks link_history)
+if [ -n "${VUVURE_FUZZ_ONLY:-}" ]; then
+  read -ra TARGETS <<<"$VUVURE_FUZZ_ONLY"  # some of them, e.g. "data_file settings"
+fi
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVUVURE_FUZZ=ON \
   -DVUVURE_TESTS=OFF -DVUVURE_BENCH=OFF >/dev/null

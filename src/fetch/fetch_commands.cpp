@@ -44,6 +44,9 @@ FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
       w_(context),
       run_([this](const FetchRow& row, const FetchTexts& texts, bool current) { applyResult(row, texts, current); })
 {
+    selectTimer_.setSingleShot(true);
+    selectTimer_.setInterval(100);
+    connect(&selectTimer_, &QTimer::timeout, this, [this] { guarded([this] { selectFetchedRows(); }); });
     w_.bind(w_.menuItem(QStringLiteral("MN_ZENSYU")), [this](QAction*) { MN_ZENSYUClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_ALL_TAIGAI")), [this](QAction*) { MN_ALL_TAIGAIClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_LINKLIST")), [this](QAction*) { MN_LINKLISTClick(); });
@@ -73,8 +76,29 @@ void FetchCommands::MN_ZENSYUClick()
                                           [](const ListRow& row) { return isFetched(row.fields[field::Excluded]); }));
     const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
     answers_.clear();
+    fetchedRows_.clear();
     run_.start(w_.window(), fetchRowsOf(rows), counted, errorMark);
+    selectFetchedRows();
     recordAnswers();
+}
+
+void FetchCommands::selectFetchedRows()
+{
+    selectTimer_.stop();
+    if (fetchedRows_.empty())
+        return;
+    // Where the rows are now (the list may have been refilled since).
+    std::vector<int> at;
+    at.reserve(fetchedRows_.size());
+    for (const auto& [id, hint] : fetchedRows_)
+        if (const int r = w_.rows().findRow(id, hint); r >= 0)
+            at.push_back(r);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    // Sorted, the rows go in as one range per run of neighbours, and select
+    // merges each run with the ranges it covers, so the selection holds
+    // about as many ranges as there are runs.
+    w_.selectRows(at);
 }
 
 LinkHistory& FetchCommands::linkHistory()
@@ -204,8 +228,11 @@ void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bo
             w_.rows().setField(r, field::Updated, texts.updated);
             w_.rows().setField(r, field::Excluded, texts.excluded);
             // The selection shows what the current run fetched.
-            if (current)
-                w_.selectRows({r});
+            if (current) {
+                fetchedRows_.emplace_back(row.id, r);
+                if (!selectTimer_.isActive())
+                    selectTimer_.start();
+            }
         }
         const int entry = w_.store().findEntry(row.FilePath);
         if (entry >= 0) {

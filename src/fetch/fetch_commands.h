@@ -7,8 +7,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CommandContext;
@@ -35,6 +37,11 @@ public:
 private:
     // Writes one result into its row and its entry.
     void applyResult(const FetchRow& row, const FetchTexts& texts, bool current);
+    // Selects the rows the current run fetched so far. A selection grown one
+    // row at a time keeps a range per row, which every later select and
+    // every paint of the list walks: the rows are selected a few times a
+    // second as the fewest ranges, while the workers wait for none of it.
+    void selectFetchedRows();
     // Puts the answers of the run just ended into the history and saves it.
     void recordAnswers();
     void openSites(const std::vector<DeadLinkRow>& rows);
@@ -48,6 +55,9 @@ private:
     std::optional<LinkHistory> history_;
     bool historyWritable_ = true;
     std::vector<RunAnswer> answers_;  // of the run in progress
+    // The rows the current run fetched: each row's id and where it was.
+    std::vector<std::pair<quint64, int>> fetchedRows_;
+    QTimer selectTimer_;
     // Last, so that it goes first: its workers' queued calls reach w_.
     FetchRun run_;
 };

@@ -9,7 +9,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QMap>
 
 #include <cstdlib>
@@ -22,28 +21,41 @@ QString chromiumTime(const QDateTime& time)
     return QString::number((time.toSecsSinceEpoch() + 11'644'473'600LL) * 1'000'000);
 }
 
+// A JSON string as Qt's writer writes it.
+QByteArray jsonString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
 // Each link in a chain of folders of its own below the root of its first
 // folder's name; a root without a name keeps it only under the empty key.
+// Written as text, since nesting JSON objects copies each level again.
 QByteArray bookmarksOf(const std::vector<BookmarkLink>& links)
 {
-    QMap<QString, QJsonArray> roots;
+    QMap<QString, QByteArrayList> roots;
     for (const BookmarkLink& link : links) {
-        QJsonObject node{{"type", "url"}, {"name", link.title}, {"url", link.url}};
+        QByteArray node;
+        for (qsizetype i = 1; i < link.folders.size(); ++i)
+            node += R"({"type":"folder","name":)" + jsonString(link.folders[i]) + R"(,"children":[)";
+        node += R"({"type":"url","name":)" + jsonString(link.title) + R"(,"url":)" + jsonString(link.url);
         if (link.added.isValid())
-            node.insert("date_added", chromiumTime(link.added));
+            node += R"(,"date_added":")" + chromiumTime(link.added).toLatin1() + '"';
         if (link.modified.isValid())
-            node.insert("date_modified", chromiumTime(link.modified));
-        for (qsizetype i = link.folders.size() - 1; i >= 1; --i)
-            node = QJsonObject{{"type", "folder"}, {"name", link.folders[i]}, {"children", QJsonArray{node}}};
+            node += R"(,"date_modified":")" + chromiumTime(link.modified).toLatin1() + '"';
+        node += '}';
+        for (qsizetype i = 1; i < link.folders.size(); ++i)
+            node += "]}";
         roots[link.folders.first()].append(node);
     }
-    QJsonObject rootObjects;
+    QByteArrayList rootObjects;
     int n = 0;
     for (auto it = roots.cbegin(); it != roots.cend(); ++it) {
         const QString key = it.key().isEmpty() ? QString() : QStringLiteral("r%1").arg(n++);
-        rootObjects.insert(key, QJsonObject{{"type", "folder"}, {"name", it.key()}, {"children", it.value()}});
+        rootObjects.append(jsonString(key) + R"(:{"type":"folder","name":)" + jsonString(it.key()) +
+                           R"(,"children":[)" + it.value().join(',') + "]}");
     }
-    return QJsonDocument(QJsonObject{{"roots", rootObjects}, {"version", 1}}).toJson();
+    return R"({"roots":{)" + rootObjects.join(',') + R"(},"version":1})";
 }
 
 }  // namespace
