@@ -15,7 +15,6 @@
 #include "import/import_command.h"
 #include "list/same_page.h"
 #include "list/sort.h"
-#include "marks/entry_marks.h"
 #include "marks/marks_commands.h"
 #include "migrate/migrate_commands.h"
 #include "platform/app_error.h"
@@ -132,6 +131,7 @@ void TF_MAIN::buildControls()
     connect(RDO_YOUBI, &RadioGroup::itemIndexChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
+    ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
     // Every change of the rows may follow a change of the entries, however made.
     const auto hint = [this] { updateEmptyHint(); };
@@ -226,7 +226,7 @@ void TF_MAIN::buildList(QWidget* parent)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     ListView1->setPalette(palette);
     for (int c = 0; c < field::Count; ++c)
-        setColumnWidth(*ListView1, c, kDefaultColumnWidth);
+        ::setColumnWidth(*ListView1, c, kDefaultColumnWidth);
 
     // Rows are drawn on their colour in the list's palette of the moment;
     // the selection is drawn over it by the style.
@@ -274,11 +274,6 @@ int TF_MAIN::columnWidth(int column) const
     return ::columnWidth(*ListView1, column);
 }
 
-std::vector<int> TF_MAIN::selectedRows() const
-{
-    return rowsIn(ListView1->selectionModel()->selection());
-}
-
 int TF_MAIN::activeTab() const
 {
     return PageControl1->currentIndex();
@@ -316,7 +311,7 @@ void TF_MAIN::readSettings()
     startState_ = settings.startState();
     startBounds_ = startState_ == 2 ? platform::workArea() : *settings.bounds;
     for (int c = 0; c < field::Count; ++c)
-        setColumnWidth(*ListView1, c, settings.columnWidths[c]);
+        ::setColumnWidth(*ListView1, c, settings.columnWidths[c]);
     TabSortIds = settings.sortIds;
     PageControl1->setCurrentIndex(settings.lastTab);
     MN_TAIGAI_ERR->setChecked(settings.excludeFailed);
@@ -332,7 +327,7 @@ void TF_MAIN::readSettings()
     // The browser items' Edit-menu copies are never shown.
     for (int i = 0; i < 3; ++i)
         editMenuCopy(QString::fromLatin1(browserDefaults(i).name))->setVisible(false);
-    applyListFont(*ListView1, fontItem);
+    ::applyListFont(*ListView1, fontItem);
 }
 
 bool TF_MAIN::FormCreate()

@@ -76,6 +76,9 @@ public:
     // Column width; 0 for a hidden column.
     int columnWidth(int column) const;
 
+    // The list itself, for tests and benchmarks; commands use the intents
+    // of CommandContext.
+    QTreeView& listView() const { return *ListView1; }
     // The subsystems' commands that tests and benchmarks drive directly.
     BrowseCommands& browseCommands() const { return *browse_; }
     FetchCommands& fetchCommands() const { return *fetch_; }
@@ -84,8 +87,22 @@ public:
     // CommandContext
     ::TSM& store() override { return *TSM; }
     ListModel& rows() override { return *ListRows; }
-    QTreeView& listView() override { return *ListView1; }
     std::vector<int> selectedRows() const override;
+    void clearSelection() override;
+    void selectRows(const std::vector<int>& rows) override;
+    void setCurrentRow(int row) override;
+    void scrollToRow(int row, RowPlace place) override;
+    void scrollToTop() override;
+    void holdList() override;
+    void releaseList() override;
+    void repaintList() override;
+    QPalette listPalette() const override;
+    void applyListFont(QAction* fontSizeItem) override;
+    void setColumnWidth(int column, int width) override;
+    bool listHasFocus() const override;
+    void onListKey(std::function<bool(int key, Qt::KeyboardModifiers)> handler) override;
+    void onListDoubleClick(std::function<void()> handler) override;
+    void onColumnClick(std::function<void(int column)> handler) override;
     void rebuildList() override { PageControl1Change(); }
     void showTab(int index) override;
     int activeTab() const override;
@@ -168,6 +185,9 @@ private:
     QAction *POP_CHRO = nullptr, *POP_IEXP = nullptr, *POP_MFOX = nullptr;
 
     QHash<QAction*, Handler> handlers_;
+    int listHolds_ = 0;  // holdList calls not yet released
+    std::vector<std::function<bool(int, Qt::KeyboardModifiers)>> listKeyHandlers_;
+    std::vector<std::function<void()>> listDoubleClickHandlers_;
     bool loaded_ = false;  // the store was loaded, so closing may write it
     std::unique_ptr<ProgramLock> lock_;  // the program folder, from start-up to the end
     int startState_ = 0;   // window state read at start-up

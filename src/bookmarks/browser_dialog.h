@@ -25,6 +25,7 @@ public:
     // The row chosen; -1 when none is selected.
     int chosen() const;
 
+private:
     QTreeWidget* ProfileList;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;

@@ -6,7 +6,6 @@
 #include "platform/app_error.h"
 #include "store/ini_file.h"
 
-#include "browse/view_options.h"
 #include "commands/window_settings.h"
 #include "list/list_model.h"
 #include "list/search.h"
@@ -16,12 +15,10 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
+#include <numeric>
 
 namespace {
 
@@ -41,11 +38,9 @@ BrowseCommands::BrowseCommands(CommandContext& context, QObject* parent) : QObje
     for (const char* name : {"POP_CHRO", "POP_IEXP", "POP_MFOX"})
         w_.bind(item(name), [this](QAction* sender) { POP_CHROClick(sender); });
 
-    QTreeView& list = w_.listView();
-    list.header()->setSectionsClickable(true);
-    connect(list.header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { guarded([&] { ListView1ColumnClick(column); }); });
-    list.viewport()->installEventFilter(this);
+    w_.onColumnClick([this](int column) { guarded([&] { ListView1ColumnClick(column); }); });
+    // A double click anywhere in the list opens the first selected site.
+    w_.onListDoubleClick([this] { guarded([this] { ListView1DblClick(); }); });
     w_.searchButton().setEnabled(true);
     connect(&w_.searchButton(), &QPushButton::clicked, this, [this] { guarded([this] { BTN_KENClick(); }); });
     // Keys reach the combo box or its edit field, depending on the platform.
@@ -55,10 +50,6 @@ BrowseCommands::BrowseCommands(CommandContext& context, QObject* parent) : QObje
 
 bool BrowseCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    // A double click anywhere in the list opens the first selected site,
-    // once the view has updated the selection.
-    if (watched == w_.listView().viewport() && event->type() == QEvent::MouseButtonDblClick)
-        QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1DblClick(); }); }, Qt::QueuedConnection);
     QComboBox& box = w_.searchBox();
     if ((watched == &box || watched == box.lineEdit()) && event->type() == QEvent::KeyPress) {
         // Enter searches once and goes no further.
@@ -84,7 +75,7 @@ void BrowseCommands::ListView1ColumnClick(int column)
     w_.tabSortIds()[tab] = sortId;
     const std::vector<int> selected = w_.selectedRows();
     if (!selected.empty())
-        w_.listView().scrollTo(w_.rows().index(selected.front(), 0), QAbstractItemView::PositionAtCenter);
+        w_.scrollToRow(selected.front(), CommandContext::RowPlace::Centre);
 }
 
 void BrowseCommands::SearchTitles()
@@ -108,7 +99,7 @@ void BrowseCommands::SearchTitles()
         return;
 
     WaitCursor wait;
-    w_.listView().clearSelection();
+    w_.clearSelection();
     const std::vector<bool> found = titlesContaining(w_.rows().rows(), text);
     std::vector<int> order;
     order.reserve(found.size());
@@ -122,10 +113,11 @@ void BrowseCommands::SearchTitles()
     w_.rows().reorder(order);
 
     if (matches > 0) {
-        w_.listView().selectionModel()->select(
-            QItemSelection(w_.rows().index(0, 0), w_.rows().index(matches - 1, field::Count - 1)),
-            QItemSelectionModel::Select);
-        w_.listView().scrollToTop();
+        // The matches now lead the list.
+        std::vector<int> leading(static_cast<size_t>(matches));
+        std::iota(leading.begin(), leading.end(), 0);
+        w_.selectRows(leading);
+        w_.scrollToTop();
         w_.setStatusText(QString::asprintf("%2d件見つかりました", matches));
     } else {
         w_.setStatusText(QStringLiteral("タイトルに　") + text + QStringLiteral("　が含まれる項目はありませんでした"));
@@ -179,7 +171,7 @@ void BrowseCommands::POP_CHROClick(QAction* sender)
 
 void BrowseCommands::MN_FS10Click(QAction* sender)
 {
-    applyListFont(w_.listView(), sender);
+    w_.applyListFont(sender);
     IniFile ini(w_.files().settingsFile());
     writeListFontItem(ini, sender->objectName());
     ini.UpdateFile();
@@ -189,8 +181,7 @@ void BrowseCommands::MN_DEF_COLClick()
 {
     if (!prompts().confirm(QStringLiteral("リストの列幅を初期値に戻しますか？")))
         return;
-    w_.listView().setUpdatesEnabled(false);
+    const ListHold hold(w_);
     for (int c = 0; c < field::Count; ++c)
-        setColumnWidth(w_.listView(), c, kInitialColumnWidths[c]);
-    w_.listView().setUpdatesEnabled(true);
+        w_.setColumnWidth(c, kInitialColumnWidths[c]);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // What the commands of a subsystem may reach of the main window: the store,
-// the list with its selection, the controls above it, the status bar, the
-// program's files and the menu items to bind. The window implements it;
-// commands see nothing else of the window.
+// the list's rows with what a command does to the list (its selection, its
+// scrolling, holding it while rows change, its events), the controls above
+// it, the status bar, the program's files and the menu items to bind. The
+// window implements it; commands see nothing else of the window.
 #include "list/list_rows.h"
 #include "platform/program_files.h"
 
+#include <QPalette>
 #include <QString>
 #include <array>
 #include <functional>
@@ -18,7 +20,6 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
-class QTreeView;
 class QWidget;
 class DataFile;
 class SharedColorDialog;
@@ -31,9 +32,35 @@ public:
     // The store of entries and the rows of the list, tied by FilePath.
     virtual ::TSM& store() = 0;
     virtual ListModel& rows() = 0;
-    virtual QTreeView& listView() = 0;
     // The selected rows in list order.
     virtual std::vector<int> selectedRows() const = 0;
+    virtual void clearSelection() = 0;
+    // Adds the whole rows to the selection, in one change of it.
+    virtual void selectRows(const std::vector<int>& rows) = 0;
+    // Makes the row the current one; the selection stays as it is.
+    virtual void setCurrentRow(int row) = 0;
+    enum class RowPlace { Visible, Centre };
+    virtual void scrollToRow(int row, RowPlace place) = 0;
+    virtual void scrollToTop() = 0;
+    // The list stops drawing between holdList and releaseList, so a change
+    // of many rows is drawn once; holds nest (see ListHold).
+    virtual void holdList() = 0;
+    virtual void releaseList() = 0;
+    virtual void repaintList() = 0;
+    // The list's colours, which colour samples are drawn against.
+    virtual QPalette listPalette() const = 0;
+    // Checks the font-size item and sizes the list's font by its caption.
+    virtual void applyListFont(QAction* fontSizeItem) = 0;
+    // Width 0 hides the column.
+    virtual void setColumnWidth(int column, int width) = 0;
+    // Whether the window's focus is in the list.
+    virtual bool listHasFocus() const = 0;
+    // A key pressed in the list goes to the handler first; it returns true
+    // when it took the key, which then goes no further.
+    virtual void onListKey(std::function<bool(int key, Qt::KeyboardModifiers)> handler) = 0;
+    // Runs after a double click in the list, once the selection is updated.
+    virtual void onListDoubleClick(std::function<void()> handler) = 0;
+    virtual void onColumnClick(std::function<void(int column)> handler) = 0;
     // Fills the list anew for the active tab and weekday.
     virtual void rebuildList() = 0;
     // Makes the tab of that index active and fills the list for it; the
@@ -78,4 +105,16 @@ public:
 
 protected:
     ~CommandContext() = default;
+};
+
+// Holds the list for its lifetime.
+class ListHold {
+public:
+    explicit ListHold(CommandContext& w) : w_(w) { w_.holdList(); }
+    ~ListHold() { w_.releaseList(); }
+    ListHold(const ListHold&) = delete;
+    ListHold& operator=(const ListHold&) = delete;
+
+private:
+    CommandContext& w_;
 };

@@ -16,11 +16,7 @@
 #include "platform/platform.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QScopeGuard>
-#include <QTreeView>
 
 EditCommands::EditCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
 {
@@ -29,21 +25,14 @@ EditCommands::EditCommands(CommandContext& context, QObject* parent) : QObject(p
     w_.bind(item("POP_TL_CHG"), [this](QAction*) { POP_TL_CHGClick(); });
     w_.bind(item("POP_FOL_M"), [this](QAction*) { POP_FOL_MClick(); });
     w_.bind(item("MN_FOL_DEL"), [this](QAction*) { MN_FOL_DELClick(); });
-    w_.listView().installEventFilter(this);
-}
-
-bool EditCommands::eventFilter(QObject* watched, QEvent* event)
-{
     // A plain Delete is the Edit menu's shortcut and never arrives here;
     // with Shift, Ctrl or Alt held it does.
-    if (watched == &w_.listView() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete) {
-            guarded([&] { ListView1KeyDown(key->key(), key->modifiers()); });
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    w_.onListKey([this](int key, Qt::KeyboardModifiers modifiers) {
+        if (key != Qt::Key_Delete)
+            return false;
+        guarded([&] { ListView1KeyDown(key, modifiers); });
+        return true;
+    });
 }
 
 void EditCommands::ListView1KeyDown(int key, Qt::KeyboardModifiers)
@@ -66,8 +55,7 @@ void EditCommands::POP_DELETEClick()
             edit->del();
         return;
     }
-    QTreeView& list = w_.listView();
-    if (focus && (focus == &list || focus == list.viewport()))
+    if (w_.listHasFocus())
         deleteSelectedEntries();
 }
 
@@ -89,9 +77,7 @@ void EditCommands::deleteSelectedEntries()
     }
 
     WaitCursor wait;
-    QTreeView& list = w_.listView();
-    list.setUpdatesEnabled(false);
-    const auto repaint = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
+    const ListHold hold(w_);
 
     edit::FileDeletion files;
     files.deleteFiles = deleteFiles;

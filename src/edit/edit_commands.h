@@ -25,9 +25,6 @@ public:
     void POP_FOL_MClick();
     void MN_FOL_DELClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void deleteSelectedEntries();
 

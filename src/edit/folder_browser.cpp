@@ -1,6 +1,7 @@
 #include "edit/folder_browser.h"
 
-#include "edit/edit_dialogs.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/japanese_font.h"
 #include "platform/platform.h"
 #include "store/text_file.h"
 
@@ -180,16 +181,17 @@ FolderBrowser::FolderBrowser(const QString& root, const QString& text, QWidget* 
     setObjectName(QStringLiteral("FolderBrowser"));
     setWindowTitle(QStringLiteral("フォルダーの参照"));
     setAccessibleName(windowTitle());
-    setFont(edit::dialogFont(12));
+    setFont(japaneseFont(12));
 
     auto* layout = new QVBoxLayout(this);
     LBL_TEXT = new QLabel(this);
     LBL_TEXT->setObjectName(QStringLiteral("LBL_TEXT"));
     LBL_TEXT->setWordWrap(true);
-    edit::setCaption(LBL_TEXT, text);
+    dialogs::setCaption(LBL_TEXT, text);
     layout->addWidget(LBL_TEXT);
 
     Folders = new FolderTreeModel(root, this);
+    Folders->setObjectName(QStringLiteral("Folders"));
     Tree = new QTreeView(this);
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setModel(Folders);
@@ -214,7 +216,7 @@ FolderBrowser::FolderBrowser(const QString& root, const QString& text, QWidget* 
     Tree->setFocus();
 
     resize(340, 420);
-    edit::centreOnScreen(this, owner);
+    dialogs::centreOnScreen(this, owner);
 }
 
 QString FolderBrowser::selectedPath() const

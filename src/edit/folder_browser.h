@@ -56,6 +56,7 @@ public:
     // text when the user cancels.
     static QString browse(QWidget* owner, const QString& root, const QString& text);
 
+private:
     QLabel* LBL_TEXT = nullptr;
     QTreeView* Tree = nullptr;
     QPushButton* OKBtn = nullptr;

@@ -2,7 +2,8 @@
 
 #include "commands/guard.h"
 #include "commands/prompts.h"
-#include "edit/edit_dialogs.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/japanese_font.h"
 #include "edit/edit_texts.h"
 #include "edit/folder_list.h"
 #include "platform/file_ops.h"
@@ -20,7 +21,7 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& text, i
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    edit::setCaption(button, text);
+    dialogs::setCaption(button, text);
     button->setGeometry(x, y, 81, 27);
     return button;
 }
@@ -43,7 +44,7 @@ TF_FOL::TF_FOL(const QString& favFolPath, QWidget* owner)
     setObjectName(QStringLiteral("F_FOL"));
     setWindowTitle(QStringLiteral("フォルダの削除"));
     setAccessibleName(windowTitle());
-    setFont(edit::dialogFont(12));
+    setFont(japaneseFont(12));
     setFixedSize(436, 310);
 
     // Made in tab order.
@@ -61,7 +62,7 @@ TF_FOL::TF_FOL(const QString& favFolPath, QWidget* owner)
     CK_LBOX = new QListWidget(this);
     CK_LBOX->setObjectName(QStringLiteral("CK_LBOX"));
     CK_LBOX->setGeometry(9, 78, 417, 167);
-    CK_LBOX->setFont(edit::dialogFont(14));
+    CK_LBOX->setFont(japaneseFont(14));
     CK_LBOX->setUniformItemSizes(true);
     CK_LBOX->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -81,7 +82,7 @@ TF_FOL::TF_FOL(const QString& favFolPath, QWidget* owner)
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    edit::setCaption(Label1, QStringLiteral("フォルダ名　フォルダ内のお気に入りの数"));
+    dialogs::setCaption(Label1, QStringLiteral("フォルダ名　フォルダ内のお気に入りの数"));
     Label1->move(26, 56);
     Label1->adjustSize();
     Label1->setBuddy(CK_LBOX);
@@ -98,7 +99,7 @@ TF_FOL::TF_FOL(const QString& favFolPath, QWidget* owner)
     setTabOrder(BTN_ALL_SEL, OKBtn);
     CancelBtn->setFocus();
 
-    edit::centreOnScreen(this, owner);
+    dialogs::centreOnScreen(this, owner);
     MakeFolList();
 }
 

@@ -36,6 +36,7 @@ public:
     bool isTicked(int line) const;
     void setTicked(int line, bool ticked);
 
+private:
     QPushButton* CancelBtn = nullptr;
     RadioGroup* RDO_FOL = nullptr;
     QListWidget* CK_LBOX = nullptr;

@@ -21,6 +21,7 @@ public:
     // further reports off.
     static bool report(QWidget* owner, const QString& title);
 
+private:
     QFrame* Bevel1 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* LBL_TITLE = nullptr;

@@ -1,7 +1,8 @@
 #include "edit/tf_kaku.h"
 
 #include "commands/prompts.h"
-#include "edit/edit_dialogs.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/japanese_font.h"
 #include "edit/edit_texts.h"
 #include "edit/entry_deletion.h"
 
@@ -17,11 +18,11 @@ TF_KAKU::TF_KAKU(QWidget* owner)
 {
     setObjectName(QStringLiteral("F_KAKU"));
     setWindowTitle(QStringLiteral("確認画面"));
-    setFont(edit::dialogFont(12));
+    setFont(japaneseFont(12));
     setFixedSize(322, 193);
 
-    LBL_TITLE = edit::addLabel(this, "LBL_TITLE", QStringLiteral("LBL_TITLE"), 24, 16);
-    LBL_TITLE2 = edit::addLabel(this, "LBL_TITLE2", QStringLiteral("LBL_TITLE2"), 24, 45);
+    LBL_TITLE = dialogs::addLabel(this, "LBL_TITLE", QStringLiteral("LBL_TITLE"), 24, 16);
+    LBL_TITLE2 = dialogs::addLabel(this, "LBL_TITLE2", QStringLiteral("LBL_TITLE2"), 24, 45);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -30,24 +31,24 @@ TF_KAKU::TF_KAKU(QWidget* owner)
 
     CHK_IE = new QCheckBox(this);
     CHK_IE->setObjectName(QStringLiteral("CHK_IE"));
-    edit::setCaption(CHK_IE, QStringLiteral("インターネットエクスプローラ(TM)側の"));
+    dialogs::setCaption(CHK_IE, QStringLiteral("インターネットエクスプローラ(TM)側の"));
     CHK_IE->move(34, 80);
     CHK_IE->adjustSize();
 
-    Label3 = edit::addLabel(this, "Label3", QStringLiteral("”お気に入り”も同時に"), 48, 106);
+    Label3 = dialogs::addLabel(this, "Label3", QStringLiteral("”お気に入り”も同時に"), 48, 106);
     // Right after Label3 on its line, wherever this font ends it.
-    LBL_NAI = edit::addLabel(this, "LBL_NAI", QStringLiteral("LBL_NAI"), Label3->geometry().right() + 1, 106);
-    LBL_NAI2 = edit::addLabel(this, "LBL_NAI2", QStringLiteral("LBL_NAI2"), 24, 128);
+    LBL_NAI = dialogs::addLabel(this, "LBL_NAI", QStringLiteral("LBL_NAI"), Label3->geometry().right() + 1, 106);
+    LBL_NAI2 = dialogs::addLabel(this, "LBL_NAI2", QStringLiteral("LBL_NAI2"), 24, 128);
 
     OKBtn = new QPushButton(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    edit::setCaption(OKBtn, QStringLiteral("OK"));
+    dialogs::setCaption(OKBtn, QStringLiteral("OK"));
     OKBtn->setGeometry(79, 160, 75, 25);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     CancelBtn = new QPushButton(this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    edit::setCaption(CancelBtn, QStringLiteral("キャンセル"));
+    dialogs::setCaption(CancelBtn, QStringLiteral("キャンセル"));
     CancelBtn->setGeometry(159, 160, 75, 25);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);  // Esc too
 
@@ -57,22 +58,22 @@ TF_KAKU::TF_KAKU(QWidget* owner)
     setTabOrder(CancelBtn, CHK_IE);
     OKBtn->setFocus();
     setAccessibleName(windowTitle());
-    edit::centreOnScreen(this, owner);
+    dialogs::centreOnScreen(this, owner);
 }
 
 void TF_KAKU::setDeletionTexts(int selectedCount, const QString& title)
 {
     // Forty full-width characters take two lines of the dialog's width,
     // which is the room above the question.
-    edit::setCaption(LBL_TITLE, edit::deletionTitleText(selectedCount, title));
+    dialogs::setCaption(LBL_TITLE, edit::deletionTitleText(selectedCount, title));
     LBL_TITLE->setWordWrap(true);
     LBL_TITLE->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LBL_TITLE->setGeometry(24, 16, width() - 24 - 8, 45 - 16);
-    edit::setCaption(LBL_TITLE2, QString::fromUtf8(edit::kDeleteQuestionText));
+    dialogs::setCaption(LBL_TITLE2, QString::fromUtf8(edit::kDeleteQuestionText));
     LBL_TITLE2->adjustSize();
-    edit::setCaption(LBL_NAI, QStringLiteral("削除する"));
+    dialogs::setCaption(LBL_NAI, QStringLiteral("削除する"));
     LBL_NAI->adjustSize();
-    edit::setCaption(LBL_NAI2, QString());
+    dialogs::setCaption(LBL_NAI2, QString());
     // The check box's sentence goes on in the two labels beside each other.
     CHK_IE->setAccessibleDescription(Label3->text() + LBL_NAI->text());
     setWindowTitle(QStringLiteral("削除の確認画面"));

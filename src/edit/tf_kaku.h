@@ -24,6 +24,11 @@ public:
     void FormCloseQuery(int r, bool& canClose);
     void done(int r) override;
 
+protected:
+    // Enter presses the button that has the focus, and nothing else.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     QLabel* LBL_TITLE = nullptr;
     QLabel* LBL_TITLE2 = nullptr;
     QFrame* Bevel1 = nullptr;
@@ -33,8 +38,4 @@ public:
     QLabel* LBL_NAI2 = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-
-protected:
-    // Enter presses the button that has the focus, and nothing else.
-    void keyPressEvent(QKeyEvent* event) override;
 };

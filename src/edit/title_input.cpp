@@ -1,6 +1,7 @@
 #include "edit/title_input.h"
 
-#include "edit/edit_dialogs.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/japanese_font.h"
 #include "edit/edit_texts.h"
 
 #include <QDialogButtonBox>
@@ -53,14 +54,14 @@ TitleInputBox::TitleInputBox(const QString& caption, const QString& title, QWidg
     setObjectName(QStringLiteral("TitleInputBox"));
     setWindowTitle(caption);
     setAccessibleName(caption);
-    setFont(edit::dialogFont(12));
+    setFont(japaneseFont(12));
 
     auto* layout = new QVBoxLayout(this);
     LBL_PROMPT = new QLabel(this);
     LBL_PROMPT->setObjectName(QStringLiteral("LBL_PROMPT"));
     LBL_PROMPT->setWordWrap(true);
     // A label breaks lines at "\n"; the prompt's "\r\n" would leave a stray "\r".
-    edit::setCaption(
+    dialogs::setCaption(
         LBL_PROMPT,
         QString::fromUtf8(edit::kTitleChangePromptText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     layout->addWidget(LBL_PROMPT);
@@ -81,7 +82,7 @@ TitleInputBox::TitleInputBox(const QString& caption, const QString& title, QWidg
 
     EDT_TITLE->setFocus();
     resize(360, sizeHint().height());
-    edit::centreOnScreen(this, owner);
+    dialogs::centreOnScreen(this, owner);
 }
 
 QString TitleInputBox::text() const

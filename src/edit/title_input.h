@@ -20,6 +20,7 @@ public:
     // too), when it was accepted.
     static bool ask(QWidget* owner, const QString& caption, const QString& current, QString& title);
 
+private:
     QLabel* LBL_PROMPT = nullptr;
     QLineEdit* EDT_TITLE = nullptr;
     QPushButton* OKBtn = nullptr;

@@ -8,13 +8,11 @@
 #include "list/list_model.h"
 #include "platform/platform.h"
 #include "store/ini_file.h"
-#include "widgets/radio_group.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace {
 
@@ -74,9 +72,9 @@ void ExportCommand::MN_HTMLOClick()
                           ini.readInteger(kSection, kOpen, 0), ini.readInteger(kSection, kKaigyo, 0));
         if (dialog.exec() != QDialog::Accepted)
             return;
-        options.pageTitle = dialog.EDT_TITLE->text();
-        options.open = dialog.RDO_OPEN->itemIndex();
-        options.kaigyo = dialog.RDO_KAIGYO->itemIndex();
+        options.pageTitle = dialog.pageTitle();
+        options.open = dialog.openChoice();
+        options.kaigyo = dialog.kaigyoChoice();
     }
     // The options stay saved even when no page is written.
     {

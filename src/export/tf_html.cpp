@@ -93,3 +93,18 @@ void TF_HTML::setOptions(const QString& title, int open, int kaigyo)
     RDO_OPEN->setItemIndex(shownChoice(open));
     RDO_KAIGYO->setItemIndex(shownChoice(kaigyo));
 }
+
+QString TF_HTML::pageTitle() const
+{
+    return EDT_TITLE->text();
+}
+
+int TF_HTML::openChoice() const
+{
+    return RDO_OPEN->itemIndex();
+}
+
+int TF_HTML::kaigyoChoice() const
+{
+    return RDO_KAIGYO->itemIndex();
+}

@@ -17,7 +17,13 @@ public:
     // Shows the stored options: a choice above 1 selects the second item,
     // one below 0 selects nothing.
     void setOptions(const QString& title, int open, int kaigyo);
+    // The options as the user left them; a choice is -1 when nothing is
+    // selected.
+    QString pageTitle() const;
+    int openChoice() const;
+    int kaigyoChoice() const;
 
+private:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPlainTextEdit* Memo1 = nullptr;

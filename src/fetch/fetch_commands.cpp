@@ -20,8 +20,6 @@
 #include <QHash>
 #include <QSet>
 #include <QComboBox>
-#include <QItemSelectionModel>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -70,7 +68,7 @@ void FetchCommands::MN_ZENSYUClick()
     if (!prompts().confirm(zensyuQuestion()))
         return;
     w_.searchBox().setFocus();
-    w_.listView().selectionModel()->clearSelection();
+    w_.clearSelection();
 
     const std::vector<ListRow>& rows = w_.rows().rows();
     // The total is what the workers will fetch, so the count ends at it.
@@ -96,17 +94,11 @@ void FetchCommands::selectFetchedRows()
         if (const int r = w_.rows().findRow(id, hint); r >= 0)
             at.push_back(r);
     std::sort(at.begin(), at.end());
-    QItemSelection runs;
-    for (size_t i = 0; i < at.size();) {
-        size_t last = i;
-        while (last + 1 < at.size() && at[last + 1] <= at[last] + 1)
-            ++last;
-        runs.select(w_.rows().index(at[i], 0), w_.rows().index(at[last], 0));
-        i = last + 1;
-    }
-    // Select merges each run with the ranges it covers, so the selection
-    // holds about as many ranges as there are runs.
-    w_.listView().selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    // Sorted, the rows go in as one range per run of neighbours, and select
+    // merges each run with the ranges it covers, so the selection holds
+    // about as many ranges as there are runs.
+    w_.selectRows(at);
 }
 
 LinkHistory& FetchCommands::linkHistory()
@@ -178,21 +170,18 @@ void FetchCommands::openSites(const std::vector<DeadLinkRow>& rows)
 
 void FetchCommands::selectInList(const std::vector<DeadLinkRow>& rows)
 {
-    QItemSelectionModel& selection = *w_.listView().selectionModel();
-    selection.clearSelection();
-    int first = -1;
+    std::vector<int> found;
     for (const DeadLinkRow& row : rows) {
         const int r = w_.rows().findRow(row.rowId, row.listRow);
-        if (r < 0)
-            continue;
-        selection.select(w_.rows().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        if (first < 0) {
-            first = r;
-            selection.setCurrentIndex(w_.rows().index(r, 0), QItemSelectionModel::NoUpdate);
-        }
+        if (r >= 0)
+            found.push_back(r);
     }
-    if (first >= 0)
-        w_.listView().scrollTo(w_.rows().index(first, 0));
+    w_.clearSelection();
+    w_.selectRows(found);
+    if (!found.empty()) {
+        w_.setCurrentRow(found.front());
+        w_.scrollToRow(found.front(), CommandContext::RowPlace::Visible);
+    }
 }
 
 std::vector<DeadLinkRow> FetchCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)

@@ -2,7 +2,6 @@
 
 #include "fetch/zen_dialog.h"
 
-#include <QProgressBar>
 #include <QThread>
 
 FetchRun::FetchRun(Apply apply) : apply_(std::move(apply)) {}
@@ -18,15 +17,12 @@ void FetchRun::start(QWidget* owner, FetchRows rows, int total, const QString& e
 {
     total_ = total;
     dialog_ = std::make_unique<TF_ZENDLG>(owner, total, [this] { stop(); });
-    dialog_->PB->setRange(0, total);
-    dialog_->PB->setValue(0);
 
     // The workers' reports are queued to this thread, so none is handled
     // before both workers exist and both are marked running.
-    const int itemCnt = int(rows->size());
     const ZenRun run{this, ++number_, std::move(rows), caFile_};
     for (int i = 0; i < int(workers_.size()); ++i)
-        workers_[size_t(i)] = TZenSyutoku::CreateOri(run, i, itemCnt, errorMark);
+        workers_[size_t(i)] = TZenSyutoku::CreateOri(run, i, errorMark);
 
     dialog_->exec();
     dialog_.reset();

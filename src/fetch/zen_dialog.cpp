@@ -36,6 +36,8 @@ TF_ZENDLG::TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop)
     PB->setObjectName(QStringLiteral("PB"));
     PB->setGeometry(16, 136, 289, 17);
     PB->setTextVisible(false);
+    PB->setRange(0, total);
+    PB->setValue(0);
 
     LBL_KENSU = dialogs::addLabel(this, "LBL_KENSU", QStringLiteral("全取得"), 16, 160);
 

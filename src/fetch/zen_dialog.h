@@ -27,6 +27,7 @@ public:
     // Esc and the window's close control act like Cancel.
     void reject() override;
 
+private:
     QLabel* LBL_RUN = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -36,7 +37,6 @@ public:
     QPushButton* CancelBtn = nullptr;
     QTimer* Timer1 = nullptr;
 
-private:
     int total_;
     std::function<void()> stop_;
     int FKensu = 0;

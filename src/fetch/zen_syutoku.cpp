@@ -76,12 +76,11 @@ void ZenHost::endMessage(quint64 threadId)
     ZenEnd(threadId);
 }
 
-std::shared_ptr<ZenThreadHandle> TZenSyutoku::CreateOri(const ZenRun& run, int Start_No, int itemCnt,
-                                                        const QString& TaiGai_Err)
+std::shared_ptr<ZenThreadHandle> TZenSyutoku::CreateOri(const ZenRun& run, int Start_No, const QString& TaiGai_Err)
 {
     static std::atomic<quint64> lastThreadId{0};
     auto handle = std::make_shared<ZenThreadHandle>(++lastThreadId);
-    auto* worker = new TZenSyutoku(run, handle, Start_No, itemCnt, TaiGai_Err);
+    auto* worker = new TZenSyutoku(run, handle, Start_No, TaiGai_Err);
     run.host->start(handle, [worker] {
         // An error outside a request leaves the body without its end report;
         // the end message still clears the worker's running flag.
@@ -94,9 +93,9 @@ std::shared_ptr<ZenThreadHandle> TZenSyutoku::CreateOri(const ZenRun& run, int S
     return handle;
 }
 
-TZenSyutoku::TZenSyutoku(const ZenRun& run, std::shared_ptr<ZenThreadHandle> handle, int Start_No, int itemCnt,
+TZenSyutoku::TZenSyutoku(const ZenRun& run, std::shared_ptr<ZenThreadHandle> handle, int Start_No,
                          const QString& TaiGai_Err)
-    : run_(run), handle_(std::move(handle)), wStart_No(Start_No), witemCnt(itemCnt), wTaiGai_Err(TaiGai_Err)
+    : run_(run), handle_(std::move(handle)), wStart_No(Start_No), wTaiGai_Err(TaiGai_Err)
 {
 }
 
@@ -121,7 +120,7 @@ void TZenSyutoku::Execute()
         client.setCaFile(run_.caFile);
         client.setAbortFlag(&handle_->aborted_);
         const std::vector<FetchRow>& rows = *run_.rows;
-        const int end = std::min(witemCnt, int(rows.size()));
+        const int end = int(rows.size());
         for (int i = wStart_No; !handle_->Terminated && i < end; i += 2) {
             const FetchRow& row = rows[size_t(i)];
             if (!isFetched(row.Excluded))

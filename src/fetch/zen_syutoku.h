@@ -109,12 +109,10 @@ class TZenSyutoku {
 public:
     // Sets the fields, then starts the thread. The worker frees itself when
     // its body has returned; the handle is what the caller keeps.
-    static std::shared_ptr<ZenThreadHandle> CreateOri(const ZenRun& run, int Start_No, int itemCnt,
-                                                      const QString& TaiGai_Err);
+    static std::shared_ptr<ZenThreadHandle> CreateOri(const ZenRun& run, int Start_No, const QString& TaiGai_Err);
 
 private:
-    TZenSyutoku(const ZenRun& run, std::shared_ptr<ZenThreadHandle> handle, int Start_No, int itemCnt,
-                const QString& TaiGai_Err);
+    TZenSyutoku(const ZenRun& run, std::shared_ptr<ZenThreadHandle> handle, int Start_No, const QString& TaiGai_Err);
     // Posts the end message (unless the program is ending).
     ~TZenSyutoku();
 
@@ -128,6 +126,5 @@ private:
     const ZenRun run_;
     const std::shared_ptr<ZenThreadHandle> handle_;
     const int wStart_No;
-    const int witemCnt;
     const QString wTaiGai_Err;
 };

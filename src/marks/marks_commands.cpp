@@ -11,23 +11,10 @@
 #include "store/tsm.h"
 
 #include <QAction>
-#include <QItemSelectionModel>
-#include <QTreeView>
 
 namespace {
 
 // Stops the list from repainting until the end of the scope.
-class FrozenList {
-public:
-    explicit FrozenList(QWidget& list) : list_(list), was_(list.updatesEnabled()) { list_.setUpdatesEnabled(false); }
-    ~FrozenList() { list_.setUpdatesEnabled(was_); }
-    FrozenList(const FrozenList&) = delete;
-    FrozenList& operator=(const FrozenList&) = delete;
-
-private:
-    QWidget& list_;
-    bool was_;
-};
 
 }  // namespace
 
@@ -47,7 +34,7 @@ MarksCommands::MarksCommands(CommandContext& context, QObject* parent) : QObject
 
 std::vector<int> MarksCommands::selectedOrWarn() const
 {
-    std::vector<int> rows = rowsIn(w_.listView().selectionModel()->selection());
+    std::vector<int> rows = w_.selectedRows();
     if (rows.empty())
         prompts().warning(kSelectAnItemText);
     return rows;
@@ -70,7 +57,7 @@ void MarksCommands::ToggleMark(int markField, const QString& mark)
     const std::vector<int> rows = selectedOrWarn();
     if (rows.empty())
         return;
-    FrozenList frozen(w_.listView());
+    const ListHold hold(w_);
     changeRows(w_.store(), w_.rows(), rows, markField,
                [&](int entry) { return toggleMarkOfEntry(w_.store(), entry, markField, mark); });
 }
@@ -94,7 +81,7 @@ void MarksCommands::setWeekday(const QString& weekday)
     std::optional<WaitCursor> wait;
     if (rows.size() > 1)
         wait.emplace();
-    FrozenList frozen(w_.listView());
+    const ListHold hold(w_);
     changeRows(w_.store(), w_.rows(), rows, field::Weekday,
                [&](int entry) { return setFieldOfEntry(w_.store(), entry, field::Weekday, weekday); });
 }
@@ -125,7 +112,7 @@ void MarksCommands::POP_COL_CHGClick()
     // The row's colour is read only when the colour file exists: without the
     // file the dialog opens on the colour of its last use.
     const auto rowColor = [&] { return colorOfText(w_.rows().row(rows.front()).fields[field::Color]); };
-    if (const std::optional<TColor> chosen = w_.colorDialog().choose(rowColor, w_.window(), w_.listView().palette()))
+    if (const std::optional<TColor> chosen = w_.colorDialog().choose(rowColor, w_.window(), w_.listPalette()))
         ApplyColor(*chosen);
 }
 
@@ -137,9 +124,9 @@ void MarksCommands::ApplyColor(TColor value)
     if (rows.empty())
         return;
     {
-        FrozenList frozen(w_.listView());
+        const ListHold hold(w_);
         changeRows(w_.store(), w_.rows(), rows, field::Color,
                    [&](int entry) { return setFieldOfEntry(w_.store(), entry, field::Color, text); });
     }
-    w_.listView().viewport()->update();
+    w_.repaintList();
 }

@@ -21,12 +21,12 @@ public:
     // The version chosen, or null.
     const Backup* chosen() const;
 
+private:
     QLabel* LBL_FOLDER = nullptr;
     QTreeWidget* LST_BACKUP = nullptr;
     QPushButton* BTN_RESTORE = nullptr;
     QPushButton* CancelBtn = nullptr;
 
-private:
     void selectionChanged();
 
     std::vector<Backup> backups_;

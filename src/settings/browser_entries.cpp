@@ -5,9 +5,9 @@
 namespace {
 
 const BrowserDefaults kDefaults[] = {
-    {"POP_CHRO", "CHRO", 110, "Google Chrome(TM)で見る", "chrome.exe"},
-    {"POP_IEXP", "IEXP", 120, "MS Internet Explorer(TM)で見る", "iexplore.exe"},
-    {"POP_MFOX", "MFOX", 130, "Mozilla Firefox(TM)で見る", "firefox.exe"},
+    {"POP_CHRO", "CHRO", "chrome.exe"},
+    {"POP_IEXP", "IEXP", "iexplore.exe"},
+    {"POP_MFOX", "MFOX", "firefox.exe"},
 };
 
 }  // namespace
@@ -15,37 +15,6 @@ const BrowserDefaults kDefaults[] = {
 const BrowserDefaults& browserDefaults(int index)
 {
     return kDefaults[index];
-}
-
-void resetToDefault(BrowserEntry& entry, int index)
-{
-    entry.caption = QString::fromUtf8(kDefaults[index].caption);
-    entry.program = QString::fromUtf8(kDefaults[index].program);
-}
-
-void choosePosition(BrowserEntries& entries, int index, int k)
-{
-    BrowserEntry& chooser = entries[index];
-    const int previous = chooser.previous;
-    chooser.position = k;
-    for (int other = 0; other < int(entries.size()); ++other) {
-        if (other == index || entries[other].position != k)
-            continue;
-        entries[other].position = previous;
-        entries[other].previous = previous;
-        chooser.previous = k;
-    }
-}
-
-void resetPositions(BrowserEntries& entries)
-{
-    for (int i = 0; i < int(entries.size()); ++i)
-        entries[i].position = entries[i].previous = i;
-}
-
-bool acceptableCaption(const QString& caption)
-{
-    return !caption.isEmpty() && caption != QStringLiteral("-");
 }
 
 BrowserEntries readBrowserKeys(const IniFile& ini)

@@ -24,23 +24,9 @@ using BrowserEntries = std::array<BrowserEntry, 3>;
 struct BrowserDefaults {
     const char* name;     // pop-up item
     const char* key;      // settings key stem in section FILNM
-    int tag;              // carried by every control of the entry
-    const char* caption;  // "初期値"
     const char* program;
 };
 const BrowserDefaults& browserDefaults(int index);
-
-// "初期値": the default caption and program; the position stays.
-void resetToDefault(BrowserEntry& entry, int index);
-// A new choice k in entry index's position list: an entry that held k takes
-// the chooser's previous position (the first found, others checked in key
-// order), and the chooser remembers k. Nothing else changes.
-void choosePosition(BrowserEntries& entries, int index, int k);
-// "表示順初期化": positions 0, 1, 2 in key order.
-void resetPositions(BrowserEntries& entries);
-// Whether "名称変更" takes the text: not empty, and not "-", which a menu
-// shows as a separator.
-bool acceptableCaption(const QString& caption);
 
 // Reads CHRO-N, CHRO, CHRO-J, then the same for IEXP and MFOX: no caption,
 // the default program and position 0 when a key is missing.

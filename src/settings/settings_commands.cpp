@@ -10,13 +10,10 @@
 #include "platform/platform.h"
 #include "settings/tf_kankyo.h"
 #include "store/ini_file.h"
-#include "widgets/radio_group.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -87,11 +84,11 @@ void SettingsCommands::MN_KANKYOClick()
     bool startAtLogOn = false;
     {
         TF_KANKYO dialog(w_.window());
-        dialog.CHK_START->setChecked(platform::fileExists(entry));
+        dialog.setStartsAtLogOn(platform::fileExists(entry));
         dialog.setBrowserEntries(browserEntriesOfMenu());
         const int state = WindowSettings::load(IniFile(w_.files().settingsFile()), {}, 0).state;
-        dialog.RDO_SIZE->setItemIndex(std::min(state, 2));
-        dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listView().palette());
+        dialog.setWindowSizeChoice(std::min(state, 2));
+        dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listPalette());
         connect(&dialog, &TF_KANKYO::colorButtonClicked, this,
                 [this, &dialog](int tag) { guarded([&] { SPD_COLR_CHGClick(dialog, tag); }); });
         connect(&dialog, &TF_KANKYO::resetBoundsClicked, this,
@@ -99,13 +96,13 @@ void SettingsCommands::MN_KANKYOClick()
         if (dialog.exec() != QDialog::Accepted)
             return;
 
-        startAtLogOn = dialog.CHK_START->isChecked();
+        startAtLogOn = dialog.startsAtLogOn();
         w_.setInitialColor(ColorToText(dialog.shapeColor()));
         const BrowserEntries browsers = dialog.browserEntries();
         applyBrowserEntries(browsers);
         IniFile ini(w_.files().settingsFile());
         writeInitialColor(ini, w_.initialColor());
-        writeWindowState(ini, dialog.RDO_SIZE->itemIndex());
+        writeWindowState(ini, dialog.windowSizeChoice());
         writeBrowserKeys(ini, browsers);
         ini.UpdateFile();
     }
@@ -125,9 +122,9 @@ void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
         return;
     // The dialog presets the stored initial colour, not the swatch's.
     const std::optional<TColor> chosen = w_.colorDialog().choose(
-        [&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listView().palette());
+        [&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listPalette());
     if (chosen)
-        dialog.setShapeColor(*chosen, w_.listView().palette());
+        dialog.setShapeColor(*chosen, w_.listPalette());
 }
 
 void SettingsCommands::BTN_N_SIZEClick(TF_KANKYO& dialog)

@@ -104,6 +104,26 @@ void TF_KANKYO::setShapeColor(TColor value, const QPalette& palette)
     Shape1->setPalette(shown);
 }
 
+bool TF_KANKYO::startsAtLogOn() const
+{
+    return CHK_START->isChecked();
+}
+
+void TF_KANKYO::setStartsAtLogOn(bool on)
+{
+    CHK_START->setChecked(on);
+}
+
+int TF_KANKYO::windowSizeChoice() const
+{
+    return RDO_SIZE->itemIndex();
+}
+
+void TF_KANKYO::setWindowSizeChoice(int choice)
+{
+    RDO_SIZE->setItemIndex(choice);
+}
+
 void TF_KANKYO::setBrowserEntries(const BrowserEntries& entries)
 {
     browsers_ = entries;

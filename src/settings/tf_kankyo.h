@@ -25,11 +25,25 @@ public:
     TColor shapeColor() const { return shapeColor_; }
     void setShapeColor(TColor value, const QPalette& palette);
 
+    // "Windows(R)起動時に当ソフトを起動する" is ticked.
+    bool startsAtLogOn() const;
+    void setStartsAtLogOn(bool on);
+    // The window state at the next start: the index of the size choice.
+    int windowSizeChoice() const;
+    void setWindowSizeChoice(int choice);
+
     // The browser entries. No control shows them, so "適用" hands back what
     // the dialog was given, with a position outside 0-2 read as none (-1).
     const BrowserEntries& browserEntries() const { return browsers_; }
     void setBrowserEntries(const BrowserEntries& entries);
 
+signals:
+    // The colour button was pressed; its tag names the swatch.
+    void colorButtonClicked(int tag);
+    // The reset button was pressed.
+    void resetBoundsClicked();
+
+private:
     QCheckBox* CHK_START = nullptr;
     QGroupBox* GRP_COLOR = nullptr;
     QLabel* Label1 = nullptr;
@@ -41,13 +55,6 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 
-signals:
-    // The colour button was pressed; its tag names the swatch.
-    void colorButtonClicked(int tag);
-    // The reset button was pressed.
-    void resetBoundsClicked();
-
-private:
     TColor shapeColor_ = color::Window;
     BrowserEntries browsers_;
 };

@@ -96,8 +96,8 @@ TEST(ZenWorkers, SplitTheRowsAndSkipOnlyStarredOnes)
     const FetchRows rows =
         rowsOf(server, {{"/r0", ""}, {"/r1", "*"}, {"/r2", "x"}, {"/missing", ""}, {"/r4", "*"}, {"/r5", " "}});
     const ZenRun run{&host, 7, rows, {}};
-    const auto first = TZenSyutoku::CreateOri(run, 0, 6, QStringLiteral("*"));
-    const auto second = TZenSyutoku::CreateOri(run, 1, 6, QStringLiteral("*"));
+    const auto first = TZenSyutoku::CreateOri(run, 0, QStringLiteral("*"));
+    const auto second = TZenSyutoku::CreateOri(run, 1, QStringLiteral("*"));
     ASSERT_TRUE(waitFor([&] { return host.of(Call::End).size() == 2; }));
 
     std::set<std::string> requested;
@@ -145,7 +145,6 @@ TEST(ZenWorkers, SplitTheRowsAndSkipOnlyStarredOnes)
 struct CountCase {
     const char* name;
     int rows;
-    int itemCnt;
     std::set<std::string> requested;
 };
 
@@ -164,8 +163,8 @@ TEST_P(ItemCount, BoundsTheRowsOfBothWorkers)
     for (int i = 0; i < GetParam().rows; ++i)
         paths.push_back({"/r" + std::to_string(i), ""});
     const ZenRun run{&host, 1, rowsOf(server, paths), {}};
-    TZenSyutoku::CreateOri(run, 0, GetParam().itemCnt, {});
-    TZenSyutoku::CreateOri(run, 1, GetParam().itemCnt, {});
+    TZenSyutoku::CreateOri(run, 0, {});
+    TZenSyutoku::CreateOri(run, 1, {});
     ASSERT_TRUE(waitFor([&] { return host.of(Call::End).size() == 2; }));
 
     std::set<std::string> requested;
@@ -176,9 +175,7 @@ TEST_P(ItemCount, BoundsTheRowsOfBothWorkers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ItemCount,
-                         ::testing::Values(CountCase{"OneRow", 1, 1, {"/r0"}},
-                                           CountCase{"CountBelowTheRows", 6, 3, {"/r0", "/r1", "/r2"}},
-                                           CountCase{"NoRows", 0, 0, {}}),
+                         ::testing::Values(CountCase{"OneRow", 1, {"/r0"}}, CountCase{"NoRows", 0, {}}),
                          [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 TEST(ZenWorkers, StopRequestFinishesTheRequestInProgressThenEnds)
@@ -192,7 +189,7 @@ TEST(ZenWorkers, StopRequestFinishesTheRequestInProgressThenEnds)
     });
     RecordingHost host;
     const ZenRun run{&host, 1, rowsOf(server, {{"/r0", ""}, {"/r1", ""}, {"/r2", ""}}), {}};
-    const auto worker = TZenSyutoku::CreateOri(run, 0, 3, {});
+    const auto worker = TZenSyutoku::CreateOri(run, 0, {});
     ASSERT_TRUE(waitFor([&] { return server.requestsFor("/r0") == 1; }));
     worker->Terminate();
     gate->open();
@@ -211,7 +208,7 @@ TEST(ZenWorkers, ExitAbortsARequestThatWouldWaitForever)
     HttpTestServer server([gate](const HttpRequest&) { return HttpReply{httpAnswer("HTTP/1.1 200 OK"), 0, gate}; });
     auto host = std::make_unique<RecordingHost>();
     const ZenRun run{host.get(), 1, rowsOf(server, {{"/slow", ""}}), {}};
-    TZenSyutoku::CreateOri(run, 0, 1, {});
+    TZenSyutoku::CreateOri(run, 0, {});
     ASSERT_TRUE(waitFor([&] { return server.requestsFor("/slow") == 1; }));
 
     QElapsedTimer timer;
@@ -225,8 +222,8 @@ TEST(ZenWorkers, ExitWhileAWorkerWaitsForTheMainThread)
     HttpTestServer server(&byPath);
     auto host = std::make_unique<RecordingHost>();
     const ZenRun run{host.get(), 1, rowsOf(server, {{"/r0", ""}, {"/r1", ""}}), {}};
-    TZenSyutoku::CreateOri(run, 0, 2, {});
-    TZenSyutoku::CreateOri(run, 1, 2, {});
+    TZenSyutoku::CreateOri(run, 0, {});
+    TZenSyutoku::CreateOri(run, 1, {});
     // The answers come at once; both workers then wait for this thread,
     // which handles no events before the host goes.
     QElapsedTimer answered;

@@ -22,68 +22,6 @@ BrowserEntries withPositions(int chrome, int iexp, int mfox)
     return entries;
 }
 
-struct PositionCase {
-    const char* name;
-    std::array<int, 3> before;  // Chrome, IE, Firefox
-    int chooser;
-    int chosen;
-    std::array<int, 3> after;
-    std::array<int, 3> previousAfter;
-};
-
-class BrowserPositions : public testing::TestWithParam<PositionCase> {};
-
-TEST_P(BrowserPositions, ChoiceSwapsWithTheEntryThatHeldIt)
-{
-    const PositionCase& c = GetParam();
-    BrowserEntries entries = withPositions(c.before[0], c.before[1], c.before[2]);
-    choosePosition(entries, c.chooser, c.chosen);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(entries[i].position, c.after[i]) << "entry " << i;
-        EXPECT_EQ(entries[i].previous, c.previousAfter[i]) << "entry " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, BrowserPositions,
-                         testing::Values(
-                             // Firefox takes "1" from Chrome, which goes to Firefox's "3".
-                             PositionCase{"FirefoxTakesFirst", {0, 1, 2}, Mfox, 0, {2, 1, 0}, {2, 1, 0}},
-                             PositionCase{"ChromeTakesSecond", {0, 1, 2}, Chrome, 1, {1, 0, 2}, {1, 0, 2}},
-                             PositionCase{"IexpTakesLast", {2, 1, 0}, Iexp, 0, {2, 0, 1}, {2, 0, 1}},
-                             // Its own position again: nothing moves.
-                             PositionCase{"OwnPositionAgain", {2, 1, 0}, Iexp, 1, {2, 1, 0}, {2, 1, 0}},
-                             // Two entries on one position (a hand-edited file): both take the
-                             // chooser's old one, in key order.
-                             PositionCase{"DuplicatesBothSwap", {0, 0, 2}, Mfox, 0, {2, 2, 0}, {2, 2, 0}}),
-                         [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
-
-TEST(BrowserEntries, DefaultsAndPositionResetTouchOnlyTheirPart)
-{
-    BrowserEntries entries = withPositions(2, 0, 1);
-    entries[Iexp].caption = QStringLiteral("mine");
-    entries[Iexp].program = QStringLiteral("/opt/x");
-    resetToDefault(entries[Iexp], Iexp);
-    EXPECT_EQ(entries[Iexp].caption, QStringLiteral("MS Internet Explorer(TM)で見る"));
-    EXPECT_EQ(entries[Iexp].program, QStringLiteral("iexplore.exe"));
-    EXPECT_EQ(entries[Iexp].position, 0);
-
-    resetPositions(entries);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(entries[i].position, i);
-        EXPECT_EQ(entries[i].previous, i);
-    }
-    EXPECT_EQ(entries[Iexp].caption, QStringLiteral("MS Internet Explorer(TM)で見る"));
-}
-
-TEST(BrowserEntries, CaptionRefusesEmptyAndSeparator)
-{
-    EXPECT_FALSE(acceptableCaption(QString()));
-    EXPECT_FALSE(acceptableCaption(QStringLiteral("-")));
-    EXPECT_TRUE(acceptableCaption(QStringLiteral("--")));
-    EXPECT_TRUE(acceptableCaption(QStringLiteral(" ")));
-    EXPECT_TRUE(acceptableCaption(QStringLiteral("Vivaldiで見る")));
-}
-
 TEST(BrowserEntries, NineKeysInKeyOrder)
 {
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include "support/modal_dialog.h"
 #include "support/places_fixture.h"
 #include "support/window_fixture.h"
+#include "support/dialog_part.h"
 
 #include <QAction>
 #include <QDir>
@@ -87,15 +88,15 @@ private slots:
         int selected = -2;
         bool okWithout = true;
         auto answer = ModalAnswer::on<BrowserDialog>([&](BrowserDialog* dialog) {
-            for (int r = 0; r < dialog->ProfileList->topLevelItemCount(); ++r) {
-                const QTreeWidgetItem* item = dialog->ProfileList->topLevelItem(r);
+            for (int r = 0; r < part<QTreeWidget>(*dialog, "ProfileList")->topLevelItemCount(); ++r) {
+                const QTreeWidgetItem* item = part<QTreeWidget>(*dialog, "ProfileList")->topLevelItem(r);
                 rows << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(QLatin1Char('|'));
             }
             selected = dialog->chosen();
-            dialog->ProfileList->clearSelection();  // OK follows the selection
-            okWithout = dialog->OKBtn->isEnabled();
-            dialog->ProfileList->setCurrentItem(dialog->ProfileList->topLevelItem(selected));
-            dialog->OKBtn->click();
+            part<QTreeWidget>(*dialog, "ProfileList")->clearSelection();  // OK follows the selection
+            okWithout = part<QPushButton>(*dialog, "OKBtn")->isEnabled();
+            part<QTreeWidget>(*dialog, "ProfileList")->setCurrentItem(part<QTreeWidget>(*dialog, "ProfileList")->topLevelItem(selected));
+            part<QPushButton>(*dialog, "OKBtn")->click();
         });
         script->expect(ScriptedPrompts::Confirm,
                        QStringLiteral("Firefox のプロファイル「default-release」のブックマークを\r\n"
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(!hint()->isVisible());  // gone with the first entry
 
         // Again: the question says everything is there, and No writes nothing.
-        auto again = ModalAnswer::on<BrowserDialog>([](BrowserDialog* dialog) { dialog->OKBtn->click(); });
+        auto again = ModalAnswer::on<BrowserDialog>([](BrowserDialog* dialog) { part<QPushButton>(*dialog, "OKBtn")->click(); });
         script->expect(ScriptedPrompts::Confirm,
                        QStringLiteral("Firefox のプロファイル「default-release」のブックマークを\r\n"
                                       "お気に入りフォルダ (%1) に取り込みますか？\r\n\r\n"
@@ -134,14 +135,14 @@ private slots:
         QVERIFY(makeProfiles());
         writeBytes(firefoxProfile() + QStringLiteral("/places.sqlite"), "damaged");
         QVERIFY(openWindow({}));
-        auto cancel = ModalAnswer::on<BrowserDialog>([](BrowserDialog* dialog) { dialog->CancelBtn->click(); });
+        auto cancel = ModalAnswer::on<BrowserDialog>([](BrowserDialog* dialog) { part<QPushButton>(*dialog, "CancelBtn")->click(); });
         w->menuItem(QStringLiteral("MN_BROWSER_IMPORT"))->trigger();
         QVERIFY(cancel->done());
 
         QString count;
         auto ok = ModalAnswer::on<BrowserDialog>([&](BrowserDialog* dialog) {
-            count = dialog->ProfileList->topLevelItem(0)->text(2);
-            dialog->OKBtn->click();
+            count = part<QTreeWidget>(*dialog, "ProfileList")->topLevelItem(0)->text(2);
+            part<QPushButton>(*dialog, "OKBtn")->click();
         });
         script->expectContaining(ScriptedPrompts::Error, firefoxProfile() + QStringLiteral("/places.sqlite"));
         w->menuItem(QStringLiteral("MN_BROWSER_IMPORT"))->trigger();

@@ -1,6 +1,6 @@
 // Deleting entries, changing titles, moving shortcuts and deleting folders
 // through the main window's menus and keys, headless.
-#include "edit/edit_dialogs.h"
+#include "widgets/dialog_parts.h"
 #include "edit/folder_browser.h"
 #include "edit/tf_fol.h"
 #include "edit/tf_ie_err.h"
@@ -9,6 +9,7 @@
 #include "support/helper_checks.h"
 #include "support/posted_events.h"
 #include "support/window_fixture.h"
+#include "support/dialog_part.h"
 #include "widgets/tab_strip.h"
 
 #include <QCheckBox>
@@ -126,7 +127,7 @@ QDateTime modified(const QString& path)
 // that folder the current one.
 bool chooseFolder(FolderBrowser& browser, const QStringList& names)
 {
-    FolderTreeModel* model = browser.Folders;
+    FolderTreeModel* model = part<FolderTreeModel>(browser, "Folders");
     QModelIndex at = model->rootFolder();
     for (const QString& name : names) {
         if (model->canFetchMore(at))
@@ -139,7 +140,7 @@ bool chooseFolder(FolderBrowser& browser, const QStringList& names)
             return false;
         at = next;
     }
-    browser.Tree->setCurrentIndex(at);
+    part<QTreeView>(browser, "Tree")->setCurrentIndex(at);
     return true;
 }
 
@@ -299,10 +300,10 @@ private slots:
             TF_KAKU* kaku = as<TF_KAKU>(dialog);
             QVERIFY(kaku);
             QCOMPARE(kaku->windowTitle(), QStringLiteral("削除の確認画面"));
-            QCOMPARE(kaku->LBL_TITLE->text(), selection.size() == 1 ? QStringLiteral("「t%1」").arg(selection.front())
+            QCOMPARE(part<QLabel>(*kaku, "LBL_TITLE")->text(), selection.size() == 1 ? QStringLiteral("「t%1」").arg(selection.front())
                                                                     : QStringLiteral("選択しているすべての項目"));
-            kaku->CHK_IE->setChecked(deleteFiles);
-            QTest::mouseClick(kaku->OKBtn, Qt::LeftButton);
+            part<QCheckBox>(*kaku, "CHK_IE")->setChecked(deleteFiles);
+            QTest::mouseClick(part<QPushButton>(*kaku, "OKBtn"), Qt::LeftButton);
         });
         QStringList reported;
         QList<bool> writtenAtReport;
@@ -310,10 +311,10 @@ private slots:
             dialogs->then([&, i](QWidget* dialog) {
                 TF_IE_ERR* report = as<TF_IE_ERR>(dialog);
                 QVERIFY(report);
-                reported << report->LBL_TITLE->text();
+                reported << part<QLabel>(*report, "LBL_TITLE")->text();
                 writtenAtReport << dataFileWritten();
-                report->CHK_OFF->setChecked(i == switchOffAt);
-                QTest::mouseClick(report->OKBtn, Qt::LeftButton);
+                part<QCheckBox>(*report, "CHK_OFF")->setChecked(i == switchOffAt);
+                QTest::mouseClick(part<QPushButton>(*report, "OKBtn"), Qt::LeftButton);
             });
 
         trigger("POP_DELETE");
@@ -363,8 +364,8 @@ private slots:
         dialogs->then([&](QWidget* dialog) {
             TF_KAKU* kaku = as<TF_KAKU>(dialog);
             QVERIFY(kaku);
-            kaku->CHK_IE->setChecked(true);
-            QTest::mouseClick(kaku->OKBtn, Qt::LeftButton);
+            part<QCheckBox>(*kaku, "CHK_IE")->setChecked(true);
+            QTest::mouseClick(part<QPushButton>(*kaku, "OKBtn"), Qt::LeftButton);
         });
         trigger("POP_DELETE");
 
@@ -384,15 +385,15 @@ private slots:
         const auto confirmWithFiles = [](QWidget* dialog) {
             TF_KAKU* kaku = as<TF_KAKU>(dialog);
             QVERIFY(kaku);
-            kaku->CHK_IE->setChecked(true);
-            QTest::mouseClick(kaku->OKBtn, Qt::LeftButton);
+            part<QCheckBox>(*kaku, "CHK_IE")->setChecked(true);
+            QTest::mouseClick(part<QPushButton>(*kaku, "OKBtn"), Qt::LeftButton);
         };
         const auto reportAndSwitchOff = [&](QWidget* dialog) {
             TF_IE_ERR* report = as<TF_IE_ERR>(dialog);
             QVERIFY(report);
-            reported << report->LBL_TITLE->text();
-            report->CHK_OFF->setChecked(true);
-            QTest::mouseClick(report->OKBtn, Qt::LeftButton);
+            reported << part<QLabel>(*report, "LBL_TITLE")->text();
+            part<QCheckBox>(*report, "CHK_OFF")->setChecked(true);
+            QTest::mouseClick(part<QPushButton>(*report, "OKBtn"), Qt::LeftButton);
         };
 
         select({1, 2});
@@ -429,8 +430,8 @@ private slots:
             dialogs->then([](QWidget* dialog) {
                 TF_KAKU* kaku = as<TF_KAKU>(dialog);
                 QVERIFY(kaku);
-                kaku->CHK_IE->setChecked(true);
-                QTest::mouseClick(kaku->CancelBtn, Qt::LeftButton);
+                part<QCheckBox>(*kaku, "CHK_IE")->setChecked(true);
+                QTest::mouseClick(part<QPushButton>(*kaku, "CancelBtn"), Qt::LeftButton);
             });
         else
             script->expect(ScriptedPrompts::Warning, kSelectRow);
@@ -479,8 +480,8 @@ private slots:
             dialogs->then([](QWidget* dialog) {
                 TF_KAKU* kaku = as<TF_KAKU>(dialog);
                 QVERIFY(kaku);
-                QCOMPARE(kaku->LBL_TITLE->text(), QStringLiteral("「t3」"));
-                QTest::mouseClick(kaku->OKBtn, Qt::LeftButton);
+                QCOMPARE(part<QLabel>(*kaku, "LBL_TITLE")->text(), QStringLiteral("「t3」"));
+                QTest::mouseClick(part<QPushButton>(*kaku, "OKBtn"), Qt::LeftButton);
             });
         QTest::keyClick(target, Qt::Key_Delete, modifiers);
         deliverPostedEvents();  // a second confirmation would be queued by now
@@ -572,13 +573,13 @@ private slots:
                 TitleInputBox* box = as<TitleInputBox>(dialog);
                 QVERIFY(box);
                 QCOMPARE(box->windowTitle(), QStringLiteral("タイトルの変更"));
-                QCOMPARE(box->EDT_TITLE->text(), QStringLiteral("t6"));
-                QCOMPARE(box->EDT_TITLE->selectedText(), QStringLiteral("t6"));
-                box->EDT_TITLE->clear();
+                QCOMPARE(part<QLineEdit>(*box, "EDT_TITLE")->text(), QStringLiteral("t6"));
+                QCOMPARE(part<QLineEdit>(*box, "EDT_TITLE")->selectedText(), QStringLiteral("t6"));
+                part<QLineEdit>(*box, "EDT_TITLE")->clear();
                 QInputMethodEvent input;
                 input.setCommitString(typed);
-                QCoreApplication::sendEvent(box->EDT_TITLE, &input);
-                QTest::keyClick(box->EDT_TITLE, accept ? Qt::Key_Return : Qt::Key_Escape);
+                QCoreApplication::sendEvent(part<QLineEdit>(*box, "EDT_TITLE"), &input);
+                QTest::keyClick(part<QLineEdit>(*box, "EDT_TITLE"), accept ? Qt::Key_Return : Qt::Key_Escape);
             });
         }
 
@@ -655,17 +656,17 @@ private slots:
             dialogs->then([&](QWidget* dialog) {
                 FolderBrowser* browser = as<FolderBrowser>(dialog);
                 QVERIFY(browser);
-                QCOMPARE(browser->LBL_TEXT->text(), folder.isEmpty()
+                QCOMPARE(part<QLabel>(*browser, "LBL_TEXT")->text(), folder.isEmpty()
                                                         ? QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。")
                                                         : QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。 現在は ") +
                                                               folder + QStringLiteral(" です"));
-                QCOMPARE(browser->Folders->pathOf(browser->Folders->rootFolder()), favorites());
+                QCOMPARE(part<FolderTreeModel>(*browser, "Folders")->pathOf(part<FolderTreeModel>(*browser, "Folders")->rootFolder()), favorites());
                 if (chosen == QLatin1String("-")) {
-                    QTest::mouseClick(browser->CancelBtn, Qt::LeftButton);
+                    QTest::mouseClick(part<QPushButton>(*browser, "CancelBtn"), Qt::LeftButton);
                     return;
                 }
                 QVERIFY(chooseFolder(*browser, chosen.isEmpty() ? QStringList{} : chosen.split(QLatin1Char('/'))));
-                QTest::mouseClick(browser->OKBtn, Qt::LeftButton);
+                QTest::mouseClick(part<QPushButton>(*browser, "OKBtn"), Qt::LeftButton);
             });
         }
         if (!warning.isEmpty())
@@ -726,11 +727,11 @@ private slots:
             QVERIFY(old >= 0);
             fol->setTicked(old, true);
             script->expect(ScriptedPrompts::Confirm, kFolderQuestion, true);
-            QTest::mouseClick(fol->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(part<QPushButton>(*fol, "OKBtn"), Qt::LeftButton);
             openAfterDeletion = fol->isVisible();
             for (int i = 0; i < fol->lineCount(); ++i)
                 after << fol->lineText(i);
-            QTest::mouseClick(fol->CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(part<QPushButton>(*fol, "CancelBtn"), Qt::LeftButton);
         });
 
         trigger("MN_FOL_DEL");

@@ -1,5 +1,5 @@
 // The dialogs of entry deletion, folder move and folder deletion, headless.
-#include "edit/edit_dialogs.h"
+#include "widgets/dialog_parts.h"
 #include "edit/folder_browser.h"
 #include "edit/tf_fol.h"
 #include "edit/tf_ie_err.h"
@@ -7,6 +7,7 @@
 #include "edit/title_input.h"
 #include "support/helper_checks.h"
 #include "support/scripted_prompts.h"
+#include "support/dialog_part.h"
 #include "widgets/radio_group.h"
 
 #include <QAccessible>
@@ -144,14 +145,14 @@ private slots:
         QCOMPARE(kaku.windowTitle(), QStringLiteral("削除の確認画面"));
         QCOMPARE(kaku.size(), QSize(322, 193));
         const std::pair<QWidget*, QString> captions[] = {
-            {kaku.LBL_TITLE, shown},
-            {kaku.LBL_TITLE2, QStringLiteral("を　削除　しますか？")},
-            {kaku.CHK_IE, QStringLiteral("インターネットエクスプローラ(TM)側の")},
-            {kaku.Label3, QStringLiteral("”お気に入り”も同時に")},
-            {kaku.LBL_NAI, QStringLiteral("削除する")},
-            {kaku.LBL_NAI2, QString()},
-            {kaku.OKBtn, QStringLiteral("OK")},
-            {kaku.CancelBtn, QStringLiteral("キャンセル")},
+            {part<QLabel>(kaku, "LBL_TITLE"), shown},
+            {part<QLabel>(kaku, "LBL_TITLE2"), QStringLiteral("を　削除　しますか？")},
+            {part<QCheckBox>(kaku, "CHK_IE"), QStringLiteral("インターネットエクスプローラ(TM)側の")},
+            {part<QLabel>(kaku, "Label3"), QStringLiteral("”お気に入り”も同時に")},
+            {part<QLabel>(kaku, "LBL_NAI"), QStringLiteral("削除する")},
+            {part<QLabel>(kaku, "LBL_NAI2"), QString()},
+            {part<QPushButton>(kaku, "OKBtn"), QStringLiteral("OK")},
+            {part<QPushButton>(kaku, "CancelBtn"), QStringLiteral("キャンセル")},
         };
         for (const auto& [control, text] : captions) {
             const QString shownText = qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
@@ -159,13 +160,13 @@ private slots:
             QCOMPARE(shownText, text);
             QCOMPARE(control->accessibleName(), text);
         }
-        QVERIFY(!kaku.CHK_IE->isChecked());
+        QVERIFY(!part<QCheckBox>(kaku, "CHK_IE")->isChecked());
         QVERIFY(!kaku.deleteFiles());
-        QCOMPARE(kaku.CHK_IE->accessibleDescription(), QStringLiteral("”お気に入り”も同時に削除する"));
+        QCOMPARE(part<QCheckBox>(kaku, "CHK_IE")->accessibleDescription(), QStringLiteral("”お気に入り”も同時に削除する"));
         QCOMPARE(kaku.accessibleDescription(), shown + QStringLiteral("を　削除　しますか？"));
         // LBL_NAI follows Label3 on its line without covering it.
-        QCOMPARE(kaku.LBL_NAI->y(), kaku.Label3->y());
-        QVERIFY(kaku.LBL_NAI->x() > kaku.Label3->geometry().right());
+        QCOMPARE(part<QLabel>(kaku, "LBL_NAI")->y(), part<QLabel>(kaku, "Label3")->y());
+        QVERIFY(part<QLabel>(kaku, "LBL_NAI")->x() > part<QLabel>(kaku, "Label3")->geometry().right());
     }
 
     void kakuFocusTabOrderAndKeys()
@@ -174,15 +175,15 @@ private slots:
         kaku.setDeletionTexts(1, QStringLiteral("t"));
         kaku.show();
         QVERIFY(QTest::qWaitForWindowActive(&kaku));
-        QCOMPARE(QApplication::focusWidget(), kaku.OKBtn);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(kaku, "OKBtn"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), kaku.CancelBtn);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(kaku, "CancelBtn"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), kaku.CHK_IE);
+        QCOMPARE(QApplication::focusWidget(), part<QCheckBox>(kaku, "CHK_IE"));
         // Enter on the check box presses no button.
-        QTest::keyClick(kaku.CHK_IE, Qt::Key_Return);
+        QTest::keyClick(part<QCheckBox>(kaku, "CHK_IE"), Qt::Key_Return);
         QVERIFY(kaku.isVisible());
-        QTest::keyClick(kaku.CHK_IE, Qt::Key_Escape);
+        QTest::keyClick(part<QCheckBox>(kaku, "CHK_IE"), Qt::Key_Escape);
         QVERIFY(!kaku.isVisible());
         QCOMPARE(kaku.result(), int(QDialog::Rejected));
     }
@@ -195,16 +196,16 @@ private slots:
         kaku.open();
         QVERIFY(QTest::qWaitForWindowExposed(&kaku));
 
-        kaku.CHK_IE->setChecked(true);
+        part<QCheckBox>(kaku, "CHK_IE")->setChecked(true);
         script.expect(ScriptedPrompts::WarningOkCancel, kIeWarning, false);
-        QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(kaku, "OKBtn"), Qt::LeftButton);
         VERIFY_NO_PROMPT_PROBLEMS(script.problems());
         QVERIFY(kaku.isVisible());
-        QVERIFY(kaku.CHK_IE->isChecked());
+        QVERIFY(part<QCheckBox>(kaku, "CHK_IE")->isChecked());
 
         // Untick and OK: closes without a question; files are not deleted.
-        kaku.CHK_IE->setChecked(false);
-        QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
+        part<QCheckBox>(kaku, "CHK_IE")->setChecked(false);
+        QTest::mouseClick(part<QPushButton>(kaku, "OKBtn"), Qt::LeftButton);
         VERIFY_NO_PROMPT_PROBLEMS(script.problems());
         QVERIFY(!kaku.isVisible());
         QCOMPARE(kaku.result(), int(QDialog::Accepted));
@@ -216,9 +217,9 @@ private slots:
         ScriptedPrompts script;
         TF_KAKU kaku;
         kaku.open();
-        kaku.CHK_IE->setChecked(true);
+        part<QCheckBox>(kaku, "CHK_IE")->setChecked(true);
         script.expect(ScriptedPrompts::WarningOkCancel, kIeWarning, true);
-        QTest::mouseClick(kaku.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(kaku, "OKBtn"), Qt::LeftButton);
         VERIFY_NO_PROMPT_PROBLEMS(script.problems());
         QCOMPARE(kaku.result(), int(QDialog::Accepted));
         QVERIFY(kaku.deleteFiles());
@@ -226,8 +227,8 @@ private slots:
         // Cancel never asks, ticked or not.
         TF_KAKU second;
         second.open();
-        second.CHK_IE->setChecked(true);
-        QTest::mouseClick(second.CancelBtn, Qt::LeftButton);
+        part<QCheckBox>(second, "CHK_IE")->setChecked(true);
+        QTest::mouseClick(part<QPushButton>(second, "CancelBtn"), Qt::LeftButton);
         VERIFY_NO_PROMPT_PROBLEMS(script.problems());
         QCOMPARE(second.result(), int(QDialog::Rejected));
         QVERIFY(!second.isVisible());
@@ -240,16 +241,16 @@ private slots:
         report.setTitle(title);
         QCOMPARE(report.windowTitle(), QStringLiteral("報告"));
         QCOMPARE(report.size(), QSize(325, 192));
-        QCOMPARE(report.LBL_TITLE->text(), title);
-        QCOMPARE(report.LBL_TITLE->accessibleName(), title);
-        QCOMPARE(report.Label3->text(), QStringLiteral("タイトル"));
-        QCOMPARE(report.Label1->text(), QStringLiteral("はインターネットエクスプローラ側でそのお気に入りが"));
-        QCOMPARE(report.Label2->text(), QStringLiteral("見つからないなどの理由で削除できませんでした"));
-        QCOMPARE(report.CHK_OFF->text(), QStringLiteral("これ以降、この画面を表示しない"));
-        QCOMPARE(report.CHK_OFF->accessibleName(), report.CHK_OFF->text());
-        QVERIFY(!report.CHK_OFF->isChecked());
-        QVERIFY(report.OKBtn->isDefault());
-        QCOMPARE(report.OKBtn->accessibleName(), QStringLiteral("OK"));
+        QCOMPARE(part<QLabel>(report, "LBL_TITLE")->text(), title);
+        QCOMPARE(part<QLabel>(report, "LBL_TITLE")->accessibleName(), title);
+        QCOMPARE(part<QLabel>(report, "Label3")->text(), QStringLiteral("タイトル"));
+        QCOMPARE(part<QLabel>(report, "Label1")->text(), QStringLiteral("はインターネットエクスプローラ側でそのお気に入りが"));
+        QCOMPARE(part<QLabel>(report, "Label2")->text(), QStringLiteral("見つからないなどの理由で削除できませんでした"));
+        QCOMPARE(part<QCheckBox>(report, "CHK_OFF")->text(), QStringLiteral("これ以降、この画面を表示しない"));
+        QCOMPARE(part<QCheckBox>(report, "CHK_OFF")->accessibleName(), part<QCheckBox>(report, "CHK_OFF")->text());
+        QVERIFY(!part<QCheckBox>(report, "CHK_OFF")->isChecked());
+        QVERIFY(part<QPushButton>(report, "OKBtn")->isDefault());
+        QCOMPARE(part<QPushButton>(report, "OKBtn")->accessibleName(), QStringLiteral("OK"));
     }
 
     void ieErrReportGivesTheSwitch()
@@ -257,15 +258,15 @@ private slots:
         whenModal([](QWidget* modal) {
             auto* report = qobject_cast<TF_IE_ERR*>(modal);
             QVERIFY(report);
-            QCOMPARE(report->LBL_TITLE->text(), QStringLiteral("一つ目"));
+            QCOMPARE(part<QLabel>(*report, "LBL_TITLE")->text(), QStringLiteral("一つ目"));
             QTest::keyClick(report, Qt::Key_Return);  // OK is the default
         });
         QVERIFY(!TF_IE_ERR::report(nullptr, QStringLiteral("一つ目")));
         whenModal([](QWidget* modal) {
             auto* report = qobject_cast<TF_IE_ERR*>(modal);
             QVERIFY(report);
-            report->CHK_OFF->setChecked(true);
-            QTest::mouseClick(report->OKBtn, Qt::LeftButton);
+            part<QCheckBox>(*report, "CHK_OFF")->setChecked(true);
+            QTest::mouseClick(part<QPushButton>(*report, "OKBtn"), Qt::LeftButton);
         });
         QVERIFY(TF_IE_ERR::report(nullptr, QStringLiteral("二つ目")));
     }
@@ -276,47 +277,47 @@ private slots:
         TF_FOL fol(root);
         QCOMPARE(fol.windowTitle(), QStringLiteral("フォルダの削除"));
         QCOMPARE(fol.size(), QSize(436, 310));
-        QCOMPARE(fol.RDO_FOL->title(), QStringLiteral("フォルダの表示"));
-        QCOMPARE(fol.RDO_FOL->itemIndex(), 0);
-        QCOMPARE(fol.RDO_FOL->itemText(0), QStringLiteral("全て"));
-        QCOMPARE(fol.RDO_FOL->itemText(1), QStringLiteral("お気に入りがゼロ"));
-        QCOMPARE(fol.Label1->text(), QStringLiteral("フォルダ名　フォルダ内のお気に入りの数"));
-        QCOMPARE(fol.CK_LBOX->accessibleName(), fol.Label1->text());
+        QCOMPARE(part<RadioGroup>(fol, "RDO_FOL")->title(), QStringLiteral("フォルダの表示"));
+        QCOMPARE(part<RadioGroup>(fol, "RDO_FOL")->itemIndex(), 0);
+        QCOMPARE(part<RadioGroup>(fol, "RDO_FOL")->itemText(0), QStringLiteral("全て"));
+        QCOMPARE(part<RadioGroup>(fol, "RDO_FOL")->itemText(1), QStringLiteral("お気に入りがゼロ"));
+        QCOMPARE(part<QLabel>(fol, "Label1")->text(), QStringLiteral("フォルダ名　フォルダ内のお気に入りの数"));
+        QCOMPARE(part<QListWidget>(fol, "CK_LBOX")->accessibleName(), part<QLabel>(fol, "Label1")->text());
         const std::pair<QPushButton*, QString> buttons[] = {
-            {fol.CancelBtn, QStringLiteral("キャンセル")},
-            {fol.BTN_ALL_SEL, QStringLiteral("全選択")},
-            {fol.OKBtn, QStringLiteral("削除")},
+            {part<QPushButton>(fol, "CancelBtn"), QStringLiteral("キャンセル")},
+            {part<QPushButton>(fol, "BTN_ALL_SEL"), QStringLiteral("全選択")},
+            {part<QPushButton>(fol, "OKBtn"), QStringLiteral("削除")},
         };
         for (const auto& [button, text] : buttons) {
             QCOMPARE(button->text(), text);
             QCOMPARE(button->accessibleName(), text);
         }
-        QVERIFY(fol.CancelBtn->isDefault());
-        QVERIFY(!fol.OKBtn->isDefault());
-        QCOMPARE(fol.ProgressBar1->geometry(), QRect(0, 291, 436, 19));
-        QCOMPARE(fol.ProgressBar1->value(), 0);
+        QVERIFY(part<QPushButton>(fol, "CancelBtn")->isDefault());
+        QVERIFY(!part<QPushButton>(fol, "OKBtn")->isDefault());
+        QCOMPARE(part<QProgressBar>(fol, "ProgressBar1")->geometry(), QRect(0, 291, 436, 19));
+        QCOMPARE(part<QProgressBar>(fol, "ProgressBar1")->value(), 0);
 
         fol.show();
         QVERIFY(QTest::qWaitForWindowActive(&fol));
-        QCOMPARE(QApplication::focusWidget(), fol.CancelBtn);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(fol, "CancelBtn"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(qobject_cast<QRadioButton*>(QApplication::focusWidget()));
-        QCOMPARE(QApplication::focusWidget()->parentWidget(), fol.RDO_FOL);
+        QCOMPARE(QApplication::focusWidget()->parentWidget(), part<RadioGroup>(fol, "RDO_FOL"));
         while (qobject_cast<QRadioButton*>(QApplication::focusWidget()))
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), fol.CK_LBOX);
+        QCOMPARE(QApplication::focusWidget(), part<QListWidget>(fol, "CK_LBOX"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), fol.BTN_ALL_SEL);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(fol, "BTN_ALL_SEL"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), fol.OKBtn);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(fol, "OKBtn"));
 
         // Enter on another button presses that one; elsewhere it closes.
-        fol.BTN_ALL_SEL->setFocus();
-        QTest::keyClick(fol.BTN_ALL_SEL, Qt::Key_Return);
+        part<QPushButton>(fol, "BTN_ALL_SEL")->setFocus();
+        QTest::keyClick(part<QPushButton>(fol, "BTN_ALL_SEL"), Qt::Key_Return);
         QVERIFY(fol.isVisible());
         QVERIFY(fol.isTicked(0));
-        fol.CK_LBOX->setFocus();
-        QTest::keyClick(fol.CK_LBOX, Qt::Key_Return);
+        part<QListWidget>(fol, "CK_LBOX")->setFocus();
+        QTest::keyClick(part<QListWidget>(fol, "CK_LBOX"), Qt::Key_Return);
         QVERIFY(!fol.isVisible());
         QCOMPARE(fol.result(), int(QDialog::Rejected));
     }
@@ -343,17 +344,17 @@ private slots:
         fol.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fol));
         fol.setTicked(0, true);
-        auto radios = fol.RDO_FOL->findChildren<QRadioButton*>();
+        auto radios = part<RadioGroup>(fol, "RDO_FOL")->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
         QTest::mouseClick(radios[1], Qt::LeftButton, {}, onIndicator(radios[1]));
-        QCOMPARE(fol.RDO_FOL->itemIndex(), 1);
+        QCOMPARE(part<RadioGroup>(fol, "RDO_FOL")->itemIndex(), 1);
         QCOMPARE(linesOf(fol), QStringList{QStringLiteral("Empty") + kSpace + QStringLiteral("0")});
         QCOMPARE(fol.TSM2, QStringList{root + QStringLiteral("/Empty")});
         QVERIFY(!fol.isTicked(0));  // a rebuilt list has no ticks
 
         QTest::mouseClick(radios[0], Qt::LeftButton, {}, onIndicator(radios[0]));
         QCOMPARE(fol.lineCount(), 4);
-        QTest::mouseClick(fol.BTN_ALL_SEL, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(fol, "BTN_ALL_SEL"), Qt::LeftButton);
         for (int i = 0; i < fol.lineCount(); ++i)
             QVERIFY(fol.isTicked(i));
     }
@@ -365,15 +366,15 @@ private slots:
         TF_FOL fol(root);
         fol.show();
         script.expect(ScriptedPrompts::Warning, QStringLiteral("削除する項目にチェック(レ点)を入れて下さい"));
-        QTest::mouseClick(fol.OKBtn, Qt::LeftButton);  // nothing ticked
-        QCOMPARE(fol.ProgressBar1->maximum(), 10);
+        QTest::mouseClick(part<QPushButton>(fol, "OKBtn"), Qt::LeftButton);  // nothing ticked
+        QCOMPARE(part<QProgressBar>(fol, "ProgressBar1")->maximum(), 10);
 
         fol.setTicked(0, true);
         fol.setTicked(1, true);
         script.expect(ScriptedPrompts::Confirm, kFolderQuestion, false);
-        QTest::mouseClick(fol.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(fol, "OKBtn"), Qt::LeftButton);
         QVERIFY(script.lastFocusOnNo());
-        QCOMPARE(fol.ProgressBar1->maximum(), 2);
+        QCOMPARE(part<QProgressBar>(fol, "ProgressBar1")->maximum(), 2);
         QVERIFY(fol.isTicked(0) && fol.isTicked(1));
         QCOMPARE(fol.lineCount(), 4);
         for (const QString& path : fol.TSM2)
@@ -398,17 +399,17 @@ private slots:
         QVERIFY(QDir().rmdir(root + QStringLiteral("/Empty")));  // gone behind the dialog's back
 
         int highest = 0;
-        connect(fol.ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) { highest = std::max(highest, v); });
+        connect(part<QProgressBar>(fol, "ProgressBar1"), &QProgressBar::valueChanged, this, [&](int v) { highest = std::max(highest, v); });
         script.expect(ScriptedPrompts::Confirm, kFolderQuestion, true);
         script.expect(ScriptedPrompts::Warning, QStringLiteral("フォルダ ") + root + QStringLiteral("/Empty") +
                                                     QStringLiteral(" は存在しません"));
-        QTest::mouseClick(fol.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(fol, "OKBtn"), Qt::LeftButton);
 
         const QStringList problems = script.problems();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QVERIFY(fol.isVisible());
         QCOMPARE(highest, 2);  // Links and Tools, each on its own
-        QCOMPARE(fol.ProgressBar1->value(), 0);
+        QCOMPARE(part<QProgressBar>(fol, "ProgressBar1")->value(), 0);
         QCOMPARE(linesOf(fol), QStringList{QStringLiteral(".secret") + kSpace + QStringLiteral("1")});
         QVERIFY(!fol.isTicked(0));
         QVERIFY(!QFileInfo::exists(root + QStringLiteral("/Links")));
@@ -453,15 +454,15 @@ private slots:
 
         const QString text = QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。 現在は Links です");
         FolderBrowser browser(root, text);
-        QCOMPARE(browser.LBL_TEXT->text(), text);
-        QCOMPARE(browser.Tree->accessibleName(), text);
+        QCOMPARE(part<QLabel>(browser, "LBL_TEXT")->text(), text);
+        QCOMPARE(part<QTreeView>(browser, "Tree")->accessibleName(), text);
         // OK and キャンセル, and no way to make a folder.
         const auto buttons = browser.findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 2);
-        QCOMPARE(browser.OKBtn->text(), QStringLiteral("OK"));
-        QCOMPARE(browser.CancelBtn->text(), QStringLiteral("キャンセル"));
+        QCOMPARE(part<QPushButton>(browser, "OKBtn")->text(), QStringLiteral("OK"));
+        QCOMPARE(part<QPushButton>(browser, "CancelBtn")->text(), QStringLiteral("キャンセル"));
 
-        FolderTreeModel* model = browser.Folders;
+        FolderTreeModel* model = part<FolderTreeModel>(browser, "Folders");
         QCOMPARE(model->rowCount(), 1);
         const QModelIndex top = model->rootFolder();
         QCOMPARE(model->pathOf(top), root);
@@ -484,22 +485,22 @@ private slots:
         FolderBrowser browser(root + QLatin1Char('/'), QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。"));
         browser.open();
         QVERIFY(QTest::qWaitForWindowActive(&browser));
-        QCOMPARE(QApplication::focusWidget(), browser.Tree);
+        QCOMPARE(QApplication::focusWidget(), part<QTreeView>(browser, "Tree"));
         QCOMPARE(browser.selectedPath(), root);
         // Nothing above or before the root.
         for (Qt::Key key : {Qt::Key_Up, Qt::Key_Home, Qt::Key_PageUp, Qt::Key_Left, Qt::Key_Left}) {
-            QTest::keyClick(browser.Tree, key);
+            QTest::keyClick(part<QTreeView>(browser, "Tree"), key);
             QCOMPARE(browser.selectedPath(), root);
         }
-        QTest::keyClick(browser.Tree, Qt::Key_Right);  // open the root again
-        QTest::keyClick(browser.Tree, Qt::Key_Down);
+        QTest::keyClick(part<QTreeView>(browser, "Tree"), Qt::Key_Right);  // open the root again
+        QTest::keyClick(part<QTreeView>(browser, "Tree"), Qt::Key_Down);
         QCOMPARE(browser.selectedPath(), root + QStringLiteral("/Alpha"));
-        QTest::keyClick(browser.Tree, Qt::Key_Down);
+        QTest::keyClick(part<QTreeView>(browser, "Tree"), Qt::Key_Down);
         QCOMPARE(browser.selectedPath(), root + QStringLiteral("/Zeta"));
-        QTest::keyClick(browser.Tree, Qt::Key_Right);  // open Zeta
-        QTest::keyClick(browser.Tree, Qt::Key_Right);  // into it
+        QTest::keyClick(part<QTreeView>(browser, "Tree"), Qt::Key_Right);  // open Zeta
+        QTest::keyClick(part<QTreeView>(browser, "Tree"), Qt::Key_Right);  // into it
         QCOMPARE(browser.selectedPath(), root + QStringLiteral("/Zeta/Inner"));
-        QTest::keyClick(browser.Tree, Qt::Key_Return);
+        QTest::keyClick(part<QTreeView>(browser, "Tree"), Qt::Key_Return);
         QCOMPARE(browser.result(), int(QDialog::Accepted));
         QCOMPARE(browser.selectedPath(), root + QStringLiteral("/Zeta/Inner"));
     }
@@ -508,15 +509,15 @@ private slots:
     {
         TitleInputBox box(QStringLiteral("タイトルの変更"), QStringLiteral("いまのタイトル"));
         QCOMPARE(box.windowTitle(), QStringLiteral("タイトルの変更"));
-        QCOMPARE(box.LBL_PROMPT->text(),
+        QCOMPARE(part<QLabel>(box, "LBL_PROMPT")->text(),
                  QStringLiteral("新しいタイトルを入力して下さい。\n*なお、IE側ではタイトルは変更されません"));
-        QVERIFY(box.LBL_PROMPT->wordWrap());
-        QCOMPARE(box.EDT_TITLE->accessibleName(), box.LBL_PROMPT->text());
-        QCOMPARE(box.EDT_TITLE->text(), QStringLiteral("いまのタイトル"));
-        QCOMPARE(box.EDT_TITLE->selectedText(), QStringLiteral("いまのタイトル"));
-        QVERIFY(box.OKBtn->isDefault());
-        box.EDT_TITLE->selectAll();
-        QTest::keyClicks(box.EDT_TITLE, QString(300, u'x'));
+        QVERIFY(part<QLabel>(box, "LBL_PROMPT")->wordWrap());
+        QCOMPARE(part<QLineEdit>(box, "EDT_TITLE")->accessibleName(), part<QLabel>(box, "LBL_PROMPT")->text());
+        QCOMPARE(part<QLineEdit>(box, "EDT_TITLE")->text(), QStringLiteral("いまのタイトル"));
+        QCOMPARE(part<QLineEdit>(box, "EDT_TITLE")->selectedText(), QStringLiteral("いまのタイトル"));
+        QVERIFY(part<QPushButton>(box, "OKBtn")->isDefault());
+        part<QLineEdit>(box, "EDT_TITLE")->selectAll();
+        QTest::keyClicks(part<QLineEdit>(box, "EDT_TITLE"), QString(300, u'x'));
         QCOMPARE(box.text().size(), 255);
     }
 
@@ -558,8 +559,8 @@ private slots:
         };
         for (const Case& c : cases) {
             TitleInputBox box(QStringLiteral("タイトルの変更"), preset);
-            QCOMPARE(box.EDT_TITLE->selectedText(), preset);
-            c.edit(box.EDT_TITLE);
+            QCOMPARE(part<QLineEdit>(box, "EDT_TITLE")->selectedText(), preset);
+            c.edit(part<QLineEdit>(box, "EDT_TITLE"));
             QVERIFY2(box.text() == c.expected,
                      qPrintable(QStringLiteral("%1: %2 characters").arg(c.name).arg(box.text().size())));
         }
@@ -601,7 +602,7 @@ private slots:
             const auto check = [&](const QString& preset, const QString& put, const QString& expected) {
                 TitleInputBox box(QStringLiteral("タイトルの変更"), preset);
                 box.show();
-                way.put(box.EDT_TITLE, put);
+                way.put(part<QLineEdit>(box, "EDT_TITLE"), put);
                 QVERIFY2(box.text() == expected,
                          qPrintable(QStringLiteral("%1, %2 put into %3: %4 characters")
                                         .arg(way.name)
@@ -635,11 +636,11 @@ private slots:
             auto* box = qobject_cast<TitleInputBox*>(modal);
             QVERIFY(box);
             // Typing replaces the selected preset.
-            QTest::keyClick(box->EDT_TITLE, Qt::Key_Delete);
+            QTest::keyClick(part<QLineEdit>(*box, "EDT_TITLE"), Qt::Key_Delete);
             QInputMethodEvent input;  // Japanese arrives from the input method
             input.setCommitString(typed);
-            QCoreApplication::sendEvent(box->EDT_TITLE, &input);
-            QTest::keyClick(box->EDT_TITLE, accept ? Qt::Key_Return : Qt::Key_Escape);
+            QCoreApplication::sendEvent(part<QLineEdit>(*box, "EDT_TITLE"), &input);
+            QTest::keyClick(part<QLineEdit>(*box, "EDT_TITLE"), accept ? Qt::Key_Return : Qt::Key_Escape);
         });
         QString title = QStringLiteral("unchanged");
         QCOMPARE(TitleInputBox::ask(nullptr, QStringLiteral("タイトルの変更"), QStringLiteral("前"), title), accept);

@@ -11,6 +11,7 @@
 #include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
+#include "support/dialog_part.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
 
@@ -81,11 +82,11 @@ private:
         SaveShown shown;
         auto html = ModalAnswer::on<TF_HTML>([&](TF_HTML* dialog) {
             if (!options) {
-                QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+                QTest::mouseClick(part<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
                 return;
             }
             options(dialog);
-            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(part<QPushButton>(*dialog, "OKBtn"), Qt::LeftButton);
         });
         auto save = ModalAnswer::on<QFileDialog>([&](QFileDialog* dialog) {
             shown.folder = dialog->directory().absolutePath();
@@ -128,60 +129,60 @@ private slots:
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         QCOMPARE(dialog.font().pixelSize(), 13);
         QCOMPARE(
-            dialog.Memo1->toPlainText().split(QLatin1Char('\n')),
+            part<QPlainTextEdit>(dialog, "Memo1")->toPlainText().split(QLatin1Char('\n')),
             (QStringList{QStringLiteral("画面に表示しているホームページの一覧を、表示されている並びのままHTML"),
                          QStringLiteral("形式で出力します。"), QString(),
                          QStringLiteral("クリックされているタブに基づいて出力しますので、たとえばタイトルがあ行だけ"),
                          QStringLiteral("特別だけの一覧を作ることができます。"), QString(),
                          QStringLiteral("★使用例★　USBメモリ等に保存し他のＰＣで自分専用のお気に入りを開く")}));
-        QVERIFY(dialog.Memo1->isReadOnly());
-        QCOMPARE(dialog.Memo1->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("自分専用のお気に入りのタイトル"));
-        QCOMPARE(dialog.Label1->buddy(), dialog.EDT_TITLE);
-        QCOMPARE(dialog.EDT_TITLE->accessibleName(), dialog.Label1->text());
-        QCOMPARE(dialog.RDO_OPEN->title(), QStringLiteral("リンクをクリックした時"));
-        QCOMPARE(dialog.RDO_OPEN->itemText(0), QStringLiteral("そのまま開く"));
-        QCOMPARE(dialog.RDO_OPEN->itemText(1), QStringLiteral("新しいウィンドウで開く"));
-        QCOMPARE(dialog.RDO_KAIGYO->title(), QStringLiteral("タイトル間に空白行を"));
-        QCOMPARE(dialog.RDO_KAIGYO->itemText(0), QStringLiteral("入れる"));
-        QCOMPARE(dialog.RDO_KAIGYO->itemText(1), QStringLiteral("入れない"));
-        QCOMPARE(dialog.OKBtn->text(), QStringLiteral("出力"));
-        QCOMPARE(dialog.CancelBtn->text(), QStringLiteral("キャンセル"));
-        QCOMPARE(dialog.OKBtn->accessibleName(), QStringLiteral("出力"));
-        QCOMPARE(dialog.CancelBtn->accessibleName(), QStringLiteral("キャンセル"));
-        QVERIFY(dialog.OKBtn->isDefault());
+        QVERIFY(part<QPlainTextEdit>(dialog, "Memo1")->isReadOnly());
+        QCOMPARE(part<QPlainTextEdit>(dialog, "Memo1")->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(part<QLabel>(dialog, "Label1")->text(), QStringLiteral("自分専用のお気に入りのタイトル"));
+        QCOMPARE(part<QLabel>(dialog, "Label1")->buddy(), part<QLineEdit>(dialog, "EDT_TITLE"));
+        QCOMPARE(part<QLineEdit>(dialog, "EDT_TITLE")->accessibleName(), part<QLabel>(dialog, "Label1")->text());
+        QCOMPARE(part<RadioGroup>(dialog, "RDO_OPEN")->title(), QStringLiteral("リンクをクリックした時"));
+        QCOMPARE(part<RadioGroup>(dialog, "RDO_OPEN")->itemText(0), QStringLiteral("そのまま開く"));
+        QCOMPARE(part<RadioGroup>(dialog, "RDO_OPEN")->itemText(1), QStringLiteral("新しいウィンドウで開く"));
+        QCOMPARE(part<RadioGroup>(dialog, "RDO_KAIGYO")->title(), QStringLiteral("タイトル間に空白行を"));
+        QCOMPARE(part<RadioGroup>(dialog, "RDO_KAIGYO")->itemText(0), QStringLiteral("入れる"));
+        QCOMPARE(part<RadioGroup>(dialog, "RDO_KAIGYO")->itemText(1), QStringLiteral("入れない"));
+        QCOMPARE(part<QPushButton>(dialog, "OKBtn")->text(), QStringLiteral("出力"));
+        QCOMPARE(part<QPushButton>(dialog, "CancelBtn")->text(), QStringLiteral("キャンセル"));
+        QCOMPARE(part<QPushButton>(dialog, "OKBtn")->accessibleName(), QStringLiteral("出力"));
+        QCOMPARE(part<QPushButton>(dialog, "CancelBtn")->accessibleName(), QStringLiteral("キャンセル"));
+        QVERIFY(part<QPushButton>(dialog, "OKBtn")->isDefault());
         // Everything lies inside the client area, the buttons side by side at the bottom.
         for (QWidget* control :
-             std::initializer_list<QWidget*>{dialog.Memo1, dialog.Label1, dialog.EDT_TITLE, dialog.RDO_OPEN,
-                                             dialog.RDO_KAIGYO, dialog.OKBtn, dialog.CancelBtn})
+             std::initializer_list<QWidget*>{part<QPlainTextEdit>(dialog, "Memo1"), part<QLabel>(dialog, "Label1"), part<QLineEdit>(dialog, "EDT_TITLE"), part<RadioGroup>(dialog, "RDO_OPEN"),
+                                             part<RadioGroup>(dialog, "RDO_KAIGYO"), part<QPushButton>(dialog, "OKBtn"), part<QPushButton>(dialog, "CancelBtn")})
             QVERIFY(dialog.rect().contains(control->geometry()));
-        QCOMPARE(dialog.OKBtn->y(), dialog.CancelBtn->y());
-        QVERIFY(dialog.OKBtn->geometry().right() < dialog.CancelBtn->x());
-        QVERIFY(dialog.RDO_KAIGYO->geometry().bottom() < dialog.OKBtn->y());
+        QCOMPARE(part<QPushButton>(dialog, "OKBtn")->y(), part<QPushButton>(dialog, "CancelBtn")->y());
+        QVERIFY(part<QPushButton>(dialog, "OKBtn")->geometry().right() < part<QPushButton>(dialog, "CancelBtn")->x());
+        QVERIFY(part<RadioGroup>(dialog, "RDO_KAIGYO")->geometry().bottom() < part<QPushButton>(dialog, "OKBtn")->y());
 
         // Focus starts on 出力; Tab goes キャンセル, the title, the two groups, back.
         dialog.setOptions(QStringLiteral("t"), 0, 1);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(QApplication::focusWidget(), dialog.OKBtn);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(dialog, "OKBtn"));
         const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
         tab();
-        QCOMPARE(QApplication::focusWidget(), dialog.CancelBtn);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(dialog, "CancelBtn"));
         tab();
-        QCOMPARE(QApplication::focusWidget(), dialog.EDT_TITLE);
+        QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(dialog, "EDT_TITLE"));
         tab();
-        QVERIFY(dialog.RDO_OPEN->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(part<RadioGroup>(dialog, "RDO_OPEN")->isAncestorOf(QApplication::focusWidget()));
         tab();
-        QVERIFY(dialog.RDO_KAIGYO->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(part<RadioGroup>(dialog, "RDO_KAIGYO")->isAncestorOf(QApplication::focusWidget()));
         tab();
-        QCOMPARE(QApplication::focusWidget(), dialog.OKBtn);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(dialog, "OKBtn"));
 
         // Enter in the title field exports; Esc gives up.
-        QTest::keyClick(dialog.EDT_TITLE, Qt::Key_Return);
+        QTest::keyClick(part<QLineEdit>(dialog, "EDT_TITLE"), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClick(dialog.EDT_TITLE, Qt::Key_Escape);
+        QTest::keyClick(part<QLineEdit>(dialog, "EDT_TITLE"), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
@@ -203,11 +204,11 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(target).path()));
         SaveShown shown = exportTo(
             [](TF_HTML* d) {
-                QCOMPARE(d->EDT_TITLE->text(), QStringLiteral("自分専用お気に入り"));
-                QCOMPARE(d->RDO_OPEN->itemIndex(), 0);
-                QCOMPARE(d->RDO_KAIGYO->itemIndex(), 0);
-                d->EDT_TITLE->setText(QStringLiteral("My \"links\""));
-                QVERIFY(clickRadio(d->RDO_OPEN, 1));
+                QCOMPARE(part<QLineEdit>(*d, "EDT_TITLE")->text(), QStringLiteral("自分専用お気に入り"));
+                QCOMPARE(part<RadioGroup>(*d, "RDO_OPEN")->itemIndex(), 0);
+                QCOMPARE(part<RadioGroup>(*d, "RDO_KAIGYO")->itemIndex(), 0);
+                part<QLineEdit>(*d, "EDT_TITLE")->setText(QStringLiteral("My \"links\""));
+                QVERIFY(clickRadio(part<RadioGroup>(*d, "RDO_OPEN"), 1));
             },
             target);
         QCOMPARE(shown.folder, QDir(desktop).absolutePath());
@@ -229,8 +230,8 @@ private slots:
         // The dialog shows what was kept; the save dialog opens where the page went.
         shown = exportTo(
             [](TF_HTML* d) {
-                QCOMPARE(d->EDT_TITLE->text(), QStringLiteral("My \"links\""));
-                QCOMPARE(d->RDO_OPEN->itemIndex(), 1);
+                QCOMPARE(part<QLineEdit>(*d, "EDT_TITLE")->text(), QStringLiteral("My \"links\""));
+                QCOMPARE(part<RadioGroup>(*d, "RDO_OPEN")->itemIndex(), 1);
             },
             QString());
         QCOMPARE(shown.folder, QFileInfo(target).absolutePath());
@@ -276,9 +277,9 @@ private slots:
         const QString target = dir->filePath(QStringLiteral("p.html"));
         exportTo(
             [&](TF_HTML* d) {
-                QCOMPARE(d->RDO_OPEN->itemIndex(), open);
-                QCOMPARE(d->RDO_KAIGYO->itemIndex(), kaigyo);
-                for (RadioGroup* group : {d->RDO_OPEN, d->RDO_KAIGYO}) {
+                QCOMPARE(part<RadioGroup>(*d, "RDO_OPEN")->itemIndex(), open);
+                QCOMPARE(part<RadioGroup>(*d, "RDO_KAIGYO")->itemIndex(), kaigyo);
+                for (RadioGroup* group : {part<RadioGroup>(*d, "RDO_OPEN"), part<RadioGroup>(*d, "RDO_KAIGYO")}) {
                     const QList<QRadioButton*> buttons = group->findChildren<QRadioButton*>();
                     for (int i = 0; i < buttons.size(); ++i)
                         QCOMPARE(buttons[i]->isChecked(), i == group->itemIndex());
@@ -319,7 +320,7 @@ private slots:
         QCOMPARE(readBytes(iniPath()), ini);
 
         // A folder that is gone sends the save dialog to the desktop with the old name.
-        const SaveShown shown = exportTo([](TF_HTML* d) { d->EDT_TITLE->setText(QStringLiteral("kept")); }, QString());
+        const SaveShown shown = exportTo([](TF_HTML* d) { part<QLineEdit>(*d, "EDT_TITLE")->setText(QStringLiteral("kept")); }, QString());
         QCOMPARE(shown.folder, QDir(desktop).absolutePath());
         QCOMPARE(shown.name, QStringLiteral("old.html"));
         QCOMPARE(fhtml("TITLE"), QStringLiteral("kept"));

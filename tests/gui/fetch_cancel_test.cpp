@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include "support/window_fixture.h"
+#include "support/dialog_part.h"
 
 #include <QtTest>
 
@@ -115,28 +116,28 @@ private slots:
             QCOMPARE(d->windowTitle(), QStringLiteral("実行中"));
             QVERIFY(d->isModal());
             QCOMPARE(d->size(), QSize(330, 222));
-            QCOMPARE(d->LBL_RUN->text(), QStringLiteral("全取得　を実行中です"));
-            QCOMPARE(d->Label2->text(), QStringLiteral("*途中でやめる場合は [キャンセル] をクリックして下さい"));
-            QCOMPARE(d->Label3->text(), QStringLiteral("*取得に時間のかかるサイトがあった場合には、一度"));
-            QCOMPARE(d->Label4->text(), QStringLiteral("[キャンセル]してそのサイトを\"対象外\"にして下さい"));
-            QCOMPARE(d->Label4->pos(), QPoint(24, 104));
-            QCOMPARE(d->PB->geometry(), QRect(16, 136, 289, 17));
-            QCOMPARE(d->CancelBtn->text(), QStringLiteral("キャンセル"));
-            QCOMPARE(d->CancelBtn->geometry(), QRect(127, 180, 75, 25));
-            QVERIFY(d->CancelBtn->isDefault());
+            QCOMPARE(part<QLabel>(*d, "LBL_RUN")->text(), QStringLiteral("全取得　を実行中です"));
+            QCOMPARE(part<QLabel>(*d, "Label2")->text(), QStringLiteral("*途中でやめる場合は [キャンセル] をクリックして下さい"));
+            QCOMPARE(part<QLabel>(*d, "Label3")->text(), QStringLiteral("*取得に時間のかかるサイトがあった場合には、一度"));
+            QCOMPARE(part<QLabel>(*d, "Label4")->text(), QStringLiteral("[キャンセル]してそのサイトを\"対象外\"にして下さい"));
+            QCOMPARE(part<QLabel>(*d, "Label4")->pos(), QPoint(24, 104));
+            QCOMPARE(part<QProgressBar>(*d, "PB")->geometry(), QRect(16, 136, 289, 17));
+            QCOMPARE(part<QPushButton>(*d, "CancelBtn")->text(), QStringLiteral("キャンセル"));
+            QCOMPARE(part<QPushButton>(*d, "CancelBtn")->geometry(), QRect(127, 180, 75, 25));
+            QVERIFY(part<QPushButton>(*d, "CancelBtn")->isDefault());
             // Nothing is counted before the first step.
-            QCOMPARE(d->LBL_KENSU->text(), QStringLiteral("全取得"));
-            QCOMPARE(d->PB->value(), 0);
+            QCOMPARE(part<QLabel>(*d, "LBL_KENSU")->text(), QStringLiteral("全取得"));
+            QCOMPARE(part<QProgressBar>(*d, "PB")->value(), 0);
 
             QVERIFY(waitFor([&] { return d->Kensu() == 2; }));
-            QCOMPARE(d->LBL_KENSU->text(), QStringLiteral("全取得： 2/3"));
-            QCOMPARE(d->PB->value(), 2);
+            QCOMPARE(part<QLabel>(*d, "LBL_KENSU")->text(), QStringLiteral("全取得： 2/3"));
+            QCOMPARE(part<QProgressBar>(*d, "PB")->value(), 2);
             QVERIFY(d->isVisible());  // the second worker still waits for /b
 
             // "全取得　を実行中です" blinks.
-            QCOMPARE(d->Timer1->interval(), 800);
-            const bool shownNow = d->LBL_RUN->isVisible();
-            QVERIFY(waitFor([&] { return d->LBL_RUN->isVisible() != shownNow; }));
+            QCOMPARE(part<QTimer>(*d, "Timer1")->interval(), 800);
+            const bool shownNow = part<QLabel>(*d, "LBL_RUN")->isVisible();
+            QVERIFY(waitFor([&] { return part<QLabel>(*d, "LBL_RUN")->isVisible() != shownNow; }));
             checked = true;
             gate->open();
         });
@@ -168,7 +169,7 @@ private slots:
             QVERIFY(w->fetchCommands().lastRun().running(0));
             cancelled = true;
             if (how == QLatin1String("button"))
-                QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+                QTest::mouseClick(part<QPushButton>(*d, "CancelBtn"), Qt::LeftButton);
             else if (how == QLatin1String("Enter"))
                 QTest::keyClick(d, Qt::Key_Return);
             else if (how == QLatin1String("Esc"))
@@ -240,7 +241,7 @@ private slots:
             QVERIFY(w->fetchCommands().lastRun().running(0) && w->fetchCommands().lastRun().running(1));
             QVERIFY(d->isVisible());
             QCOMPARE(d->Kensu(), 0);
-            QCOMPARE(d->LBL_KENSU->text(), QStringLiteral("全取得"));
+            QCOMPARE(part<QLabel>(*d, "LBL_KENSU")->text(), QStringLiteral("全取得"));
             QVERIFY(selectedRows(*w).isEmpty());
             checked = true;
             secondRunGate->open();

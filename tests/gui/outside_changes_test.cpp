@@ -9,6 +9,7 @@
 #include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
+#include "support/dialog_part.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -96,13 +97,13 @@ private slots:
         QStringList shown;
         bool damagedRestorable = true;
         auto answer = ModalAnswer::on<TF_BACKUP>([&](TF_BACKUP* dialog) {
-            for (int i = 0; i < dialog->LST_BACKUP->topLevelItemCount(); ++i)
-                shown << dialog->LST_BACKUP->topLevelItem(i)->text(2);
-            dialog->LST_BACKUP->setCurrentItem(dialog->LST_BACKUP->topLevelItem(3));
-            damagedRestorable = dialog->BTN_RESTORE->isEnabled();
-            dialog->LST_BACKUP->setCurrentItem(dialog->LST_BACKUP->topLevelItem(1));
-            QVERIFY(dialog->BTN_RESTORE->isEnabled());
-            dialog->BTN_RESTORE->click();
+            for (int i = 0; i < part<QTreeWidget>(*dialog, "LST_BACKUP")->topLevelItemCount(); ++i)
+                shown << part<QTreeWidget>(*dialog, "LST_BACKUP")->topLevelItem(i)->text(2);
+            part<QTreeWidget>(*dialog, "LST_BACKUP")->setCurrentItem(part<QTreeWidget>(*dialog, "LST_BACKUP")->topLevelItem(3));
+            damagedRestorable = part<QPushButton>(*dialog, "BTN_RESTORE")->isEnabled();
+            part<QTreeWidget>(*dialog, "LST_BACKUP")->setCurrentItem(part<QTreeWidget>(*dialog, "LST_BACKUP")->topLevelItem(1));
+            QVERIFY(part<QPushButton>(*dialog, "BTN_RESTORE")->isEnabled());
+            part<QPushButton>(*dialog, "BTN_RESTORE")->click();
         });
         script->expectContaining(ScriptedPrompts::Confirm, QStringLiteral("(2 件) に戻しますか"));
         w->menuItem(QStringLiteral("MN_BACKUP"))->trigger();

@@ -9,6 +9,7 @@
 #include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
+#include "support/dialog_part.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -107,19 +108,19 @@ private slots:
     {
         TF_KAKU kaku;
         kaku.setDeletionTexts(1, kMarkup);
-        QVERIFY(verifyShownAsIs(kaku.LBL_TITLE, QStringLiteral("「") + kMarkup + QStringLiteral("」")));
+        QVERIFY(verifyShownAsIs(part<QLabel>(kaku, "LBL_TITLE"), QStringLiteral("「") + kMarkup + QStringLiteral("」")));
 
         TF_IE_ERR report;
         report.setTitle(kMarkup);
-        QVERIFY(verifyShownAsIs(report.LBL_TITLE, kMarkup));
+        QVERIFY(verifyShownAsIs(part<QLabel>(report, "LBL_TITLE"), kMarkup));
 
         // The prompt of the title box, and the count of the progress dialog.
         TitleInputBox box(QStringLiteral("タイトルの変更"), kMarkup);
-        QCOMPARE(box.EDT_TITLE->text(), kMarkup);
-        QCOMPARE(box.LBL_PROMPT->textFormat(), Qt::PlainText);
+        QCOMPARE(part<QLineEdit>(box, "EDT_TITLE")->text(), kMarkup);
+        QCOMPARE(part<QLabel>(box, "LBL_PROMPT")->textFormat(), Qt::PlainText);
         TF_ZENDLG progress(nullptr, 2, [] {});
         progress.setKensu(1);
-        QCOMPARE(progress.LBL_KENSU->textFormat(), Qt::PlainText);
+        QCOMPARE(part<QLabel>(progress, "LBL_KENSU")->textFormat(), Qt::PlainText);
     }
 };
 

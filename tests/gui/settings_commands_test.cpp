@@ -8,6 +8,7 @@
 #include "store/ini_file.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
+#include "support/dialog_part.h"
 #include "widgets/radio_group.h"
 
 #include <QAction>
@@ -73,7 +74,7 @@ private:
         QColor shown;
         auto answer =
             ModalAnswer::on<QColorDialog>([&](QColorDialog* colours) { answerColourDialog(colours, choose, &shown); });
-        dialog->SPD_COLR_CHG->click();
+        part<QToolButton>(*dialog, "SPD_COLR_CHG")->click();
         return answer->done() ? shown : QColor();
     }
 
@@ -126,9 +127,9 @@ private slots:
         QVERIFY(openWindow({}));
         script->expect(ScriptedPrompts::Information, kCreated);
         QVERIFY(visit([](TF_KANKYO* d) {
-            QVERIFY(!d->CHK_START->isChecked());
-            d->CHK_START->setChecked(true);
-            d->OKBtn->click();
+            QVERIFY(!part<QCheckBox>(*d, "CHK_START")->isChecked());
+            part<QCheckBox>(*d, "CHK_START")->setChecked(true);
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         QFile created(entryPath());
         QVERIFY(created.open(QIODevice::ReadOnly));
@@ -138,19 +139,19 @@ private slots:
         // Present and still ticked: neither rewritten nor announced.
         writeBytes(entryPath(), "kept as it is");
         QVERIFY(visit([](TF_KANKYO* d) {
-            QVERIFY(d->CHK_START->isChecked());
-            d->OKBtn->click();
+            QVERIFY(part<QCheckBox>(*d, "CHK_START")->isChecked());
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         QCOMPARE(readBytes(entryPath()), QByteArray("kept as it is"));
 
         QVERIFY(visit([](TF_KANKYO* d) {
-            d->CHK_START->setChecked(false);
-            d->OKBtn->click();
+            part<QCheckBox>(*d, "CHK_START")->setChecked(false);
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         QVERIFY(!QFile::exists(entryPath()));
         QVERIFY(visit([](TF_KANKYO* d) {
-            QVERIFY(!d->CHK_START->isChecked());
-            d->CancelBtn->click();
+            QVERIFY(!part<QCheckBox>(*d, "CHK_START")->isChecked());
+            part<QPushButton>(*d, "CancelBtn")->click();
         }));
         QVERIFY(!QFile::exists(entryPath()));
     }
@@ -171,8 +172,8 @@ private slots:
         if (applied)
             script->expect(ScriptedPrompts::Information, kCreated);
         QVERIFY(visit([&](TF_KANKYO* d) {
-            QCOMPARE(d->focusWidget(), d->CancelBtn);
-            d->CHK_START->setChecked(true);
+            QCOMPARE(d->focusWidget(), part<QPushButton>(*d, "CancelBtn"));
+            part<QCheckBox>(*d, "CHK_START")->setChecked(true);
             if (!focus.isEmpty())
                 d->findChild<QWidget*>(focus)->setFocus();
             QTest::keyClick(d->focusWidget(), Qt::Key_Return);
@@ -190,8 +191,8 @@ private slots:
         w->setWindowState(Qt::WindowMaximized);
         QVERIFY(visit([&](TF_KANKYO* d) {
             QVERIFY(pickColour(d, Qt::red).isValid());
-            d->CHK_START->setChecked(true);
-            d->BTN_N_SIZE->click();
+            part<QCheckBox>(*d, "CHK_START")->setChecked(true);
+            part<QPushButton>(*d, "BTN_N_SIZE")->click();
             QVERIFY(!d->isVisible());
         }));
         QVERIFY(!(w->windowState() & Qt::WindowMaximized));
@@ -208,14 +209,14 @@ private slots:
         QVERIFY(openWindow({}));
         const QColor yellow(255, 255, 0);
         QVERIFY(visit([&](TF_KANKYO* d) {
-            QCOMPARE(d->Shape1->palette().color(QPalette::Window), yellow);
+            QCOMPARE(part<QFrame>(*d, "Shape1")->palette().color(QPalette::Window), yellow);
             pickColour(d, Qt::red);
             QCOMPARE(d->shapeColor(), rgbColor(255, 0, 0));
-            QCOMPARE(d->Shape1->palette().color(QPalette::Window), QColor(Qt::red));
+            QCOMPARE(part<QFrame>(*d, "Shape1")->palette().color(QPalette::Window), QColor(Qt::red));
             // The second choice starts from the stored colour, not the swatch's.
             QCOMPARE(pickColour(d, QColor()), yellow);
-            QCOMPARE(d->Shape1->palette().color(QPalette::Window), QColor(Qt::red));
-            d->CancelBtn->click();
+            QCOMPARE(part<QFrame>(*d, "Shape1")->palette().color(QPalette::Window), QColor(Qt::red));
+            part<QPushButton>(*d, "CancelBtn")->click();
         }));
         QCOMPARE(w->initialColor(), QStringLiteral("clYellow"));
         QCOMPARE(ini("INI", "COLOR10"), QStringLiteral("clYellow"));
@@ -223,7 +224,7 @@ private slots:
 
         QVERIFY(visit([&](TF_KANKYO* d) {
             pickColour(d, Qt::blue);
-            d->OKBtn->click();
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         QCOMPARE(w->initialColor(), QStringLiteral("clBlue"));
         QCOMPARE(ini("INI", "COLOR10"), QStringLiteral("clBlue"));
@@ -232,7 +233,7 @@ private slots:
     void systemColourPassesThroughAsItsName()
     {
         QVERIFY(openWindow({}));
-        QVERIFY(visit([](TF_KANKYO* d) { d->OKBtn->click(); }));
+        QVERIFY(visit([](TF_KANKYO* d) { part<QPushButton>(*d, "OKBtn")->click(); }));
         QCOMPARE(ini("INI", "COLOR10"), QStringLiteral("clWindow"));
     }
 
@@ -262,8 +263,8 @@ private slots:
             writeBytes(iniPath(), "[Form]\r\nSTATE=" + stored + "\r\n");
         QVERIFY(openWindow({}));
         QVERIFY(visit([&](TF_KANKYO* d) {
-            QCOMPARE(d->RDO_SIZE->itemIndex(), shown);
-            d->OKBtn->click();
+            QCOMPARE(part<RadioGroup>(*d, "RDO_SIZE")->itemIndex(), shown);
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         QCOMPARE(ini("Form", "STATE"), QString::number(shown));
     }
@@ -280,7 +281,7 @@ private slots:
             for (const QString& hidden : {QStringLiteral("ブラウザ関連"), QStringLiteral("chrome.exe"),
                                           QStringLiteral("iexplore.exe"), QStringLiteral("firefox.exe")})
                 QVERIFY2(!shown.contains(hidden), qPrintable(hidden));
-            d->OKBtn->click();
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         const QStringList keys = IniFile(iniPath()).toLines();
         QCOMPARE(
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(visit([](TF_KANKYO* d) {
             QCOMPARE(d->browserEntries()[Chrome].position, -1);
             QVERIFY(d->browserEntries()[Chrome].previous > 2);
-            d->OKBtn->click();
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         QCOMPARE(ini("FILNM", "CHRO-J"), QStringLiteral("-1"));
         QCOMPARE(w->popupMenu().actions().indexOf(w->menuItem(QStringLiteral("POP_CHRO"))), 0);
@@ -312,12 +313,11 @@ private slots:
         QCOMPARE(browserItemsInMenuOrder(), QStringList({"POP_CHRO", "POP_IEXP", "POP_MFOX"}));
         QVERIFY(visit([](TF_KANKYO* d) {
             BrowserEntries entries = d->browserEntries();
-            choosePosition(entries, Mfox, 0);
+            // Firefox takes the first place and Chrome Firefox's last.
+            entries[Mfox].position = 0;
+            entries[Chrome].position = 2;
             d->setBrowserEntries(entries);
-            QCOMPARE(d->browserEntries()[Chrome].position, 2);
-            QCOMPARE(d->browserEntries()[Chrome].previous, 2);
-            QCOMPARE(d->browserEntries()[Mfox].previous, 0);
-            d->OKBtn->click();
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         QCOMPARE(browserItemsInMenuOrder(), QStringList({"POP_MFOX", "POP_IEXP", "POP_CHRO"}));
         QCOMPARE(w->popupMenu().actions().indexOf(w->menuItem(QStringLiteral("POP_MFOX"))), 1);
@@ -338,7 +338,7 @@ private slots:
             QCOMPARE(entries[Chrome].caption, QStringLiteral("C"));
             entries[Chrome].caption = caption;
             d->setBrowserEntries(entries);
-            d->OKBtn->click();
+            part<QPushButton>(*d, "OKBtn")->click();
         }));
         QCOMPARE(w->menuItem(QStringLiteral("POP_CHRO"))->text(), caption);
         QCOMPARE(ini("FILNM", "CHRO-N"), caption);
@@ -350,12 +350,14 @@ private slots:
         QVERIFY(openWindow({}));
         QVERIFY(visit([](TF_KANKYO* d) {
             BrowserEntries entries = d->browserEntries();
-            resetToDefault(entries[Iexp], Iexp);
-            resetPositions(entries);
+            entries[Iexp].caption = QStringLiteral("MS Internet Explorer(TM)で見る");
+            entries[Iexp].program = QStringLiteral("iexplore.exe");
+            for (int i = 0; i < 3; ++i)
+                entries[size_t(i)].position = i;
             d->setBrowserEntries(entries);
             QCOMPARE(d->browserEntries()[Iexp].caption, QStringLiteral("MS Internet Explorer(TM)で見る"));
             QCOMPARE(d->browserEntries()[Iexp].program, QStringLiteral("iexplore.exe"));
-            d->CancelBtn->click();
+            part<QPushButton>(*d, "CancelBtn")->click();
         }));
         // Cancelled: the menu and the file keep what they had.
         QCOMPARE(w->menuItem(QStringLiteral("POP_IEXP"))->text(), QStringLiteral("I"));

@@ -5,6 +5,7 @@
 #include "fetch/fetch_commands.h"
 #include "fetch/zen_dialog.h"
 #include "support/test_files.h"
+#include "support/dialog_part.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -57,10 +58,10 @@ inline RunSeen runFetch(TF_MAIN& w, const std::function<void(TF_ZENDLG*)>& durin
         if (!dialog || seen->shown)
             return;
         seen->shown = true;
-        seen->barMaximum = dialog->PB->maximum();
+        seen->barMaximum = part<QProgressBar>(*dialog, "PB")->maximum();
         QObject::connect(dialog, &QDialog::finished, dialog, [seen, dialog] {
-            seen->countAtEnd = dialog->LBL_KENSU->text();
-            seen->barAtEnd = dialog->PB->value();
+            seen->countAtEnd = part<QLabel>(*dialog, "LBL_KENSU")->text();
+            seen->barAtEnd = part<QProgressBar>(*dialog, "PB")->value();
             seen->kensuAtEnd = dialog->Kensu();
         });
         QTimer::singleShot(timeoutMs, dialog, [dialog] { dialog->reject(); });
