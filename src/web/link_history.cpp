@@ -126,6 +126,14 @@ std::optional<qint64> number(QByteArrayView field, qint64 least, qint64 most)
     return n;
 }
 
+// Adds a result, dropping the oldest beyond kMaxResultsPerAddress.
+void appendBounded(std::vector<LinkResult>& results, const LinkResult& result)
+{
+    results.push_back(result);
+    if (results.size() > size_t(kMaxResultsPerAddress))
+        results.erase(results.begin(), results.end() - kMaxResultsPerAddress);
+}
+
 // A name for the damaged file that no file has yet.
 QString asideName(const QString& path, const QDateTime& now)
 {
@@ -168,17 +176,20 @@ DeadState LinkHistory::deadState(const QString& address) const
     return all ? deadStateOf(*all) : DeadState::None;
 }
 
-void LinkHistory::record(const QString& address, const LinkResult& result)
+std::vector<LinkResult>& LinkHistory::resultsOf(const QString& address)
 {
-    auto it = index_.constFind(address);
-    if (it == index_.cend()) {
-        it = index_.insert(address, int(items_.size()));
+    const qsizetype known = index_.size();
+    int& item = index_[address];
+    if (index_.size() != known) {
+        item = int(items_.size());
         items_.push_back({address, {}});
     }
-    std::vector<LinkResult>& results = items_[size_t(*it)].results;
-    results.push_back(result);
-    if (results.size() > size_t(kMaxResultsPerAddress))
-        results.erase(results.begin(), results.end() - kMaxResultsPerAddress);
+    return items_[size_t(item)].results;
+}
+
+void LinkHistory::record(const QString& address, const LinkResult& result)
+{
+    appendBounded(resultsOf(address), result);
 }
 
 void LinkHistory::keepOnly(const std::function<bool(const QString&)>& listed)
@@ -287,19 +298,9 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes)
         }
         if (!time || !lane || !status || !newAddress || !evidence)
             return std::nullopt;
-        if (!lastResults) {
-            // One look-up that also inserts an address seen for the first time.
-            const qsizetype known = history.index_.size();
-            int& item = history.index_[lastAddress];
-            if (history.index_.size() != known) {
-                item = int(history.items_.size());
-                history.items_.push_back({lastAddress, {}});
-            }
-            lastResults = &history.items_[size_t(item)].results;
-        }
-        lastResults->push_back({*time, *lane, int(*status), *newAddress, *evidence});
-        if (lastResults->size() > size_t(kMaxResultsPerAddress))
-            lastResults->erase(lastResults->begin());
+        if (!lastResults)
+            lastResults = &history.resultsOf(lastAddress);
+        appendBounded(*lastResults, {*time, *lane, int(*status), *newAddress, *evidence});
     }
     return history;
 }

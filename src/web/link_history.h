@@ -57,6 +57,10 @@ public:
     static std::optional<LinkHistory> fromBytes(QByteArrayView bytes);
 
 private:
+    // The results of address, a new empty list for an address not yet
+    // recorded; one hash look-up either way.
+    std::vector<LinkResult>& resultsOf(const QString& address);
+
     struct Item {
         QString address;
         std::vector<LinkResult> results;
