@@ -48,22 +48,6 @@ void TSM::setLine(int line, const QString& text)
     indexAdd(entry);
 }
 
-QStringList TSM::lines() const
-{
-    QStringList lines;
-    lines.reserve(Count());
-    for (const SharedEntry& entry : entries_)
-        for (const QString& text : entry.fields())
-            lines.append(text);
-    return lines;
-}
-
-Entry TSM::entry(int entry) const
-{
-    checkIndex(entry, entryCount());
-    return entries_[size_t(entry)].fields();
-}
-
 void TSM::appendEntry(const Entry& entry)
 {
     for (const QString& text : entry)
@@ -72,11 +56,6 @@ void TSM::appendEntry(const Entry& entry)
     touchAll();
     seq_.push_back(nextSeq_++);
     indexAdd(entryCount() - 1);
-}
-
-void TSM::removeEntry(int entry)
-{
-    removeEntries({entry});
 }
 
 void TSM::removeEntries(std::vector<int> entries)

@@ -14,18 +14,14 @@ public:
     int Count() const { return entryCount() * field::Count; }
     const QString& Strings(int line) const { return field(line / field::Count, line % field::Count); }
     void setLine(int line, const QString& text);
-    // Every line in order (a copy).
-    QStringList lines() const;
 
     // Entry view.
     int entryCount() const { return int(entries_.size()); }
     const QString& field(int entry, int f) const { return entries_[size_t(entry)][f]; }
     void setField(int entry, int f, const QString& text) { setLine(entry * field::Count + f, text); }
-    Entry entry(int entry) const;
     // Entry k's fields as they are now, for a holder that keeps them.
     const SharedEntry& shared(int entry) const { return entries_[size_t(entry)]; }
     void appendEntry(const Entry& entry);
-    void removeEntry(int entry);
     // Removes several entries in one pass (indices in any order, duplicates ignored).
     void removeEntries(std::vector<int> entries);
 

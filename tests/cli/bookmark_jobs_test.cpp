@@ -5,6 +5,7 @@
 #include "store/ini_file.h"
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
+#include "support/store_view.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ TEST(ImportBookmarksTest, ABrowsersExportBecomesShortcutsAndEntries)
 
     const TSM store = folder.readStore();
     ASSERT_EQ(store.entryCount(), 1 + int(expected.size()));
-    EXPECT_EQ(store.entry(0), kept);  // the import only adds
+    EXPECT_EQ(storeEntry(store, 0), kept);  // the import only adds
     const auto entries = entriesByFile(store, folder.favorites());
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.file.toStdString());

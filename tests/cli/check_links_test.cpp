@@ -9,6 +9,7 @@
 #include "support/gtest_qt_print.h"
 #include "support/hostile_answers.h"
 #include "support/http_test_server.h"
+#include "support/store_view.h"
 #include "web/fetch_texts.h"
 
 #include <QDateTime>
@@ -110,9 +111,9 @@ TEST(CheckLinksTest, EveryOutcomeIsWrittenWithTheWindowsTexts)
             Entry want = entries[i];
             want[field::Updated] = cases[i].updated;
             want[field::Excluded] = cases[i].fails && markFailed ? "*" : "";
-            EXPECT_EQ(store.entry(i), want);
+            EXPECT_EQ(storeEntry(store, i), want);
         }
-        EXPECT_EQ(store.entry(int(std::size(cases))), skipped);
+        EXPECT_EQ(storeEntry(store, int(std::size(cases))), skipped);
         EXPECT_EQ(server.requestsFor("/skipped"), 0);
 
         EXPECT_EQ(run.out, QStringLiteral("全取得: 11 件取得\n"
@@ -466,7 +467,7 @@ TEST(CheckLinksTest, AStopMidwayKeepsTheResultsSoFar)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(store.field(i, field::Updated), "HTTP/1.1 404 Not Found") << i;
     for (int i = 3; i < 6; ++i)
-        EXPECT_EQ(store.entry(i), entries[i]) << i;  // the request cut short gives no result
+        EXPECT_EQ(storeEntry(store, i), entries[i]) << i;  // the request cut short gives no result
     EXPECT_EQ(server.requestsFor("/d"), 0);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("全取得を中断しました: 6 件中 3 件取得\n"))) << run.out.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "list/list_model.h"
 #include "platform/file_ops.h"
 #include "support/gtest_qt_print.h"
+#include "support/store_view.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ void showAll(const TSM& store, ListModel& rows)
 {
     std::vector<ListRow> list;
     for (int k = 0; k < store.entryCount(); ++k)
-        list.push_back(ListRow{store.entry(k), quint64(100 + k)});
+        list.push_back(ListRow{storeEntry(store, k), quint64(100 + k)});
     rows.setRows(std::move(list));
 }
 
@@ -56,7 +57,7 @@ QStringList dataFileLines(const QString& path)
 {
     TSM saved;
     loadDataFile(saved, path);
-    return saved.lines();
+    return storeLines(saved);
 }
 
 TEST(DeletionTitle, QuotesTheFirstFortyCharactersOrNamesAllRows)
@@ -152,7 +153,7 @@ TEST_F(EntryDeletion, RemovesExactlyTheSelectedRowsAndTheirEntriesAndSaves)
     EXPECT_EQ(titlesOf(rows), left);
     EXPECT_EQ(titlesOf(store), left);
     EXPECT_EQ(rows.row(6).id, 109u);  // rows keep their identities
-    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+    EXPECT_EQ(dataFileLines(dataFile), storeLines(store));
 }
 
 TEST_F(EntryDeletion, RowsWithoutEntriesGoFromTheListAndTheFileIsStillSaved)
@@ -160,14 +161,14 @@ TEST_F(EntryDeletion, RowsWithoutEntriesGoFromTheListAndTheFileIsStillSaved)
     store.appendEntry(entryOf(QStringLiteral("kept"), root + QStringLiteral("/kept.url")));
     ListModel shown;
     shown.setRows({ListRow{entryOf(QStringLiteral("ghost"), root + QStringLiteral("/ghost.url")), 1},
-                   ListRow{store.entry(0), 2}});
+                   ListRow{storeEntry(store, 0), 2}});
     ASSERT_FALSE(QFileInfo::exists(dataFile));
     const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, shown, {0}, *data);
     EXPECT_EQ(outcome.rowsRemoved, 1);
     EXPECT_EQ(outcome.entriesRemoved, 0);
     EXPECT_EQ(titlesOf(shown), QStringList{QStringLiteral("kept")});
     EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("kept")});
-    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+    EXPECT_EQ(dataFileLines(dataFile), storeLines(store));
 }
 
 TEST_F(EntryDeletion, DifferentCaseTwinsTheRowOfEitherRemovesTheFirst)
@@ -218,7 +219,7 @@ TEST_F(EntryDeletion, DeletesFilesReportingFailuresUntilSwitchedOff)
     // The entries go all the same.
     EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("E")});
     EXPECT_EQ(titlesOf(rows), QStringList{QStringLiteral("E")});
-    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+    EXPECT_EQ(dataFileLines(dataFile), storeLines(store));
 }
 
 TEST_F(EntryDeletion, WithoutTheFileOptionNoFileIsTouched)
@@ -311,7 +312,7 @@ TEST_F(EntryEdits, TitleChangeWritesEntryRowAndFileOrNothing)
         EXPECT_EQ(store.field(0, field::Title), title);
         EXPECT_EQ(rows.row(0).fields[field::Title], title);
         EXPECT_EQ(rows.row(0).id, 100u);
-        EXPECT_EQ(dataFileLines(dataFile), store.lines());  // written, unchanged text too
+        EXPECT_EQ(dataFileLines(dataFile), storeLines(store));  // written, unchanged text too
     }
     EXPECT_EQ(store.field(1, field::Title), QStringLiteral("other"));
 
@@ -344,7 +345,7 @@ TEST_F(EntryEdits, MoveIntoTheRootAndTwoLevelsDownUpdatesEntryRowAndFile)
     EXPECT_EQ(rows.row(1).fields[field::FilePath], root + QStringLiteral("/n.url"));
     EXPECT_EQ(rows.row(1).fields[field::Folder], QString());
     EXPECT_EQ(store.findEntry(root + QStringLiteral("/n.url")), 1);
-    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+    EXPECT_EQ(dataFileLines(dataFile), storeLines(store));
 
     const QString deep = root + QStringLiteral("/Tools/Deep");
     ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, deep, root, *data));
@@ -352,7 +353,7 @@ TEST_F(EntryEdits, MoveIntoTheRootAndTwoLevelsDownUpdatesEntryRowAndFile)
     EXPECT_EQ(store.field(1, field::Folder), QStringLiteral("Deep"));
     EXPECT_EQ(rows.row(1).fields[field::Folder], QStringLiteral("Deep"));
     EXPECT_TRUE(QFileInfo::exists(deep + QStringLiteral("/n.url")));
-    EXPECT_EQ(dataFileLines(dataFile), store.lines());
+    EXPECT_EQ(dataFileLines(dataFile), storeLines(store));
     EXPECT_EQ(titlesOf(rows), (QStringList{QStringLiteral("before"), QStringLiteral("n")}));  // in place
 }
 
@@ -363,11 +364,11 @@ TEST_F(EntryEdits, RefusedMovesChangeNothing)
     store.appendEntry(entryOf(QStringLiteral("n"), mine));
     store.appendEntry(entryOf(QStringLiteral("gone"), root + QStringLiteral("/gone.url"), QStringLiteral("Old")));
     showAll(store, rows);
-    const QStringList lines = store.lines();
+    const QStringList lines = storeLines(store);
 
     EXPECT_FALSE(edit::moveEntryFile(store, rows, 0, 0, root + QStringLiteral("/Links"), root, *data));
     EXPECT_FALSE(edit::moveEntryFile(store, rows, 1, 1, root + QStringLiteral("/Links"), root, *data));
-    EXPECT_EQ(store.lines(), lines);
+    EXPECT_EQ(storeLines(store), lines);
     EXPECT_EQ(rows.row(0).fields[field::FilePath], mine);
     EXPECT_EQ(rows.row(1).fields[field::Folder], QStringLiteral("Old"));
     EXPECT_FALSE(QFileInfo::exists(dataFile));

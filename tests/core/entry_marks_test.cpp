@@ -6,6 +6,7 @@
 #include "platform/app_error.h"
 #include "store/tsm.h"
 #include "support/gtest_qt_print.h"
+#include "support/store_view.h"
 
 #include <QItemSelection>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ void showAll(const TSM& store, ListModel& rows)
 {
     std::vector<ListRow> list;
     for (int k = 0; k < store.entryCount(); ++k)
-        list.push_back(ListRow{store.entry(k), quint64(100 + k)});
+        list.push_back(ListRow{storeEntry(store, k), quint64(100 + k)});
     rows.setRows(std::move(list));
 }
 
@@ -116,9 +117,9 @@ TEST(ChangeRows, RowWithoutEntryChangesNothing)
         store.appendEntry(entryOf(QStringLiteral("/f/a.url")));
         ListModel rows;
         rows.setRows({ListRow{entryOf(QStringLiteral("/f/gone.url"), QStringLiteral("*")), 1}});
-        const QStringList before = store.lines();
+        const QStringList before = storeLines(store);
         changeAllRows(store, rows, kStepFields[i], step);
-        EXPECT_EQ(store.lines(), before) << what;
+        EXPECT_EQ(storeLines(store), before) << what;
         EXPECT_EQ(rows.row(0).fields[kStepFields[i]], QString()) << what;
     }
 }
@@ -133,11 +134,11 @@ TEST(ChangeRows, TwinsChangeTheFirstEntry)
         TSM store;
         store.appendEntry(entryOf(QStringLiteral("/f/Twin.url")));
         store.appendEntry(entryOf(QStringLiteral("/f/twin.URL"), QStringLiteral("*")));
-        const Entry second = store.entry(1);
+        const Entry second = storeEntry(store, 1);
         ListModel rows;
         rows.setRows({ListRow{second, 1}});
         changeAllRows(store, rows, f, step);
-        EXPECT_EQ(store.entry(1), second) << what;
+        EXPECT_EQ(storeEntry(store, 1), second) << what;
         EXPECT_NE(store.field(0, f), entryOf(QStringLiteral("/f/Twin.url"))[f]) << what;
         EXPECT_EQ(rows.row(0).fields[f], store.field(0, f)) << what;
     }
@@ -175,12 +176,12 @@ TEST(ChangeRows, RowsSharingTheirEntriesShowTheirNewFields)
         const std::vector<ListRow> elsewhere = rowsOf(store, all);
         std::vector<Entry> before;
         for (int k = 0; k < 4; ++k)
-            before.push_back(store.entry(k));
+            before.push_back(storeEntry(store, k));
 
         changeAllRows(store, rows, kStepFields[i], step);
         for (int k = 0; k < 4; ++k) {
-            EXPECT_NE(store.entry(k), before[size_t(k)]) << what << " entry " << k;
-            EXPECT_EQ(rows.row(k).fields.fields(), store.entry(k)) << what << " row " << k;
+            EXPECT_NE(storeEntry(store, k), before[size_t(k)]) << what << " entry " << k;
+            EXPECT_EQ(rows.row(k).fields.fields(), storeEntry(store, k)) << what << " row " << k;
             EXPECT_TRUE(rows.row(k).fields.isSharedWith(store.shared(k))) << what << " row " << k;
             EXPECT_EQ(elsewhere[size_t(k)].fields.fields(), before[size_t(k)]) << what << " row " << k;
         }

@@ -1,5 +1,6 @@
 #include "import/favorites_scan.h"
 #include "platform/platform.h"
+#include "support/store_view.h"
 #include "support/tree_files.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ TEST_F(FavoritesTree, ImportsBreadthFirstAndSkipsHiddenFiles)
     const int ab = store.findEntry(root + QStringLiteral("/A/a.b.url"));
     const int readme = store.findEntry(root + QStringLiteral("/C/README"));
     const int deep = store.findEntry(root + QStringLiteral("/A/B/deep.url"));
-    EXPECT_EQ(store.entry(news), (Entry{"News", root + "/News.url", "http://x/", "clAqua",
+    EXPECT_EQ(storeEntry(store, news), (Entry{"News", root + "/News.url", "http://x/", "clAqua",
                                         store.field(news, field::Updated), "", "", "", "", ""}));
     EXPECT_EQ(store.field(ab, field::Title), QStringLiteral("a.b"));
     EXPECT_EQ(store.field(ab, field::Folder), QStringLiteral("A"));

@@ -1,5 +1,6 @@
 #include "list/list_rows.h"
 #include "support/row_titles.h"
+#include "support/store_view.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST_F(BuildRows, RowsCopyAllFieldsAndNeverRepeatAnIdentity)
     const std::vector<ListRow> second = rowsOf(store, keptEntries(store, 0, {}));
     ASSERT_EQ(first.size(), 5u);
     for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].fields.fields(), store.entry(int(i)));
+        EXPECT_EQ(first[i].fields.fields(), storeEntry(store, int(i)));
         for (const ListRow& other : second)
             EXPECT_NE(first[i].id, other.id);
     }
@@ -76,17 +77,17 @@ TEST_F(BuildRows, RowsCopyAllFieldsAndNeverRepeatAnIdentity)
 TEST_F(BuildRows, ChangesAfterTheRowWasMadeStayOnTheirOwnSide)
 {
     std::vector<ListRow> rows = rowsOf(store, keptEntries(store, 0, {}));
-    const Entry before = store.entry(0);
+    const Entry before = storeEntry(store, 0);
     store.setField(0, field::Title, u"changed in the store"_qs);
     store.setField(0, field::FilePath, u"/fav/moved.url"_qs);
     EXPECT_EQ(rows[0].fields.fields(), before);
 
-    const Entry second = store.entry(1);
+    const Entry second = storeEntry(store, 1);
     ListRow copy = rows[1];
     copy.fields.set(field::Updated, u"2024/01/01 00:00"_qs);
     EXPECT_EQ(copy.fields[field::Updated], u"2024/01/01 00:00"_qs);
     EXPECT_EQ(rows[1].fields.fields(), second);
-    EXPECT_EQ(store.entry(1), second);
+    EXPECT_EQ(storeEntry(store, 1), second);
     EXPECT_EQ(store.findEntry(u"/fav/moved.url"), 0);
 }
 

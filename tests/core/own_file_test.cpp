@@ -11,6 +11,7 @@
 #include "store/own_file.h"
 #include "support/full_volume.h"
 #include "support/gtest_qt_print.h"
+#include "support/store_view.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ TEST_F(OwnFileCases, ChangeBetweenTwoEditCommandsIsKept)
     EXPECT_EQ(readBytes(path + ".outside-20261216-0915"), editors);
     TSM saved;
     loadDataFile(saved, path);
-    EXPECT_EQ(saved.lines(), store.lines());
+    EXPECT_EQ(storeLines(saved), storeLines(store));
     EXPECT_EQ(notices.size(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "list/search.h"
 #include "list/sort.h"
 #include "platform/platform.h"
+#include "support/store_view.h"
 
 #include <gtest/gtest.h>
 
@@ -158,9 +159,9 @@ TEST(SortedEntries, AgreesWithSortingTheKeptEntries)
     check("after a URL changed");
     store.removeEntries({1, 4});
     check("after removals");
-    store.appendEntry(store.entry(0));
+    store.appendEntry(storeEntry(store, 0));
     check("after an append");
-    store.assignLines(storeOf({{"y", "1"}, {"x", "2"}}).lines());
+    store.assignLines(storeLines(storeOf({{"y", "1"}, {"x", "2"}})));
     check("after the store was replaced");
 }
 

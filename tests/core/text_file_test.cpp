@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "support/gtest_qt_print.h"
+#include "support/store_view.h"
 
 #include <gtest/gtest.h>
 
@@ -324,7 +325,7 @@ TEST_F(TextFileTest, SavedDataFileLoadsBackLineForLine)
 
     TSM loaded;
     loadDataFile(loaded, file);
-    EXPECT_EQ(loaded.lines(), store.lines());
+    EXPECT_EQ(storeLines(loaded), storeLines(store));
     EXPECT_EQ(loaded.findEntry(u"/FAV/ニュース/天気.URL"), 0);
 }
 
@@ -338,7 +339,7 @@ TEST_F(TextFileTest, UnicodeDataFileIsWrittenBackAsShiftJisWithoutMark)
         ASSERT_NO_FATAL_FAILURE(writeBytes(file, encodeText(lines, e)));
         TSM store;
         loadDataFile(store, file);
-        EXPECT_EQ(store.lines(), lines) << int(e);
+        EXPECT_EQ(storeLines(store), lines) << int(e);
         saveDataFile(store, file);
         EXPECT_EQ(readBytes(file), ansi) << int(e);
     }
@@ -400,7 +401,7 @@ TEST_F(TextFileTest, DataFileLoadsAsItsDecodedLines)
         expected.assignLines(decodeText(content).lines);
         TSM loaded;
         loadDataFile(loaded, file);
-        ASSERT_EQ(loaded.lines(), expected.lines()) << what;
+        ASSERT_EQ(storeLines(loaded), storeLines(expected)) << what;
         for (int k = 0; k < loaded.entryCount(); k += 997)
             EXPECT_EQ(loaded.findEntry(expected.field(k, field::FilePath)),
                       expected.findEntry(expected.field(k, field::FilePath))) << what << " " << k;
@@ -411,10 +412,10 @@ TEST_F(TextFileTest, UnreadableDataFileThrowsAndKeepsTheStore)
 {
     TSM store;
     store.appendEntry(makeEntry("t", "/fav/a.url"));
-    const QStringList before = store.lines();
+    const QStringList before = storeLines(store);
     EXPECT_THROW(loadDataFile(store, dir_.path()), AppError);
     EXPECT_THROW(loadDataFile(store, path("missing.txt")), AppError);
-    EXPECT_EQ(store.lines(), before);
+    EXPECT_EQ(storeLines(store), before);
 }
 
 TEST_F(TextFileTest, FailedDataFileSaveThrowsAndKeepsTheOldFile)

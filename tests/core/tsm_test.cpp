@@ -1,6 +1,7 @@
 #include "platform/app_error.h"
 #include "platform/platform.h"
 #include "store/tsm.h"
+#include "support/store_view.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST_F(LookupTest, CaseOnlyDifferenceFindsTheFirstInStoreOrder)
 
 TEST_F(LookupTest, RemovingTheFirstFindsTheNextAtItsNewPosition)
 {
-    store_.removeEntry(0);
+    removeStoreEntry(store_, 0);
     EXPECT_EQ(titleFound("/fav/news.url"), u"second"_qs);
     EXPECT_EQ(find("/fav/news.url"), 1);
     EXPECT_EQ(find("/fav/other.url"), 0);
@@ -62,12 +63,12 @@ TEST_F(LookupTest, RemovingTheFirstFindsTheNextAtItsNewPosition)
 
 TEST_F(LookupTest, AppendedDuplicateDoesNotTakeOver)
 {
-    store_.removeEntry(1);
+    removeStoreEntry(store_, 1);
     store_.appendEntry(makeEntry("third", u"/Fav/NEWS.url"_qs));
     EXPECT_EQ(titleFound("/fav/news.url"), u"first"_qs);
-    store_.removeEntry(0);
+    removeStoreEntry(store_, 0);
     EXPECT_EQ(titleFound("/fav/news.url"), u"second"_qs);
-    store_.removeEntry(0);
+    removeStoreEntry(store_, 0);
     EXPECT_EQ(titleFound("/fav/news.url"), u"third"_qs);
     EXPECT_EQ(find("/fav/news.url"), 0);
 }
@@ -93,7 +94,7 @@ TEST_F(LookupTest, ChangingAFilePathMovesItsLookup)
     store_.setLine(1 * field::Count + field::FilePath, u"/fav/NEWS.url"_qs);
     store_.setField(0, field::FilePath, u"/fav/news.url"_qs);
     EXPECT_EQ(titleFound("/fav/news.url"), u"first"_qs);
-    store_.removeEntry(0);
+    removeStoreEntry(store_, 0);
     EXPECT_EQ(titleFound("/fav/news.url"), u"other"_qs);
 }
 
@@ -111,7 +112,7 @@ TEST_F(LookupTest, AssignAndClearRebuildTheLookup)
                                    "a", u"/fav/b.URL"_qs});
     EXPECT_EQ(find("/fav/news.url"), -1);
     EXPECT_EQ(titleFound("/FAV/B.URL"), u"b"_qs);
-    store_.removeEntry(0);
+    removeStoreEntry(store_, 0);
     EXPECT_EQ(titleFound("/fav/b.url"), u"a"_qs);
     store_.clear();
     EXPECT_EQ(store_.Count(), 0);
@@ -147,7 +148,7 @@ TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
             break;
         case 2:
             if (n > 0)
-                store.removeEntry(pick(n));
+                removeStoreEntry(store, pick(n));
             break;
         case 3:
             if (n > 0)
@@ -159,7 +160,7 @@ TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
             break;
         case 5:
             // The index is made at the next lookup, after the changes below.
-            store.assignLines(store.lines());
+            store.assignLines(storeLines(store));
             break;
         }
         // Lookups now and then, so that changes also meet an index not yet made.
@@ -188,7 +189,7 @@ TEST_P(AssignLinesTest, PadsTheLastEntryWithEmptyLines)
     TSM store;
     store.assignLines(lines);
     ASSERT_EQ(store.Count(), GetParam().expected);
-    EXPECT_EQ(store.lines().mid(0, lines.size()), lines);
+    EXPECT_EQ(storeLines(store).mid(0, lines.size()), lines);
     for (int i = int(lines.size()); i < store.Count(); ++i)
         EXPECT_EQ(store.Strings(i), QString()) << i;
     if (lines.size() > field::FilePath) {
@@ -210,7 +211,7 @@ TEST(StoreTest, EntryAndFieldViewsMatchTheLines)
     const Entry e = makeEntry(u"日本"_qs, u"/fav/日本.url"_qs);
     store.appendEntry(e);
     EXPECT_EQ(store.entryCount(), 2);
-    EXPECT_EQ(store.entry(1), e);
+    EXPECT_EQ(storeEntry(store, 1), e);
     EXPECT_EQ(store.Strings(10 + field::Folder), u"Folder"_qs);
     store.setLine(10 + field::Weekday, u"月"_qs);
     EXPECT_EQ(store.field(1, field::Weekday), u"月"_qs);
@@ -242,7 +243,7 @@ TEST(StoreTest, OutOfRangeLinesAndEntriesThrow)
     store.appendEntry(makeEntry("a", "/a"));
     EXPECT_THROW(store.setLine(10, "x"), AppError);
     EXPECT_THROW(store.setLine(-1, "x"), AppError);
-    EXPECT_THROW(store.removeEntry(1), AppError);
+    EXPECT_THROW(removeStoreEntry(store, 1), AppError);
     EXPECT_THROW(store.removeEntries({0, 5}), AppError);
     EXPECT_EQ(store.entryCount(), 1);
 }
@@ -265,11 +266,11 @@ protected:
     void SetUp() override
     {
         store_.appendEntry(makeEntry("a", u"/fav/a.url"_qs));
-        before_ = store_.lines();
+        before_ = storeLines(store_);
     }
     void expectUnchanged()
     {
-        EXPECT_EQ(store_.lines(), before_);
+        EXPECT_EQ(storeLines(store_), before_);
         EXPECT_EQ(store_.findEntry(u"/fav/a.url"), 0);
         EXPECT_EQ(store_.findEntry(GetParam().text), -1);
     }

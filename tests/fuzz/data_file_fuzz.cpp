@@ -7,6 +7,7 @@
 #include "scratch_folder.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
+#include "support/store_view.h"
 
 #include <cstdlib>
 
@@ -25,7 +26,7 @@ QByteArray fuzzDataFile(QByteArrayView bytes, const QString& folder)
     const QString path = scratchFile(folder, QStringLiteral("mizuoidata.txt"), bytes);
     TSM store;
     loadDataFile(store, path);
-    const QStringList read = store.lines();
+    const QStringList read = storeLines(store);
     if (read.size() % field::Count != 0)
         std::abort();  // a part of an entry
 
@@ -41,7 +42,7 @@ QByteArray fuzzDataFile(QByteArrayView bytes, const QString& folder)
     bool held = true;
     for (const QString& line : read)
         held = held && ansiHolds(line);
-    if (held ? again.lines() != read : savedBytes(again, path) != saved)
+    if (held ? storeLines(again) != read : savedBytes(again, path) != saved)
         std::abort();  // what was saved does not load back
     return saved;
 }

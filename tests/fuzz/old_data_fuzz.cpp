@@ -7,6 +7,7 @@
 #include "fuzz_targets.h"
 #include "scratch_folder.h"
 #include "store/tsm.h"
+#include "support/store_view.h"
 
 #include <cstdlib>
 
@@ -67,7 +68,7 @@ QByteArray fuzzOldData(QByteArrayView bytes, const QString& folder)
     bool held = true;
     for (const QString& line : converted->lines)
         held = held && ansiHolds(line);
-    if (held && again.lines() != converted->lines)
+    if (held && storeLines(again) != converted->lines)
         std::abort();  // the converted entries do not save and load back
     return readFileBytes(path);
 }

@@ -7,6 +7,7 @@
 #include "support/fetch_window.h"
 #include "support/http_test_server.h"
 #include "support/scripted_prompts.h"
+#include "support/store_view.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -223,7 +224,7 @@ private slots:
                             siteEntry(QStringLiteral("/f/gone.url"), at("/404"))}));
         // The entry of the third row is renamed under it: its row matches no entry.
         w->store().setField(2, field::FilePath, QStringLiteral("/f/renamed.url"));
-        const QStringList before = w->store().lines();
+        const QStringList before = storeLines(w->store());
 
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         runFetch(*w);
@@ -232,7 +233,7 @@ private slots:
         QStringList expected = before;
         expected[field::Updated] = kDateText;
         expected[field::Excluded] = QString();
-        QCOMPARE(w->store().lines(), expected);
+        QCOMPARE(storeLines(w->store()), expected);
         const int sameRow = rowOf(*w, "/f/same.url");
         QCOMPARE(w->rows().row(sameRow).fields[field::Updated], kDateText);
         const int firstRow = rowOf(*w, "/f/Same.url");

@@ -7,6 +7,7 @@
 #include "marks/marks_commands.h"
 #include "support/helper_checks.h"
 #include "support/modal_dialog.h"
+#include "support/store_view.h"
 #include "support/window_fixture.h"
 #include "widgets/radio_group.h"
 #include "widgets/tab_strip.h"
@@ -150,7 +151,7 @@ private slots:
     {
         QFETCH(QString, item);
         QVERIFY(openWindow({entry(0, QStringLiteral("clRed"), kStar), entry(1)}));
-        const QStringList lines = w->store().lines();
+        const QStringList lines = storeLines(w->store());
         const std::vector<ListRow> rows = w->rows().rows();
         auto dialog = ModalAnswer::on<QColorDialog>([](QColorDialog* d) { d->reject(); });
 
@@ -158,7 +159,7 @@ private slots:
         QVERIFY(trigger(item));
 
         QVERIFY(!dialog->done());
-        QCOMPARE(w->store().lines(), lines);
+        QCOMPARE(storeLines(w->store()), lines);
         for (int r = 0; r < int(rows.size()); ++r)
             QVERIFY(w->rows().row(r).fields == rows[size_t(r)].fields);
         QVERIFY(!QFile::exists(colourFile()));
@@ -227,11 +228,11 @@ private slots:
         QCOMPARE(w->rows().row(rowOf(twin)).fields[field::Special], kStar);
         QCOMPARE(rowText(0, field::Special), QString());  // the first entry's own row is not touched
 
-        const QStringList before = w->store().lines();
+        const QStringList before = storeLines(w->store());
         select({2});
         QVERIFY(trigger(QStringLiteral("POP_TOKU")));
         QCOMPARE(rowText(2, field::Special), QString());
-        QCOMPARE(w->store().lines(), before);
+        QCOMPARE(storeLines(w->store()), before);
     }
 
     // Under the tab "特別" a row switched off stays until the list is refilled.

@@ -8,6 +8,7 @@
 #include "support/helper_checks.h"
 #include "support/modal_dialog.h"
 #include "support/recording_launcher.h"
+#include "support/store_view.h"
 #include "support/window_fixture.h"
 #include "widgets/tab_strip.h"
 
@@ -113,7 +114,7 @@ private:
 
     [[nodiscard]] bool verifyUnchanged(const QStringList& lines)
     {
-        COMPARE_OR_FALSE(w->store().lines(), lines);
+        COMPARE_OR_FALSE(storeLines(w->store()), lines);
         COMPARE_OR_FALSE(w->activeTab(), 2);
         COMPARE_OR_FALSE(w->rows().rowCount(), 1);
         return true;
@@ -168,7 +169,7 @@ private slots:
         const QStringList expected = {"old0",  "old1",  "old2",  "clYellow", "old4",  "old5",  "old6",
                                       "old7",  "old3",  "",      "old9",     "old10", "old11", "clYellow",
                                       "old13", "old14", "old15", "old16",    "old12", ""};
-        QCOMPARE(w->store().lines(), expected);
+        QCOMPARE(storeLines(w->store()), expected);
         QCOMPARE(w->activeTab(), 0);
         QCOMPARE(w->rows().rowCount(), 2);
         QVERIFY(!stillLoaded(dir->filePath(QStringLiteral("ravodir1.so"))));
@@ -187,7 +188,7 @@ private slots:
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
         script->expect(ScriptedPrompts::Information, kImported);
         QVERIFY(importFrom(oldFolder()).came);
-        QCOMPARE(w->store().lines(), old);
+        QCOMPARE(storeLines(w->store()), old);
         QCOMPARE(w->activeTab(), 0);
         QCOMPARE(w->rows().rowCount(), 2);
     }
@@ -230,7 +231,7 @@ private slots:
         QFETCH(QStringList, ini);
         QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
         QVERIFY(openOnTwoEntries());
-        const QStringList before = w->store().lines();
+        const QStringList before = storeLines(w->store());
         writeOld(QStringList(lines, QStringLiteral("x")), ini);
 
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
@@ -243,7 +244,7 @@ private slots:
     {
         QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
         QVERIFY(openOnTwoEntries());
-        const QStringList before = w->store().lines();
+        const QStringList before = storeLines(w->store());
         writeOld(QStringList(9, QStringLiteral("x")));
 
         auto dialog = ModalAnswer::on<QFileDialog>([](QFileDialog* d) { d->reject(); });
@@ -263,7 +264,7 @@ private slots:
     {
         QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
         QVERIFY(openOnTwoEntries());
-        const QStringList before = w->store().lines();
+        const QStringList before = storeLines(w->store());
         QDir().mkpath(oldFolder());
 
         script->expect(ScriptedPrompts::Confirm, kConfirm, true);
@@ -277,7 +278,7 @@ private slots:
     {
         QVERIFY(install(RAVODIR1_PATH, "ravodir1.so"));
         QVERIFY(openOnTwoEntries());
-        const QStringList before = w->store().lines();
+        const QStringList before = storeLines(w->store());
         // The suggested folder below Documents would pass 255 characters.
         QString deep = home->path();
         while (deep.size() < 260)
@@ -318,7 +319,7 @@ private slots:
         if (withoutFunction)
             QVERIFY(QFile::copy(QStringLiteral(NO_FUNCTION_LIBRARY_PATH), dir->filePath(library)));
         QVERIFY(openOnTwoEntries());
-        const QStringList before = w->store().lines();
+        const QStringList before = storeLines(w->store());
 
         if (item == QStringLiteral("MN_OLD_IMP"))
             script->expect(ScriptedPrompts::Confirm, kConfirm, true);

@@ -4,6 +4,7 @@
 #include "cli/jobs.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
+#include "support/store_view.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -96,6 +97,6 @@ inline std::map<QString, Entry> entriesByFile(const TSM& store, const QString& f
 {
     std::map<QString, Entry> entries;
     for (int e = 0; e < store.entryCount(); ++e)
-        entries[QDir(favorites).relativeFilePath(store.field(e, field::FilePath))] = store.entry(e);
+        entries[QDir(favorites).relativeFilePath(store.field(e, field::FilePath))] = storeEntry(store, e);
     return entries;
 }
