@@ -21,8 +21,10 @@ TF_KAKU::TF_KAKU(QWidget* owner)
     setFont(japaneseFont(12));
     setFixedSize(322, 193);
 
-    LBL_TITLE = dialogs::addLabel(this, "LBL_TITLE", QStringLiteral("LBL_TITLE"), 24, 16);
-    LBL_TITLE2 = dialogs::addLabel(this, "LBL_TITLE2", QStringLiteral("LBL_TITLE2"), 24, 45);
+    // These labels and LBL_NAI, LBL_NAI2 get their texts from setDeletionTexts,
+    // which the deletion calls before the dialog is shown.
+    LBL_TITLE = dialogs::addLabel(this, "LBL_TITLE", QString(), 24, 16);
+    LBL_TITLE2 = dialogs::addLabel(this, "LBL_TITLE2", QString(), 24, 45);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -37,8 +39,8 @@ TF_KAKU::TF_KAKU(QWidget* owner)
 
     Label3 = dialogs::addLabel(this, "Label3", QStringLiteral("”お気に入り”も同時に"), 48, 106);
     // Right after Label3 on its line, wherever this font ends it.
-    LBL_NAI = dialogs::addLabel(this, "LBL_NAI", QStringLiteral("LBL_NAI"), Label3->geometry().right() + 1, 106);
-    LBL_NAI2 = dialogs::addLabel(this, "LBL_NAI2", QStringLiteral("LBL_NAI2"), 24, 128);
+    LBL_NAI = dialogs::addLabel(this, "LBL_NAI", QString(), Label3->geometry().right() + 1, 106);
+    LBL_NAI2 = dialogs::addLabel(this, "LBL_NAI2", QString(), 24, 128);
 
     OKBtn = new QPushButton(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
