@@ -41,15 +41,33 @@ const QString kIeWarning = QStringLiteral(
     "ご注意！インターネットエクスプローラ(IE)側のお気に入りでも削除されます。\r\n\r\n"
     "ＩＥ側で削除しない場合は、キャンセルしチェック(レ点)をはずして下さい");
 
-// Runs action once the next modal dialog has started its event loop.
-void whenModal(std::function<void(QWidget*)> action)
-{
-    QTimer::singleShot(0, [action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        action(modal);
-    });
-}
+// Answers the modal dialog that the next call opens, once its event loop
+// runs. action runs only on a dialog of kind T and records what it saw; any
+// other modal dialog is closed unanswered so that the call returns. The test
+// body checks answered() and the records after the call, where a failure
+// stops the test.
+template <class T>
+class NextModal {
+public:
+    explicit NextModal(std::function<void(T&)> action)
+    {
+        QTimer::singleShot(0, &context_, [this, action = std::move(action)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<T*>(modal)) {
+                answered_ = true;
+                action(*dialog);
+            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+                other->reject();
+            }
+        });
+    }
+
+    bool answered() const { return answered_; }
+
+private:
+    QObject context_;  // ends the wait when the test is done with it
+    bool answered_ = false;
+};
 
 [[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes = "x")
 {
@@ -255,20 +273,20 @@ private slots:
 
     void ieErrReportGivesTheSwitch()
     {
-        whenModal([](QWidget* modal) {
-            auto* report = qobject_cast<TF_IE_ERR*>(modal);
-            QVERIFY(report);
-            QCOMPARE(part<QLabel>(*report, "LBL_TITLE")->text(), QStringLiteral("一つ目"));
-            QTest::keyClick(report, Qt::Key_Return);  // OK is the default
+        QString shownTitle;
+        NextModal<TF_IE_ERR> first([&shownTitle](TF_IE_ERR& report) {
+            shownTitle = part<QLabel>(report, "LBL_TITLE")->text();
+            QTest::keyClick(&report, Qt::Key_Return);  // OK is the default
         });
         QVERIFY(!TF_IE_ERR::report(nullptr, QStringLiteral("一つ目")));
-        whenModal([](QWidget* modal) {
-            auto* report = qobject_cast<TF_IE_ERR*>(modal);
-            QVERIFY(report);
-            part<QCheckBox>(*report, "CHK_OFF")->setChecked(true);
-            QTest::mouseClick(part<QPushButton>(*report, "OKBtn"), Qt::LeftButton);
+        QVERIFY(first.answered());
+        QCOMPARE(shownTitle, QStringLiteral("一つ目"));
+        NextModal<TF_IE_ERR> second([](TF_IE_ERR& report) {
+            part<QCheckBox>(report, "CHK_OFF")->setChecked(true);
+            QTest::mouseClick(part<QPushButton>(report, "OKBtn"), Qt::LeftButton);
         });
         QVERIFY(TF_IE_ERR::report(nullptr, QStringLiteral("二つ目")));
+        QVERIFY(second.answered());
     }
 
     void folLayoutCaptionsAndTabOrder()
@@ -430,13 +448,12 @@ private slots:
         // A hidden folder is a folder: the dialog opens and lists it.
         QVERIFY(writeFile(root + QStringLiteral("/.only/x.url")));
         QStringList listed;
-        whenModal([&listed](QWidget* modal) {
-            auto* fol = qobject_cast<TF_FOL*>(modal);
-            QVERIFY(fol);
-            listed = linesOf(*fol);
-            fol->reject();
+        NextModal<TF_FOL> folders([&listed](TF_FOL& fol) {
+            listed = linesOf(fol);
+            fol.reject();
         });
         edit::openFolderDeletion(nullptr, root);
+        QVERIFY(folders.answered());
         QCOMPARE(listed, QStringList{QStringLiteral(".only") + kSpace + QStringLiteral("1")});
         const QStringList problems = script.problems();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
@@ -632,18 +649,18 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(bool, accept);
-        whenModal([typed, accept](QWidget* modal) {
-            auto* box = qobject_cast<TitleInputBox*>(modal);
-            QVERIFY(box);
+        NextModal<TitleInputBox> answer([typed, accept](TitleInputBox& box) {
             // Typing replaces the selected preset.
-            QTest::keyClick(part<QLineEdit>(*box, "EDT_TITLE"), Qt::Key_Delete);
+            QTest::keyClick(part<QLineEdit>(box, "EDT_TITLE"), Qt::Key_Delete);
             QInputMethodEvent input;  // Japanese arrives from the input method
             input.setCommitString(typed);
-            QCoreApplication::sendEvent(part<QLineEdit>(*box, "EDT_TITLE"), &input);
-            QTest::keyClick(part<QLineEdit>(*box, "EDT_TITLE"), accept ? Qt::Key_Return : Qt::Key_Escape);
+            QCoreApplication::sendEvent(part<QLineEdit>(box, "EDT_TITLE"), &input);
+            QTest::keyClick(part<QLineEdit>(box, "EDT_TITLE"), accept ? Qt::Key_Return : Qt::Key_Escape);
         });
         QString title = QStringLiteral("unchanged");
-        QCOMPARE(TitleInputBox::ask(nullptr, QStringLiteral("タイトルの変更"), QStringLiteral("前"), title), accept);
+        const bool accepted = TitleInputBox::ask(nullptr, QStringLiteral("タイトルの変更"), QStringLiteral("前"), title);
+        QVERIFY(answer.answered());
+        QCOMPARE(accepted, accept);
         QCOMPARE(title, accept ? typed : QStringLiteral("unchanged"));
     }
 
@@ -651,10 +668,14 @@ private slots:
     {
         QDir(root).removeRecursively();
         QVERIFY(QDir().mkpath(root + QStringLiteral("/Alpha")));
-        whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-        QCOMPARE(FolderBrowser::browse(nullptr, root, QStringLiteral("x")), QString());
-        whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
-        QCOMPARE(FolderBrowser::browse(nullptr, root, QStringLiteral("x")), root);
+        NextModal<FolderBrowser> cancel([](FolderBrowser& browser) { QTest::keyClick(&browser, Qt::Key_Escape); });
+        const QString cancelled = FolderBrowser::browse(nullptr, root, QStringLiteral("x"));
+        QVERIFY(cancel.answered());
+        QCOMPARE(cancelled, QString());
+        NextModal<FolderBrowser> choose([](FolderBrowser& browser) { QTest::keyClick(&browser, Qt::Key_Return); });
+        const QString chosen = FolderBrowser::browse(nullptr, root, QStringLiteral("x"));
+        QVERIFY(choose.answered());
+        QCOMPARE(chosen, root);
     }
 };
 

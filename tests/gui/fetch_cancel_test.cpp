@@ -198,10 +198,11 @@ private slots:
         QVERIFY(openWindow({"a", "b"}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         script->expect(ScriptedPrompts::Information, QStringLiteral("強制終了しました"));
-        runFetch(*w, [&](TF_ZENDLG* d) {
+        const RunSeen cancelled = runFetch(*w, [&](TF_ZENDLG* d) {
             QVERIFY(waitFor([&] { return server->requestsFor("/a") == 1 && d->Kensu() == 1; }));
             d->CancelBtnClick();
         });
+        QVERIFY(cancelled.shown && !cancelled.failedDuring);
         w->PageControl1Change();  // new rows, new identities
         gate->open();
         QTRY_COMPARE(entryUpdated("/f/a.url"), kDateText);
@@ -221,10 +222,11 @@ private slots:
         QVERIFY(openWindow({"a", "b"}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         script->expect(ScriptedPrompts::Information, QStringLiteral("強制終了しました"));
-        runFetch(*w, [&](TF_ZENDLG* d) {
+        const RunSeen cancelled = runFetch(*w, [&](TF_ZENDLG* d) {
             QVERIFY(waitFor([&] { return server->requestsFor("/b") == 1 && d->Kensu() == 1; }));
             d->CancelBtnClick();
         });
+        QVERIFY(cancelled.shown && !cancelled.failedDuring);
         QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 1);  // the second worker of run 1 waits for b
 
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
@@ -260,10 +262,11 @@ private slots:
         QVERIFY(openWindow({"a", "b"}));
         script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
         script->expect(ScriptedPrompts::Information, QStringLiteral("強制終了しました"));
-        runFetch(*w, [&](TF_ZENDLG* d) {
+        const RunSeen cancelled = runFetch(*w, [&](TF_ZENDLG* d) {
             QVERIFY(waitFor([&] { return server->requestsFor("/a") == 1 && d->Kensu() == 1; }));
             d->CancelBtnClick();
         });
+        QVERIFY(cancelled.shown && !cancelled.failedDuring);
         QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 1);
         QVERIFY(w->close());
         w.reset();

@@ -44,6 +44,9 @@ struct RunSeen {
     QString countAtEnd;  // LBL_KENSU when the modal display ended
     int barAtEnd = -1;
     int kensuAtEnd = -1;
+    // A check inside during failed; the caller's QVERIFY(!seen.failedDuring)
+    // stops the test there rather than after the run.
+    bool failedDuring = false;
 };
 
 // Starts a run from the menu item; the confirmation must be in the test's
@@ -67,8 +70,10 @@ inline RunSeen runFetch(TF_MAIN& w, const std::function<void(TF_ZENDLG*)>& durin
         QTimer::singleShot(timeoutMs, dialog, [dialog] { dialog->reject(); });
         if (during)
             during(dialog);
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed()) {
+            seen->failedDuring = true;
             dialog->reject();  // end the run now rather than at the time limit
+        }
     });
     w.menuItem(QStringLiteral("MN_ZENSYU"))->trigger();
     return *seen;
