@@ -3,6 +3,8 @@
 // other, cannot finish in less than 1,000 x 20 ms / 2 = 10 s; the run's wall
 // time is reported as a ratio to that bound, with the number of TCP
 // connections the server saw (one per worker when connections are reused).
+// The server's pauses end a little late on a busy machine; that time is the
+// server's, so a second ratio leaves each worker's share of it out.
 //
 // Two runs that must end at once whatever the server does:
 // - every row of 1,000 marked "*": the dialog opens and closes with nothing
@@ -89,6 +91,7 @@ void BM_FetchAll(benchmark::State& state)
         if (!window)
             break;
         const int connectionsBefore = server.connections();
+        const double overrunBeforeMs = server.pausesOverrunMs();
         state.ResumeTiming();
 
         QElapsedTimer timer;
@@ -105,6 +108,9 @@ void BM_FetchAll(benchmark::State& state)
             state.SkipWithError("not every row got its date");
         state.counters["wall_s"] = seconds;
         state.counters["ratio_to_10s"] = seconds / kBoundSeconds;
+        const double overrunMs = server.pausesOverrunMs() - overrunBeforeMs;
+        state.counters["server_late_ms_per_answer"] = overrunMs / kRows;
+        state.counters["ratio_beyond_server"] = (seconds - overrunMs / 2 / 1000) / kBoundSeconds;
         state.counters["connections"] = server.connections() - connectionsBefore;
         state.ResumeTiming();
     }

@@ -1,6 +1,7 @@
 // The link history at 100,000 addresses with two results each: loading it
 // from its file and saving it whole, and the verdicts, which must cost
 // nothing next to a request.
+#include "web/fetch_texts.h"
 #include "web/link_history.h"
 #include "web/link_verdict.h"
 
@@ -73,6 +74,18 @@ void BM_Verdict(benchmark::State& state)
         benchmark::DoNotOptimize(verdictOf(asked, moved));
 }
 
+// What a worker makes of a live answer before it hands it over: the
+// Updated text from Last-Modified in local time.
+void BM_FetchTexts(benchmark::State& state)
+{
+    HeadResult live;
+    live.kind = HeadResult::Success;
+    live.status = 200;
+    live.lastModified = QDateTime::fromSecsSinceEpoch(1'365'120'420, Qt::UTC);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fetchTexts(live, QString()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_LinkHistoryLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
@@ -80,4 +93,5 @@ BENCHMARK(BM_LinkHistorySave)->Unit(benchmark::kMillisecond)->Repetitions(5)->Us
 BENCHMARK(BM_LinkHistoryFromBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_LinkHistoryToBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_Verdict)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FetchTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -40,6 +40,9 @@ TF_ZENDLG::TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop)
     PB->setValue(0);
 
     LBL_KENSU = dialogs::addLabel(this, "LBL_KENSU", QStringLiteral("全取得"), 16, 160);
+    // As wide as the bar, which every count fits, so that a step only sets
+    // the text and does not measure it again.
+    LBL_KENSU->resize(PB->width(), LBL_KENSU->height());
 
     CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
@@ -53,6 +56,14 @@ TF_ZENDLG::TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop)
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 
+    countPaint_ = new QTimer(this);
+    countPaint_->setSingleShot(true);
+    countPaint_->setInterval(40);
+    connect(countPaint_, &QTimer::timeout, this, [this] {
+        LBL_KENSU->setUpdatesEnabled(true);
+        PB->setUpdatesEnabled(true);
+    });
+
     // Centred on the screen rather than over the main window.
     dialogs::centreOnScreen(this, owner);
 }
@@ -60,9 +71,21 @@ TF_ZENDLG::TF_ZENDLG(QWidget* owner, int total, std::function<void()> stop)
 void TF_ZENDLG::setKensu(int value)
 {
     FKensu = value;
+    paintCountSoon();
     dialogs::setCaption(LBL_KENSU, QString::asprintf("全取得： %d/%d", value, total_));
-    LBL_KENSU->adjustSize();
     PB->setValue(PB->value() + 1);
+}
+
+void TF_ZENDLG::paintCountSoon()
+{
+    // The count can change a hundred times a second, and each step is a call
+    // the worker waits for: the text and the bar are always current, but
+    // they are painted at most every 40 ms, not at every step.
+    if (countPaint_->isActive())
+        return;
+    LBL_KENSU->setUpdatesEnabled(false);
+    PB->setUpdatesEnabled(false);
+    countPaint_->start();
 }
 
 void TF_ZENDLG::Timer1Timer()

@@ -28,6 +28,9 @@ public:
     void reject() override;
 
 private:
+    // Holds the count's painting back for a moment (see the .cpp).
+    void paintCountSoon();
+
     QLabel* LBL_RUN = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -36,6 +39,7 @@ private:
     QLabel* LBL_KENSU = nullptr;
     QPushButton* CancelBtn = nullptr;
     QTimer* Timer1 = nullptr;
+    QTimer* countPaint_ = nullptr;
 
     int total_;
     std::function<void()> stop_;

@@ -5,9 +5,11 @@
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <netinet/in.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -159,8 +161,12 @@ void HttpTestServer::acceptLoop()
 bool HttpTestServer::holdBack(const HttpReply& reply)
 {
     std::unique_lock lock(mutex_);
-    if (reply.delayMs > 0)
-        stopped_.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return bool(stopping_); });
+    if (reply.delayMs > 0) {
+        const auto asked = std::chrono::milliseconds(reply.delayMs);
+        const auto start = std::chrono::steady_clock::now();
+        stopped_.wait_for(lock, asked, [this] { return bool(stopping_); });
+        pausesOverrunNs_ += std::chrono::nanoseconds(std::chrono::steady_clock::now() - start - asked).count();
+    }
     while (reply.gate && !reply.gate->isOpen() && !stopping_)
         stopped_.wait_for(lock, std::chrono::milliseconds(5));
     return !stopping_;
@@ -168,6 +174,9 @@ bool HttpTestServer::holdBack(const HttpReply& reply)
 
 void HttpTestServer::serve(int fd, int number)
 {
+    // Pauses end when asked rather than up to 50 µs later, the system's
+    // default slack: timings of clients are measured against them.
+    prctl(PR_SET_TIMERSLACK, 1UL);
     SSL* ssl = nullptr;
     bool ok = true;
     if (tls_) {

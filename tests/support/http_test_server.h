@@ -62,6 +62,9 @@ public:
     int connections() const { return connections_; }
     // Filler bytes sent after endless answers so far.
     long long fillerSent() const { return fillerSent_; }
+    // How much longer than asked the answers' pauses lasted, in total: time
+    // a client lost to this server rather than to itself.
+    double pausesOverrunMs() const { return pausesOverrunNs_ / 1e6; }
 
 private:
     void acceptLoop();
@@ -75,6 +78,7 @@ private:
     int port_ = 0;
     std::atomic<int> connections_{0};
     std::atomic<long long> fillerSent_{0};
+    std::atomic<long long> pausesOverrunNs_{0};
     std::atomic<bool> stopping_{false};
 
     mutable std::mutex mutex_;
