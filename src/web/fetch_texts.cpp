@@ -1,12 +1,24 @@
 #include "web/fetch_texts.h"
 
+#include <ctime>
+
 QString updatedText(const QDateTime& lastModifiedUtc)
 {
-    const QDateTime local = lastModifiedUtc.toLocalTime();
-    // Anything earlier reads as the zero date-time of the old format.
-    if (!local.isValid() || local.date() < QDate(1899, 12, 31))
+    if (!lastModifiedUtc.isValid())
         return {};
-    return local.toString(QStringLiteral("yyyy/MM/dd H:mm"));
+    // localtime_r rather than QDateTime::toLocalTime(), which reads the
+    // system's zone file again at every call: a worker makes this text for
+    // every row, between the answer and handing it over.
+    const time_t seconds = time_t(lastModifiedUtc.toSecsSinceEpoch());
+    tm local{};
+    if (!localtime_r(&seconds, &local))
+        return {};
+    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    // Anything earlier reads as the zero date-time of the old format.
+    if (date < QDate(1899, 12, 31))
+        return {};
+    return QString::asprintf("%04d/%02d/%02d %d:%02d", date.year(), date.month(), date.day(), local.tm_hour,
+                             local.tm_min);
 }
 
 FetchTexts fetchTexts(const HeadResult& result, const QString& errorMark)
