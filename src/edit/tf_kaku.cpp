@@ -21,8 +21,8 @@ TF_KAKU::TF_KAKU(QWidget* owner)
     setFont(japaneseFont(12));
     setFixedSize(322, 193);
 
-    // These labels and LBL_NAI, LBL_NAI2 get their texts from setDeletionTexts,
-    // which the deletion calls before the dialog is shown.
+    // These labels and LBL_NAI get their texts from setDeletionTexts, which
+    // the deletion calls before the dialog is shown; LBL_NAI2 stays empty.
     LBL_TITLE = dialogs::addLabel(this, "LBL_TITLE", QString(), 24, 16);
     LBL_TITLE2 = dialogs::addLabel(this, "LBL_TITLE2", QString(), 24, 45);
 
@@ -75,7 +75,6 @@ void TF_KAKU::setDeletionTexts(int selectedCount, const QString& title)
     LBL_TITLE2->adjustSize();
     dialogs::setCaption(LBL_NAI, QStringLiteral("削除する"));
     LBL_NAI->adjustSize();
-    dialogs::setCaption(LBL_NAI2, QString());
     // The check box's sentence goes on in the two labels beside each other.
     CHK_IE->setAccessibleDescription(Label3->text() + LBL_NAI->text());
     setWindowTitle(QStringLiteral("削除の確認画面"));

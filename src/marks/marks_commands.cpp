@@ -12,12 +12,6 @@
 
 #include <QAction>
 
-namespace {
-
-// Stops the list from repainting until the end of the scope.
-
-}  // namespace
-
 MarksCommands::MarksCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
 {
     const auto item = [this](const char* name) { return w_.menuItem(QString::fromLatin1(name)); };
