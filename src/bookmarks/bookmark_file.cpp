@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -439,12 +440,19 @@ void writeFolder(const std::vector<FolderNode>& nodes, int node, const std::vect
 
 }  // namespace
 
-QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links)
+QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links, int* cutDeep)
 {
     std::vector<FolderNode> nodes(1);
+    int cut = 0;
     for (int i = 0; i < int(links.size()); ++i) {
         int node = 0;
-        for (const QString& name : links[i].folders) {
+        const QStringList& folders = links[i].folders;
+        // Deeper folders than the readers follow are not written: the link
+        // goes into its folder at the limit, and the caller hears how many.
+        const qsizetype depth = std::min<qsizetype>(folders.size(), kMaxBookmarkDepth);
+        cut += folders.size() > depth;
+        for (qsizetype d = 0; d < depth; ++d) {
+            const QString& name = folders[d];
             auto it = nodes[node].children.constFind(name);
             int child;
             if (it == nodes[node].children.constEnd()) {
@@ -459,8 +467,10 @@ QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links)
         }
         nodes[node].items.emplace_back(false, i);
     }
-    // Nested folders are written by recursion; their depth is that of the
-    // Favorites folder's tree, which the file system bounds.
+    if (cutDeep)
+        *cutDeep = cut;
+    // Nested folders are written by recursion, at most kMaxBookmarkDepth
+    // deep, so every line's indent is bounded too.
     QByteArray out =
         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"

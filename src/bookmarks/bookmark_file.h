@@ -46,5 +46,7 @@ std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* erro
 QString decodeHtmlText(QByteArrayView utf8);
 
 // A bookmark file that browsers import: UTF-8, folders in the order they are
-// first met, each folder's links and subfolders in the order given.
-QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links);
+// first met, each folder's links and subfolders in the order given. A link
+// below more than kMaxBookmarkDepth folders is written in its folder at that
+// depth; *cutDeep, when given, is how many were.
+QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links, int* cutDeep = nullptr);

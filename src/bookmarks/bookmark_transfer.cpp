@@ -153,6 +153,15 @@ QStringList importReport(const ShortcutCounts& counts, const QString& root, int 
     return lines;
 }
 
+QString exportDepthNote(int cutDeep)
+{
+    if (cutDeep <= 0)
+        return {};
+    return QStringLiteral("フォルダが深すぎる項目: %1 (%2 段目のフォルダに書き出しました)")
+        .arg(cutDeep)
+        .arg(kMaxBookmarkDepth);
+}
+
 std::vector<BookmarkLink> linksOfStore(const TSM& store, const QString& root)
 {
     std::vector<BookmarkLink> links;

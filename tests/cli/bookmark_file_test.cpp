@@ -190,6 +190,48 @@ TEST(BookmarkFileTest, StrayMarkupIsTextOrSkipped)
     EXPECT_EQ(file->links[3].added, utc(1700000000));
 }
 
+TEST(BookmarkFileTest, LinksBelowTooManyFoldersAreWrittenAtTheLimitAndCounted)
+{
+    auto chain = [](int depth) {
+        QStringList folders;
+        for (int i = 0; i < depth; ++i)
+            folders << QStringLiteral("d%1").arg(i);
+        return folders;
+    };
+    struct Case {
+        int depth;
+        qsizetype writtenDepth;
+    };
+    // Up to the limit as given; deeper, in the folder at the limit, even a
+    // path no stack could follow level by level.
+    const Case cases[] = {{0, 0},
+                          {kMaxBookmarkDepth, kMaxBookmarkDepth},
+                          {kMaxBookmarkDepth + 1, kMaxBookmarkDepth},
+                          {100000, kMaxBookmarkDepth}};
+    std::vector<BookmarkLink> links;
+    for (const Case& c : cases)
+        links.push_back({chain(c.depth), QStringLiteral("at %1").arg(c.depth), "https://deep.example/", {}, {}});
+    int cutDeep = -1;
+    const QByteArray bytes = writeBookmarkFile(links, &cutDeep);
+    EXPECT_EQ(cutDeep, 2);
+    // The indent stops growing with the folders: a few kilobytes, not the
+    // square of the depth.
+    EXPECT_LT(bytes.size(), 16 * 1024);
+    const auto file = readBookmarkFile(bytes);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->truncated);
+    EXPECT_EQ(file->tooDeep, 0);
+    ASSERT_EQ(file->links.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const BookmarkLink link = file->links[i];
+        EXPECT_EQ(link.title, QStringLiteral("at %1").arg(cases[i].depth));
+        EXPECT_EQ(link.folders, chain(int(cases[i].writtenDepth))) << cases[i].depth;
+    }
+    int none = -1;
+    writeBookmarkFile({links[1]}, &none);
+    EXPECT_EQ(none, 0);
+}
+
 TEST(BookmarkFileTest, WrittenFileReadsBackTheSameLinks)
 {
     std::vector<BookmarkLink> links = {

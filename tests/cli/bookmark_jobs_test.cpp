@@ -232,4 +232,33 @@ TEST(ExportBookmarksTest, EntriesOutsideTheFavoritesFolderAndOddTextsAreWrittenS
     EXPECT_TRUE(failed.err.startsWith("vuvure: "));
 }
 
+TEST(ExportBookmarksTest, EntriesBelowTooManyFoldersAreWrittenAtTheLimitAndCounted)
+{
+    CliFolder folder;
+    auto below = [&](int depth) {
+        QString path = folder.favorites();
+        for (int i = 0; i < depth; ++i)
+            path += QStringLiteral("/d");
+        return path + QStringLiteral("/link.url");
+    };
+    // A hand-made data file: one path deeper than any folder tree, one just
+    // past the limit, one at it.
+    folder.writeStore(
+        {{"huge", below(100000), "https://huge.example/", "clWindow", "", "", "d", "", "", ""},
+         {"past", below(kMaxBookmarkDepth + 1), "https://past.example/", "clWindow", "", "", "d", "", "", ""},
+         {"at", below(kMaxBookmarkDepth), "https://at.example/", "clWindow", "", "", "d", "", "", ""}});
+    const QString exported = folder.dir.filePath("out.html");
+    const CliRun run = folder.run({"--export-bookmarks", exported});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("書き出した項目: 3 (%1)\n"
+                                      "フォルダが深すぎる項目: 2 (%2 段目のフォルダに書き出しました)\n")
+                           .arg(exported)
+                           .arg(kMaxBookmarkDepth));
+    const auto file = readBookmarkFile(readFileBytes(exported));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->links.size(), 3u);
+    for (const BookmarkLink& link : file->links)
+        EXPECT_EQ(link.folders.size(), kMaxBookmarkDepth) << link.title.toStdString();
+}
+
 }  // namespace
