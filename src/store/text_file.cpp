@@ -370,6 +370,22 @@ bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
     return true;
 }
 
+platform::WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    if (!memoryFiles)
+        return platform::readWholeFile(path, maxBytes, bytes);
+    bytes.clear();
+    platform::WholeFile found;
+    const QByteArray* file = memoryFiles->find(path);
+    if (!file)
+        return found;
+    found.size = file->size();
+    found.kind = found.size > maxBytes ? platform::WholeFile::TooLarge : platform::WholeFile::Read;
+    if (found.kind == platform::WholeFile::Read)
+        bytes = *file;
+    return found;
+}
+
 void withFileBytes(const QString& path, const std::function<void(QByteArrayView)>& use)
 {
     if (memoryFiles) {
