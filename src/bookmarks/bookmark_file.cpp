@@ -239,29 +239,46 @@ private:
         bool named;  // opened right after a folder title
     };
 
+    // A folder of the path as the reader holds it: its name as the file
+    // writes it, and its id once a link needed it.
+    struct Level {
+        QByteArray name;
+        int id = kNoId;
+    };
+    static constexpr int kNoId = BookmarkLinks::kTop - 1;
+
     void startLink(const Tag& tag)
     {
         capture_ = Link;
         title_.clear();
-        link_ = BookmarkLink{};
         // A feed item carries the site in HREF and its feed in FEEDURL.
-        link_.url = decodeHtmlText(tag.href.isEmpty() ? tag.feedUrl : tag.href);
-        link_.added = bookmarkTime(tag.addDate);
-        link_.modified = bookmarkTime(tag.lastModified);
+        url_ = tag.href.isEmpty() ? tag.feedUrl : tag.href;
+        added_ = bookmarkTime(tag.addDate);
+        modified_ = bookmarkTime(tag.lastModified);
+    }
+
+    // The id of the innermost folder, made (with those around it) only now:
+    // a folder without links costs nothing.
+    int currentFolder()
+    {
+        int parent = BookmarkLinks::kTop;
+        for (Level& level : levels_) {
+            if (level.id == kNoId)
+                level.id = file_.links.addFolder(parent, level.name, BookmarkLinks::Text::Markup);
+            parent = level.id;
+        }
+        return parent;
     }
 
     void finishCapture()
     {
         if (capture_ == Link) {
-            if (overDepth_ > 0) {
+            if (overDepth_ > 0)
                 ++file_.tooDeep;
-            } else {
-                link_.folders = folders_;
-                link_.title = decodeHtmlText(title_);
-                file_.links.push_back(std::move(link_));
-            }
+            else
+                file_.links.addLink(currentFolder(), url_, title_, BookmarkLinks::Text::Markup, added_, modified_);
         } else if (capture_ == Folder) {
-            pendingFolder_ = decodeHtmlText(title_);
+            pendingFolder_ = title_;
             hasPending_ = true;
         }
         capture_ = None;
@@ -272,8 +289,8 @@ private:
     {
         frames_.push_back({hasPending_});
         if (hasPending_) {
-            if (overDepth_ == 0 && folders_.size() < kMaxBookmarkDepth)
-                folders_.append(pendingFolder_);
+            if (overDepth_ == 0 && levels_.size() < size_t(kMaxBookmarkDepth))
+                levels_.push_back({pendingFolder_});
             else
                 ++overDepth_;
         }
@@ -289,19 +306,22 @@ private:
             if (overDepth_ > 0)
                 --overDepth_;
             else
-                folders_.removeLast();
+                levels_.pop_back();
         }
         frames_.pop_back();
     }
 
     BookmarkFile& file_;
     std::vector<Frame> frames_;
-    QStringList folders_;
+    std::vector<Level> levels_;
     int overDepth_ = 0;  // named frames beyond kMaxBookmarkDepth
     Capture capture_ = None;
     QByteArray title_;
-    BookmarkLink link_;
-    QString pendingFolder_;
+    // The link being titled: its address as the file writes it (a view into
+    // the file's bytes) and its times.
+    QByteArrayView url_;
+    QDateTime added_, modified_;
+    QByteArray pendingFolder_;
     bool hasPending_ = false;
 };
 

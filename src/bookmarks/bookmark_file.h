@@ -2,6 +2,8 @@
 // The Netscape bookmark file (<!DOCTYPE NETSCAPE-Bookmark-file-1>) that
 // every browser exports and imports: nested <DL> lists, <DT><H3> folders and
 // <DT><A HREF ADD_DATE LAST_MODIFIED> links.
+#include "bookmarks/bookmark_links.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMap>
@@ -11,16 +13,8 @@
 #include <optional>
 #include <vector>
 
-struct BookmarkLink {
-    QStringList folders;  // names of the enclosing folders, outermost first
-    QString title;
-    QString url;
-    QDateTime added;     // invalid when the file gives none
-    QDateTime modified;  // invalid when the file gives none
-};
-
 struct BookmarkFile {
-    std::vector<BookmarkLink> links;
+    BookmarkLinks links;
     // Links inside folders nested deeper than kMaxBookmarkDepth: left out.
     int tooDeep = 0;
     // The file ended inside a tag, a title or an open folder.

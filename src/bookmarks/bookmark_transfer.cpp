@@ -61,19 +61,19 @@ std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* err
     QByteArray bytes;
     const platform::WholeFile found = readWholeFile(path, kMaxBookmarkFileBytes, bytes);
     switch (found.kind) {
-    case platform::WholeFile::Read:
-        break;
-    case platform::WholeFile::Missing:
-    case platform::WholeFile::NotRegular:
-        *error = QStringLiteral("ブックマークファイルが見つかりません: %1").arg(path);
-        return std::nullopt;
-    case platform::WholeFile::TooLarge:
-        *error = QStringLiteral("ブックマークファイルが大きすぎます (%1 バイト): %2").arg(found.size).arg(path);
-        return std::nullopt;
-    case platform::WholeFile::CannotOpen:
-        throw AppError(QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, found.reason));
-    case platform::WholeFile::CannotRead:
-        throw AppError(QStringLiteral("ファイル \"%1\" を読めません。%2").arg(path, found.reason));
+        case platform::WholeFile::Read:
+            break;
+        case platform::WholeFile::Missing:
+        case platform::WholeFile::NotRegular:
+            *error = QStringLiteral("ブックマークファイルが見つかりません: %1").arg(path);
+            return std::nullopt;
+        case platform::WholeFile::TooLarge:
+            *error = QStringLiteral("ブックマークファイルが大きすぎます (%1 バイト): %2").arg(found.size).arg(path);
+            return std::nullopt;
+        case platform::WholeFile::CannotOpen:
+            throw AppError(QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, found.reason));
+        case platform::WholeFile::CannotRead:
+            throw AppError(QStringLiteral("ファイル \"%1\" を読めません。%2").arg(path, found.reason));
     }
     QString reason;
     auto bookmarks = readBookmarkFile(bytes, &reason);

@@ -246,8 +246,7 @@ QByteArray encodeAnsi(const QStringList& lines)
     return encodeAnsi(lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; });
 }
 
-QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding,
-                         QByteArrayView bom)
+QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding, QByteArrayView bom)
 {
     QStringEncoder encoder(encoding);
     QByteArray bytes = bom.toByteArray();
@@ -324,14 +323,14 @@ TextContent decodeText(QByteArrayView bytes)
 QByteArray encodeText(const QStringList& lines, TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return encodeUnicode(joinLines(lines), QStringConverter::Utf8, kBomUtf8);
-    case TextEncoding::Utf16LE:
-        return encodeUnicode(joinLines(lines), QStringConverter::Utf16LE, kBomUtf16LE);
-    case TextEncoding::Utf16BE:
-        return encodeUnicode(joinLines(lines), QStringConverter::Utf16BE, kBomUtf16BE);
-    case TextEncoding::Ansi:
-        break;
+        case TextEncoding::Utf8Bom:
+            return encodeUnicode(joinLines(lines), QStringConverter::Utf8, kBomUtf8);
+        case TextEncoding::Utf16LE:
+            return encodeUnicode(joinLines(lines), QStringConverter::Utf16LE, kBomUtf16LE);
+        case TextEncoding::Utf16BE:
+            return encodeUnicode(joinLines(lines), QStringConverter::Utf16BE, kBomUtf16BE);
+        case TextEncoding::Ansi:
+            break;
     }
     return encodeAnsi(lines);
 }
