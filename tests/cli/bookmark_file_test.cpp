@@ -232,6 +232,46 @@ TEST(BookmarkFileTest, LinksBelowTooManyFoldersAreWrittenAtTheLimitAndCounted)
     EXPECT_EQ(none, 0);
 }
 
+// The packed list gives back exactly what it was given: folders shared and
+// not, times before 1970 and none, texts that are markup and that are not,
+// and any index, on either side of the marks it seeks from.
+TEST(BookmarkLinksTest, GivesBackEveryLinkAsItWasAdded)
+{
+    const std::vector<BookmarkLink> given = {
+        {{}, "top", "https://a.example/", utc(1600000000), {}},
+        {{"A", "B"}, "&amp; stays", "https://b.example/?x=1&y=2", {}, utc(-86400)},
+        {{"A"}, QStringLiteral("日本語 \u263A"), "", {}, {}},
+        {{"A", "B"}, "  spaces  kept ", "https://c.example/", utc(100000000000), utc(1)},
+        {{"C"}, "", "j:", {}, {}},
+    };
+    BookmarkLinks links;
+    std::vector<BookmarkLink> expected;
+    for (int round = 0; round < 30; ++round) {  // past several marks
+        for (const BookmarkLink& link : given) {
+            links.push_back(link);
+            expected.push_back(link);
+        }
+    }
+    auto same = [](const BookmarkLink& got, const BookmarkLink& want) {
+        return got.folders == want.folders && got.title == want.title && got.url == want.url &&
+               got.added == want.added && got.modified == want.modified;
+    };
+    ASSERT_EQ(links.size(), expected.size());
+    size_t i = 0;
+    for (const BookmarkLink& link : links)
+        EXPECT_TRUE(same(link, expected[i++])) << i;
+    EXPECT_EQ(i, expected.size());
+    for (const size_t index : {size_t(0), size_t(31), size_t(32), size_t(33), expected.size() - 1})
+        EXPECT_TRUE(same(links[index], expected[index])) << index;
+
+    // Markup is read as the reader reads a file's text.
+    BookmarkLinks read;
+    const int folder = read.addFolder(BookmarkLinks::kTop, "a &amp;  b", BookmarkLinks::Text::Markup);
+    read.addLink(read.addFolder(folder, "c", BookmarkLinks::Text::Markup), "https://x/?a=1&amp;b=2", " t&lt;1 ",
+                 BookmarkLinks::Text::Markup, {}, {});
+    EXPECT_TRUE(same(read.front(), {{"a & b", "c"}, "t<1", "https://x/?a=1&b=2", {}, {}}));
+}
+
 TEST(BookmarkFileTest, WrittenFileReadsBackTheSameLinks)
 {
     std::vector<BookmarkLink> links = {

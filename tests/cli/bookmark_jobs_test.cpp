@@ -13,6 +13,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kFixture = QStringLiteral(VUVURE_TEST_DATA "/firefox_bookmarks.html");
@@ -128,6 +130,15 @@ TEST(ImportBookmarksTest, WhatCannotBeImportedWritesNothing)
     const QString plainHtml = folder.dir.filePath("page.html");
     writeFileBytes(plainHtml, "<html><a href=\"https://a.example/\">a</a></html>");
 
+    // Past the bound by a byte, sparse: refused by its size, never read.
+    const QString huge = folder.dir.filePath("huge.html");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512LL * 1024 * 1024 + 1));
+    }
+    const QString fifo = folder.dir.filePath("pipe.html");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     struct Case {
         QString file;
         bool dataFile;
@@ -138,6 +149,8 @@ TEST(ImportBookmarksTest, WhatCannotBeImportedWritesNothing)
         {plainHtml, true, "NETSCAPE-Bookmark-file-1"},
         {folder.dir.filePath("missing.html"), true, "見つかりません"},
         {folder.dir.path(), true, "見つかりません"},
+        {fifo, true, "見つかりません"},
+        {huge, true, "ブックマークファイルが大きすぎます (536870913 バイト)"},
         {kFixture, false, "mizuoidata.txt"},
     };
     for (const Case& c : cases) {
