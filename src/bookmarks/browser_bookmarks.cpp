@@ -307,17 +307,14 @@ bool looksLikeSqlite(const QString& path)
 
 std::optional<BookmarkFile> readChromiumBookmarksFile(const QString& path, QString* error)
 {
-    // The size first, so that a huge file is refused without reading it.
-    const qint64 size = QFileInfo(path).size();
     QByteArray bytes;
-    if (size <= kMaxChromiumBytes && !readFileHead(path, kMaxChromiumBytes + 1, bytes)) {
-        *error = QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path);
+    const platform::WholeFile found = readWholeFile(path, kMaxChromiumBytes, bytes);
+    if (found.kind == platform::WholeFile::TooLarge) {
+        *error = QStringLiteral("ブックマークのファイルが大きすぎます (%1 バイト): %2").arg(found.size).arg(path);
         return std::nullopt;
     }
-    if (size > kMaxChromiumBytes || bytes.size() > kMaxChromiumBytes) {
-        *error = QStringLiteral("ブックマークのファイルが大きすぎます (%1 バイト): %2")
-                     .arg(qMax(size, qint64(bytes.size())))
-                     .arg(path);
+    if (found.kind != platform::WholeFile::Read) {
+        *error = QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path);
         return std::nullopt;
     }
     QString reason;
@@ -326,7 +323,6 @@ std::optional<BookmarkFile> readChromiumBookmarksFile(const QString& path, QStri
         *error = reason + QStringLiteral(": ") + path;
     return bookmarks;
 }
-
 
 std::optional<BookmarkFile> readFirefoxPlaces(const QString& path, QString* error)
 {
