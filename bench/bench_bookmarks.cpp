@@ -6,6 +6,7 @@
 // - `vuvure --export-bookmarks` as a whole process on a data file whose one
 //   entry lies 10,000 and 100,000 folders deep.
 #include "bookmarks/bookmark_transfer.h"
+#include "platform/platform.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 
@@ -21,9 +22,11 @@
 
 namespace {
 
-// Forgets the peak so far, so each run's own is measured (Linux 4.0 on).
+// Forgets the peak so far, so each run's own is measured (Linux 4.0 on),
+// after handing back what earlier runs freed.
 void resetPeakMemory()
 {
+    platform::releaseFreedMemory();
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -65,6 +68,7 @@ void BM_ReadBookmarkFile(benchmark::State& state)
     size_t links = 0;
     for (auto _ : state) {
         resetPeakMemory();
+        state.counters["rss_before_MB"] = peakMegabytes();
         QString error;
         const auto file = readBookmarkFileAt(path, &error);
         if (!file) {
