@@ -19,8 +19,7 @@ void ScanFolder(const QString& folder, ScanLists& lists)
 {
     const QString base = platform::withoutTrailingSeparator(folder);
     const QFileInfoList items =
-        QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                 QDir::Unsorted);
+        QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& item : items) {
         const QString path = base + QLatin1Char('/') + item.fileName();
         if (item.isDir()) {
@@ -42,6 +41,7 @@ void ScanFolder(const QString& folder, ScanLists& lists)
             lists.files.append(path);
         }
     }
+    collectWindowsNames(base, lists.windowsNames);
 }
 
 ScanLists scanFavorites(const QString& root)
@@ -82,8 +82,9 @@ QString readShortcutUrl(const QString& path)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             if (sectionSeen)
                 return {};  // only the first such section counts
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("InternetShortcut"),
-                                                                       Qt::CaseInsensitive) == 0;
+            inSection = line.mid(1, line.size() - 2)
+                            .trimmed()
+                            .compare(QLatin1String("InternetShortcut"), Qt::CaseInsensitive) == 0;
             sectionSeen = inSection;
             continue;
         }
@@ -111,10 +112,11 @@ QString folderNameOf(const QString& path, const QString& root)
 }
 
 ImportCounts importFavorites(TSM& store, const QString& root, const QString& initialColor,
-                             const std::function<void(int, const ImportCounts&)>& progress)
+                             const std::function<void(int, const ImportCounts&)>& progress, const RenameAsk& askRename)
 {
-    const ScanLists lists = scanFavorites(root);
+    ScanLists lists = scanFavorites(root);
     ImportCounts counts;
+    counts.notImported = renameWindowsNames(lists, root, askRename);
     counts.files = int(lists.files.size());
     counts.folders = int(lists.folders.size());
     const QDateTime now = QDateTime::currentDateTime();

@@ -15,7 +15,8 @@ namespace {
 
 QString countsText(const ImportCounts& counts)
 {
-    return QString::asprintf("%d件取込み　IE側：ファイル:%d フォルダ:%d", counts.imported, counts.files, counts.folders);
+    return QString::asprintf("%d件取込み　IE側：ファイル:%d フォルダ:%d", counts.imported, counts.files,
+                             counts.folders);
 }
 
 }  // namespace
@@ -34,7 +35,9 @@ void ImportCommand::MN_IEClick()
         prompts().warning(QStringLiteral("お気に入りフォルダが見つかりません"));
         return;
     }
-    importFrom(root);
+    const ImportCounts counts = importFrom(root);
+    if (!counts.notImported.isEmpty())
+        prompts().information(notImportedReport(counts.notImported, kNamesInMessage).join(QStringLiteral("\r\n")));
 }
 
 bool ImportCommand::confirmImport()
@@ -60,7 +63,7 @@ ImportCounts ImportCommand::importFrom(const QString& root)
         // are repainted now and then so the user sees them move.
         QElapsedTimer sinceRepaint;
         sinceRepaint.start();
-        counts = importFavorites(w_.store(), root, w_.initialColor(), [&](int index, const ImportCounts& soFar) {
+        const auto progress = [&](int index, const ImportCounts& soFar) {
             if (index == 0)
                 bar.setMaximum(soFar.files);
             bar.setValue(index + 1);
@@ -69,7 +72,12 @@ ImportCounts ImportCommand::importFrom(const QString& root)
                 w_.statusBarWidget().repaint();
                 sinceRepaint.restart();
             }
-        });
+        };
+        // Renaming changes the user's own files: No has the focus.
+        const auto askRename = [&root](const std::vector<WindowsName>& names) {
+            return prompts().confirm(renameQuestion(names, root), true);
+        };
+        counts = importFavorites(w_.store(), root, w_.initialColor(), progress, askRename);
     }
     w_.rebuildList();
     w_.setStatusText(QStringLiteral("終了．．．") + countsText(counts));
