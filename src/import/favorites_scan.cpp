@@ -19,7 +19,8 @@ void ScanFolder(const QString& folder, ScanLists& lists)
 {
     const QString base = platform::withoutTrailingSeparator(folder);
     const QFileInfoList items =
-        QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Unsorted);
     for (const QFileInfo& item : items) {
         const QString path = base + QLatin1Char('/') + item.fileName();
         if (item.isDir()) {
@@ -82,9 +83,8 @@ QString readShortcutUrl(const QString& path)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             if (sectionSeen)
                 return {};  // only the first such section counts
-            inSection = line.mid(1, line.size() - 2)
-                            .trimmed()
-                            .compare(QLatin1String("InternetShortcut"), Qt::CaseInsensitive) == 0;
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("InternetShortcut"),
+                                                                       Qt::CaseInsensitive) == 0;
             sectionSeen = inSection;
             continue;
         }
