@@ -52,9 +52,8 @@ QString WindowsName::shown(const QString& root) const
 
 void collectWindowsNames(const QString& folder, std::vector<WindowsName>& names)
 {
-    for (const platform::RawEntry& entry : platform::rawEntries(platform::bytePath(folder))) {
-        if (platform::isUtf8Name(entry.name))
-            continue;  // listed by the scan itself
+    // The UTF-8 names are the scan's own.
+    for (const platform::RawEntry& entry : platform::rawEntries(platform::bytePath(folder), true)) {
         const bool isFolder = entry.kind == platform::RawKind::Folder;
         if (isFolder || (entry.kind == platform::RawKind::File && !entry.name.startsWith('.')))
             names.push_back({folder, entry.name, isFolder});

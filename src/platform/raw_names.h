@@ -24,8 +24,9 @@ struct RawEntry {
 
 // The entries of the folder at the byte path, in the order the system gives
 // them; empty when it cannot be read. Nothing is opened but the folder, so
-// a FIFO among them cannot make the listing wait.
-std::vector<RawEntry> rawEntries(const QByteArray& folder);
+// a FIFO among them cannot make the listing wait. notUtf8Only keeps only
+// names that are not UTF-8 (the others are not even looked at).
+std::vector<RawEntry> rawEntries(const QByteArray& folder, bool notUtf8Only = false);
 
 // The name is valid UTF-8, so a QString path reaches it.
 bool isUtf8Name(QByteArrayView name);

@@ -41,7 +41,7 @@ bool isControl(QChar c)
 
 }  // namespace
 
-std::vector<RawEntry> rawEntries(const QByteArray& folder)
+std::vector<RawEntry> rawEntries(const QByteArray& folder, bool notUtf8Only)
 {
     std::vector<RawEntry> entries;
     const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -55,6 +55,8 @@ std::vector<RawEntry> rawEntries(const QByteArray& folder)
     while (const dirent* item = ::readdir(dir)) {
         const char* name = item->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        if (notUtf8Only && isUtf8Name(name))
             continue;
         RawEntry entry{QByteArray(name)};
         struct stat status {};
@@ -73,6 +75,8 @@ std::vector<RawEntry> rawEntries(const QByteArray& folder)
 
 bool isUtf8Name(QByteArrayView name)
 {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return true;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder(name);
     return !decoder.hasError();
