@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -72,8 +73,11 @@ ImportCounts ImportCommand::importFrom(const QString& root)
                 sinceRepaint.restart();
             }
         };
-        // Renaming changes the user's own files: No has the focus.
+        // Renaming changes the user's own files: No has the focus. The
+        // question is answered with the arrow, not the import's hourglass.
         const auto askRename = [&root](const std::vector<WindowsName>& names) {
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+            const auto hourglassAgain = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
             return prompts().confirm(renameQuestion(names, root), true);
         };
         counts = importFavorites(w_.store(), root, w_.initialColor(), progress, askRename);
