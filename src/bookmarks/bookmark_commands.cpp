@@ -70,7 +70,9 @@ void BookmarkCommands::MN_BM_IMPORTClick()
         counts = writeShortcuts(*bookmarks, root);
     }
     const ImportCounts imported = favorites_.run(root);
-    prompts().information(importReport(counts, root, imported.imported).join(QStringLiteral("\r\n")));
+    prompts().information(
+        (importReport(counts, root, imported.imported) + notImportedReport(imported.notImported, kNamesInMessage))
+            .join(QStringLiteral("\r\n")));
 }
 
 void BookmarkCommands::MN_BROWSER_IMPORTClick()
@@ -118,7 +120,9 @@ void BookmarkCommands::MN_BROWSER_IMPORTClick()
         counts = writeShortcuts(*bookmarks[chosen], root);
     }
     const ImportCounts imported = favorites_.run(root);
-    prompts().information(importReport(counts, root, imported.imported).join(QStringLiteral("\r\n")));
+    prompts().information(
+        (importReport(counts, root, imported.imported) + notImportedReport(imported.notImported, kNamesInMessage))
+            .join(QStringLiteral("\r\n")));
 }
 
 void BookmarkCommands::MN_BM_EXPORTClick()

@@ -44,6 +44,13 @@ int importLinks(const BookmarkReader& read, const JobEnvironment& env, QTextStre
     dataFile.save(store);
     for (const QString& line : importReport(counts, root, imported.imported))
         out << line << Qt::endl;
+    // The command line cannot ask before renaming the user's files: every
+    // such name is told, and where it can be imported.
+    if (!imported.notImported.isEmpty()) {
+        for (const QString& line : notImportedReport(imported.notImported, imported.notImported.size()))
+            out << line << Qt::endl;
+        out << kRenameInWindowText << Qt::endl;
+    }
     // A link that could not be written (a full disk, a folder gone) is lost
     // unless the user hears of it: the job fails.
     if (counts.failed > 0) {
