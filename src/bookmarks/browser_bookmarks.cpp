@@ -219,17 +219,21 @@ BookmarkFile treeOfPlaces(const std::vector<Place>& places, QString* error)
     });
 
     BookmarkFile file;
+    // Below the depth limit a folder gets no path of its own: it shares the
+    // path at the limit, so that a chain of any length costs the same for
+    // each folder, and its links are only counted.
     struct Pending {
         int row;
         QStringList folders;
-        bool tag;  // below the tags root: each item there is a tag on a bookmark
+        bool tag;      // below the tags root: each item there is a tag on a bookmark
+        bool tooDeep;  // nested deeper than kMaxBookmarkDepth
     };
     std::vector<Pending> pending;
     for (auto it = roots.crbegin(); it != roots.crend(); ++it) {
         const Place& place = places[size_t(*it)];
         if (place.type != kFolder)
             continue;
-        pending.push_back({*it, foldersOfRoot(place), place.guid == QLatin1String("tags________")});
+        pending.push_back({*it, foldersOfRoot(place), place.guid == QLatin1String("tags________"), false});
     }
     QSet<qint64> seen = {places[size_t(root)].id};
     while (!pending.empty()) {
@@ -244,15 +248,21 @@ BookmarkFile treeOfPlaces(const std::vector<Place>& places, QString* error)
             const Place& place = places[size_t(row)];
             if (folder.tag) {
                 if (place.type == kFolder)
-                    pending.push_back({row, {}, true});
+                    pending.push_back({row, {}, true, false});
                 else
                     ++file.skipped[kSkippedTag];
             } else if (place.type == kFolder) {
-                pending.push_back({row, folder.folders + QStringList{place.title}, false});
+                if (folder.tooDeep || folder.folders.size() >= kMaxBookmarkDepth)
+                    pending.push_back({row, folder.folders, false, true});
+                else
+                    pending.push_back({row, folder.folders + QStringList{place.title}, false, false});
             } else if (place.type == kSeparator) {
                 ++file.skipped[kSkippedSeparator];
             } else if (place.type == kBookmark) {
-                addLink(file, linkOfPlace(place, folder.folders));
+                if (folder.tooDeep)
+                    ++file.tooDeep;
+                else
+                    addLink(file, linkOfPlace(place, folder.folders));
             }
         }
         // A folder's subfolders are walked after its own items, in their order.
@@ -327,7 +337,6 @@ std::optional<BookmarkFile> readChromiumBookmarksFile(const QString& path, QStri
     return bookmarks;
 }
 
-
 std::optional<BookmarkFile> readFirefoxPlaces(const QString& path, QString* error)
 {
     const auto fail = [&](const QString& reason) {
@@ -388,10 +397,13 @@ std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* 
             keys << key;
 
     BookmarkFile file;
+    // As in places.sqlite, folders below the depth limit share the path at
+    // the limit and their links are only counted.
     struct Frame {
         QJsonArray children;
         qsizetype next = 0;
         QStringList folders;
+        bool tooDeep = false;
     };
     std::vector<Frame> stack;
     for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
@@ -409,8 +421,11 @@ std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* 
         const QString type = node.value(QStringLiteral("type")).toString();
         const QString name = node.value(QStringLiteral("name")).toString();
         if (type == QLatin1String("folder")) {
-            QStringList folders = frame.folders + QStringList{name};
-            stack.push_back({node.value(QStringLiteral("children")).toArray(), 0, std::move(folders)});
+            const bool tooDeep = frame.tooDeep || frame.folders.size() >= kMaxBookmarkDepth;
+            QStringList folders = tooDeep ? frame.folders : frame.folders + QStringList{name};
+            stack.push_back({node.value(QStringLiteral("children")).toArray(), 0, std::move(folders), tooDeep});
+        } else if (type == QLatin1String("url") && frame.tooDeep) {
+            ++file.tooDeep;
         } else if (type == QLatin1String("url")) {
             BookmarkLink link;
             link.folders = frame.folders;
