@@ -387,19 +387,14 @@ bool looksLikeSqlite(const QString& path)
 
 std::optional<BookmarkFile> readChromiumBookmarksFile(const QString& path, QString* error)
 {
-    const platform::FileKind kind = platform::fileKindAt(path);
-    if (kind != platform::FileKind::Regular) {
-        *error = kind == platform::FileKind::Missing
-                     ? QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path)
-                     : QStringLiteral("ブックマークのファイルを読めません (%1): %2").arg(notAFile(kind), path);
-        return std::nullopt;
-    }
     // The size first, so that a huge file is refused without reading it.
     const qint64 size = QFileInfo(path).size();
     QByteArray bytes;
     if (size <= kMaxChromiumBytes && !readFileHead(path, kMaxChromiumBytes + 1, bytes)) {
-        *error = QStringLiteral("ブックマークのファイルを読めません (%1): %2")
-                     .arg(notAFile(platform::fileKindAt(path)), path);
+        const platform::FileKind kind = platform::fileKindAt(path);
+        *error = kind == platform::FileKind::Missing
+                     ? QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path)
+                     : QStringLiteral("ブックマークのファイルを読めません (%1): %2").arg(notAFile(kind), path);
         return std::nullopt;
     }
     if (size > kMaxChromiumBytes || bytes.size() > kMaxChromiumBytes) {
