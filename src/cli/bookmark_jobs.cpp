@@ -47,7 +47,8 @@ int importLinks(const BookmarkReader& read, const JobEnvironment& env, QTextStre
     // A link that could not be written (a full disk, a folder gone) is lost
     // unless the user hears of it: the job fails.
     if (counts.failed > 0) {
-        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root << Qt::endl;
+        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root
+            << Qt::endl;
         return ExitFailed;
     }
     return ExitOk;
@@ -99,11 +100,6 @@ int importBrowserJob(const QString& spec, const JobEnvironment& env, QTextStream
 
 int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
-    const QString refusal = refusalOfExportPath(file, env.files);
-    if (!refusal.isEmpty()) {
-        err << kProgram << ": " << refusal << Qt::endl;
-        return ExitFailed;
-    }
     TSM store;
     DataFile dataFile = jobDataFile(env, err);
     if (!loadStore(store, dataFile, err))
