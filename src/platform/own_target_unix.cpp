@@ -102,7 +102,9 @@ bool inBackupFolder(const QString& folder, const QString& backup, const std::opt
 QString refusalAsTarget(const QString& path, const ProgramFiles& files)
 {
     const Landing landing = landingOf(path);
-    const QString spelled = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The own file is named too when the path the user gave is spelled
+    // otherwise ("..", a link, another name).
+    const QString spelled = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
     const auto refused = [&](const QString& own) {
         if (own == spelled)
             return QStringLiteral("%1 はこのプログラムのファイルのため、書き出し先にできません").arg(path);

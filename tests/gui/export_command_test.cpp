@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,8 +154,10 @@ private slots:
         QVERIFY(part<QPushButton>(dialog, "OKBtn")->isDefault());
         // Everything lies inside the client area, the buttons side by side at the bottom.
         for (QWidget* control :
-             std::initializer_list<QWidget*>{part<QPlainTextEdit>(dialog, "Memo1"), part<QLabel>(dialog, "Label1"), part<QLineEdit>(dialog, "EDT_TITLE"), part<RadioGroup>(dialog, "RDO_OPEN"),
-                                             part<RadioGroup>(dialog, "RDO_KAIGYO"), part<QPushButton>(dialog, "OKBtn"), part<QPushButton>(dialog, "CancelBtn")})
+             std::initializer_list<QWidget*>{part<QPlainTextEdit>(dialog, "Memo1"), part<QLabel>(dialog, "Label1"),
+                                             part<QLineEdit>(dialog, "EDT_TITLE"), part<RadioGroup>(dialog, "RDO_OPEN"),
+                                             part<RadioGroup>(dialog, "RDO_KAIGYO"), part<QPushButton>(dialog, "OKBtn"),
+                                             part<QPushButton>(dialog, "CancelBtn")})
             QVERIFY(dialog.rect().contains(control->geometry()));
         QCOMPARE(part<QPushButton>(dialog, "OKBtn")->y(), part<QPushButton>(dialog, "CancelBtn")->y());
         QVERIFY(part<QPushButton>(dialog, "OKBtn")->geometry().right() < part<QPushButton>(dialog, "CancelBtn")->x());
@@ -306,6 +309,28 @@ private slots:
         QVERIFY(!QFile::exists(iniPath()) || fhtml("TITLE") == QStringLiteral("<none>"));
     }
 
+    // The program's own files are no page's place: an error box naming the
+    // file, the file as it was, and the last page's path kept.
+    void refusesTheProgramsOwnFiles()
+    {
+        QVERIFY(openWindow({site(QStringLiteral("beta"), QStringLiteral("/f/1.url"), QStringLiteral("http://b/"))}));
+        const QString dataFile = dir->filePath(QStringLiteral("mizuoidata.txt"));
+        for (const QString& own : {dataFile, iniPath()}) {
+            exportTo([](TF_HTML*) {}, QString());  // the settings file exists from here on
+            const QByteArray before = readBytes(own);
+            script->expect(ScriptedPrompts::Error,
+                           QStringLiteral("%1 はこのプログラムのファイルのため、書き出し先にできません").arg(own));
+            // The save dialog asks before it names an existing file.
+            auto overwrite =
+                ModalAnswer::on<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+            exportTo([](TF_HTML*) {}, own);
+            QVERIFY(overwrite->done());
+            QCOMPARE(readBytes(own), before);
+            QCOMPARE(fhtml("FILE"), QStringLiteral("<none>"));
+            QVERIFY(!QGuiApplication::overrideCursor());
+        }
+    }
+
     // Cancelling the options writes nothing; cancelling the save dialog
     // keeps the options but not the path; a page that cannot be written
     // gives the error box and keeps the old path.
@@ -320,7 +345,8 @@ private slots:
         QCOMPARE(readBytes(iniPath()), ini);
 
         // A folder that is gone sends the save dialog to the desktop with the old name.
-        const SaveShown shown = exportTo([](TF_HTML* d) { part<QLineEdit>(*d, "EDT_TITLE")->setText(QStringLiteral("kept")); }, QString());
+        const SaveShown shown =
+            exportTo([](TF_HTML* d) { part<QLineEdit>(*d, "EDT_TITLE")->setText(QStringLiteral("kept")); }, QString());
         QCOMPARE(shown.folder, QDir(desktop).absolutePath());
         QCOMPARE(shown.name, QStringLiteral("old.html"));
         QCOMPARE(fhtml("TITLE"), QStringLiteral("kept"));
