@@ -2,6 +2,8 @@
 // files: paths compared where they lead, not as they are spelled.
 #include "platform/program_files.h"
 
+#include "platform/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,9 +55,24 @@ struct Landing {
     }
 };
 
+// The path absolute, as the system reads it: never cleaned, since ".."
+// after a link climbs out of where the link leads, not out of the link.
+QString absoluteAsGiven(const QString& path)
+{
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    return withoutTrailingSeparator(absolute);
+}
+
+// The folder part and the name, split at the last separator.
+std::pair<QString, QString> split(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return {slash <= 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
+
 Landing landingOf(const QString& path)
 {
-    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString current = absoluteAsGiven(path);
     // As many links as the system follows before it gives up.
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st {};
@@ -65,16 +84,18 @@ Landing landingOf(const QString& path)
         if (size <= 0 || size >= ssize_t(sizeof target))
             break;
         const QString link = QFile::decodeName(QByteArray(target, size));
-        current = QDir::isAbsolutePath(link) ? link : QFileInfo(current).path() + QLatin1Char('/') + link;
-        // Its folder resolved before the next step, so that ".." in a link
-        // climbs out of where the link really lies.
-        const QFileInfo next(current);
-        const QString folder = realPathOf(next.path());
-        current = folder.isEmpty() ? QDir::cleanPath(current) : folder + QLatin1Char('/') + next.fileName();
+        current = withoutTrailingSeparator(QDir::isAbsolutePath(link) ? link
+                                                                      : split(current).first + QLatin1Char('/') + link);
     }
-    const QFileInfo info(current);
-    const QString folder = realPathOf(info.path());
-    return {folder.isEmpty() ? QDir::cleanPath(info.path()) : folder, info.fileName()};
+    auto [folder, name] = split(current);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        // A folder named by "." or "..": where it is.
+        const QString real = realPathOf(current);
+        if (!real.isEmpty())
+            std::tie(folder, name) = split(real);
+    }
+    const QString realFolder = realPathOf(folder);
+    return {realFolder.isEmpty() ? QDir::cleanPath(folder) : realFolder, name};
 }
 
 // Whether folder (resolved) is the backup folder or lies inside it.
@@ -104,7 +125,7 @@ QString refusalAsTarget(const QString& path, const ProgramFiles& files)
     const Landing landing = landingOf(path);
     // The own file is named too when the path the user gave is spelled
     // otherwise ("..", a link, another name).
-    const QString spelled = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    const QString spelled = absoluteAsGiven(path);
     const auto refused = [&](const QString& own) {
         if (own == spelled)
             return QStringLiteral("%1 はこのプログラムのファイルのため、書き出し先にできません").arg(path);

@@ -58,6 +58,9 @@ TEST_F(OwnTargets, EveryJobRefusesEveryOwnFileHoweverItIsReached)
     ASSERT_TRUE(QFile::link(own("vuvure.lock"), outside("dangling-to-lock.csv")));
     ASSERT_TRUE(QFile::link(own("backup"), outside("link-to-backup")));
     ASSERT_TRUE(QFile::link(folder.userDir(), outside("link-to-program")));
+    // ".." after a link climbs out of where the link leads.
+    QDir(folder.userDir()).mkpath("sub");
+    ASSERT_TRUE(QFile::link(own("sub"), outside("link-to-sub")));
     ASSERT_EQ(::link(QFile::encodeName(folder.dataFile()).constData(),
                      QFile::encodeName(outside("hard-link.csv")).constData()),
               0);
@@ -84,6 +87,8 @@ TEST_F(OwnTargets, EveryJobRefusesEveryOwnFileHoweverItIsReached)
         {outside("hard-link.csv"), byOtherName.arg(outside("hard-link.csv"), folder.dataFile())},
         {outside("elsewhere/../program/vuvure.ini"),
          byOtherName.arg(outside("elsewhere/../program/vuvure.ini"), own("vuvure.ini"))},
+        {outside("link-to-sub/../mizuoiri.txt"),
+         byOtherName.arg(outside("link-to-sub/../mizuoiri.txt"), own("mizuoiri.txt"))},
         {outside("link-to-program/mzclor.dat"),
          byOtherName.arg(outside("link-to-program/mzclor.dat"), own("mzclor.dat"))},
         {own("backup/report.csv"), inBackup.arg(own("backup/report.csv"), backup)},
