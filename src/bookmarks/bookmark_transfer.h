@@ -18,9 +18,9 @@ std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* err
 
 // What became of the links of one bookmark file.
 struct ShortcutCounts {
-    int read = 0;                // links in the file, those in folders too deep included
-    int written = 0;             // shortcuts written into the Favorites folder
-    int failed = 0;              // shortcuts that could not be written (a full disk, ...)
+    int read = 0;     // links in the file, those in folders too deep included
+    int written = 0;  // shortcuts written into the Favorites folder
+    int failed = 0;   // shortcuts that could not be written (a full disk, ...)
     QMap<QString, int> skipped;  // why links were not written, and how many
     bool truncated = false;      // the file ended early
 };

@@ -47,8 +47,7 @@ int importLinks(const BookmarkReader& read, const JobEnvironment& env, QTextStre
     // A link that could not be written (a full disk, a folder gone) is lost
     // unless the user hears of it: the job fails.
     if (counts.failed > 0) {
-        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root
-            << Qt::endl;
+        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root << Qt::endl;
         return ExitFailed;
     }
     return ExitOk;

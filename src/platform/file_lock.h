@@ -28,7 +28,6 @@ public:
     State tryTake(const QByteArray& info, QString* reason = nullptr);
     // Removes the file and lets the lock go; nothing when it is not held.
     void release();
-    bool held() const { return fd_ >= 0; }
 
     // Up to maxBytes of what the file holds (the holder's info), never
     // following a link nor waiting; empty when there is nothing to read.

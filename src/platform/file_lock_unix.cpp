@@ -104,8 +104,8 @@ void FileLock::release()
     // Removed while still held, so that whoever opens it now finds it gone
     // once it gets the lock and makes a new one.
     const QByteArray name = QFile::encodeName(path_);
-    struct stat mine {
-    }, there{};
+    struct stat mine {};
+    struct stat there {};
     if (::fstat(fd_, &mine) == 0 && ::lstat(name.constData(), &there) == 0 && sameFile(mine, there))
         ::unlink(name.constData());
     ::close(fd_);

@@ -11,9 +11,9 @@ namespace platform {
 
 struct ProgramFiles {
     bool installed = false;
-    QString userDir;    // data file, settings, search history, colour file, link history, lock; ends in '/'
-    QString documents;  // the help page and the readme; ends in '/'
-    QString libraries;  // the outside libraries; ends in '/'
+    QString userDir;     // data file, settings, search history, colour file, link history, lock; ends in '/'
+    QString documents;   // the help page and the readme; ends in '/'
+    QString libraries;   // the outside libraries; ends in '/'
 
     // Everything in one folder, as the build folder and a portable copy keep it.
     static ProgramFiles portable(const QString& folder);

@@ -27,10 +27,7 @@ Entry entryFor(const QString& name, const QString& url, const QString& path = {}
 // The link clock set to a time the test moves.
 class MovedClock {
 public:
-    MovedClock()
-    {
-        setLinkClock([this] { return now.load(); });
-    }
+    MovedClock() { setLinkClock([this] { return now.load(); }); }
     ~MovedClock() { setLinkClock(nullptr); }
     void at(qint64 hours) { now = kStart + hours * kHour; }
 
@@ -202,8 +199,7 @@ TEST_F(LinkHistoryJobs, UpdateMovedChangesPermanentMovesToAnotherPageOnly)
         return HttpReply{httpAnswer("HTTP/1.1 302 Found", {"Location: /new/temporary"})};
     }));
     for (const char* name : {"home", "temporary"})
-        writeBytes(fav + "/" + name + ".url",
-                   "[InternetShortcut]\r\nURL=" + url(std::string("/old/") + name).toUtf8() + "\r\n");
+        writeBytes(fav + "/" + name + ".url", "[InternetShortcut]\r\nURL=" + url(std::string("/old/") + name).toUtf8() + "\r\n");
     // Its shortcut is gone: named, its entry kept.
     folder.writeStore({entryFor("moved", url("/old/moved"), fav + "/moved.url"),
                        entryFor("home", url("/old/home"), fav + "/home.url"),

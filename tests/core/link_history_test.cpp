@@ -89,14 +89,14 @@ TEST(History, RunWithoutAnyAnswerRecordsNothing)
 {
     LinkHistory history;
     // The network is down: every site refused or was silent.
-    EXPECT_FALSE(recordRun(
-        history, {{kAddress, verdict(Lane::Unreachable)}, {QStringLiteral("http://b/"), verdict(Lane::Timeout)}},
-        kStart));
+    EXPECT_FALSE(recordRun(history,
+                           {{kAddress, verdict(Lane::Unreachable)}, {QStringLiteral("http://b/"), verdict(Lane::Timeout)}},
+                           kStart));
     EXPECT_TRUE(history.isEmpty());
     // One site that answered is enough: the run is recorded whole.
-    EXPECT_TRUE(recordRun(
-        history, {{kAddress, verdict(Lane::Unreachable)}, {QStringLiteral("http://b/"), verdict(Lane::Gone, 404)}},
-        kStart));
+    EXPECT_TRUE(recordRun(history,
+                          {{kAddress, verdict(Lane::Unreachable)}, {QStringLiteral("http://b/"), verdict(Lane::Gone, 404)}},
+                          kStart));
     EXPECT_EQ(history.addressCount(), 2);
     // A name the resolver says does not exist is an answer too.
     LinkHistory other;
@@ -110,8 +110,7 @@ TEST(HistoryFile, WritesAndReadsBackEveryField)
     LinkHistory history;
     // Tabs, line ends and backslashes in a field stay inside it.
     const QString odd = QStringLiteral("http://example.com/a\tb\\c\r\nd");
-    history.record(odd, {kStart, Lane::Moved, 301, QStringLiteral("http://example.com/新しい"),
-                         QStringLiteral("HTTP/1.1 301 Moved")});
+    history.record(odd, {kStart, Lane::Moved, 301, QStringLiteral("http://example.com/新しい"), QStringLiteral("HTTP/1.1 301 Moved")});
     history.record(odd, {kStart + kHour, Lane::Tls, 0, {}, QStringLiteral("信頼できない証明書 (x)")});
     saveLinkHistory(history, path);
 
@@ -131,8 +130,7 @@ TEST(HistoryFile, WritesAndReadsBackEveryField)
 TEST(HistoryFile, NoFileIsAnEmptyHistory)
 {
     QTemporaryDir dir;
-    const LoadedHistory loaded =
-        loadLinkHistory(dir.filePath(QStringLiteral("none.txt")), QDateTime::currentDateTime());
+    const LoadedHistory loaded = loadLinkHistory(dir.filePath(QStringLiteral("none.txt")), QDateTime::currentDateTime());
     EXPECT_TRUE(loaded.history.isEmpty());
     EXPECT_TRUE(loaded.warning.isEmpty());
     EXPECT_TRUE(loaded.canSave);

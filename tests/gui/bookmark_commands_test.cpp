@@ -110,15 +110,14 @@ private slots:
         QCOMPARE(QDir(favorites()).entryList(QDir::Files), QStringList{"Example.url"});
         QCOMPARE(QDir(favorites(QStringLiteral("ニュース"))).entryList(QDir::Files), QStringList{"今日のニュース.url"});
         QCOMPARE(stored(field::Url), (QStringList{"https://example.com/", "http://news.example.jp/top"}));
-        QCOMPARE(stored(field::FilePath), (QStringList{favorites(QStringLiteral("Example.url")),
-                                                       favorites(QStringLiteral("ニュース/今日のニュース.url"))}));
+        QCOMPARE(stored(field::FilePath),
+                 (QStringList{favorites(QStringLiteral("Example.url")), favorites(QStringLiteral("ニュース/今日のニュース.url"))}));
         QCOMPARE(w->rows().rowCount(), 2);
         QVERIFY(w->statusText().startsWith(QStringLiteral("終了．．．2件取込み")));
 
         // The same file again: everything is there already.
         script->expect(ScriptedPrompts::Confirm, kImportQuestion);
-        script->expectContaining(ScriptedPrompts::Information,
-                                 QStringLiteral("同じ名前とアドレスのショートカットが既にある: 2"));
+        script->expectContaining(ScriptedPrompts::Information, QStringLiteral("同じ名前とアドレスのショートカットが既にある: 2"));
         QVERIFY(run("MN_BM_IMPORT", file));
         QCOMPARE(w->store().entryCount(), 2);
     }
@@ -129,8 +128,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("no bookmark file")
-            << QByteArray("<html><body><a href=\"http://x/\">x</a></body></html>") << true;
+        QTest::newRow("no bookmark file") << QByteArray("<html><body><a href=\"http://x/\">x</a></body></html>") << true;
         QTest::newRow("answered No") << kSmallExport << false;
     }
     void refusedOrDeclinedImportWritesNothing()
@@ -143,11 +141,9 @@ private slots:
         if (bytes == kSmallExport)
             script->expect(ScriptedPrompts::Confirm, kImportQuestion, answer);
         else
-            script->expect(
-                ScriptedPrompts::Error,
-                QStringLiteral("ネットスケープ形式のブックマークファイル (<!DOCTYPE NETSCAPE-Bookmark-file-1>) "
-                               "ではありません: ") +
-                    file);
+            script->expect(ScriptedPrompts::Error,
+                           QStringLiteral("ネットスケープ形式のブックマークファイル (<!DOCTYPE NETSCAPE-Bookmark-file-1>) "
+                                          "ではありません: ") + file);
         QVERIFY(run("MN_BM_IMPORT", file));
         QVERIFY(!QFileInfo::exists(favorites()));
         QCOMPARE(stored(field::Title), QStringList{"a"});

@@ -154,10 +154,8 @@ private slots:
         QVERIFY(part<QPushButton>(dialog, "OKBtn")->isDefault());
         // Everything lies inside the client area, the buttons side by side at the bottom.
         for (QWidget* control :
-             std::initializer_list<QWidget*>{part<QPlainTextEdit>(dialog, "Memo1"), part<QLabel>(dialog, "Label1"),
-                                             part<QLineEdit>(dialog, "EDT_TITLE"), part<RadioGroup>(dialog, "RDO_OPEN"),
-                                             part<RadioGroup>(dialog, "RDO_KAIGYO"), part<QPushButton>(dialog, "OKBtn"),
-                                             part<QPushButton>(dialog, "CancelBtn")})
+             std::initializer_list<QWidget*>{part<QPlainTextEdit>(dialog, "Memo1"), part<QLabel>(dialog, "Label1"), part<QLineEdit>(dialog, "EDT_TITLE"), part<RadioGroup>(dialog, "RDO_OPEN"),
+                                             part<RadioGroup>(dialog, "RDO_KAIGYO"), part<QPushButton>(dialog, "OKBtn"), part<QPushButton>(dialog, "CancelBtn")})
             QVERIFY(dialog.rect().contains(control->geometry()));
         QCOMPARE(part<QPushButton>(dialog, "OKBtn")->y(), part<QPushButton>(dialog, "CancelBtn")->y());
         QVERIFY(part<QPushButton>(dialog, "OKBtn")->geometry().right() < part<QPushButton>(dialog, "CancelBtn")->x());
@@ -345,8 +343,7 @@ private slots:
         QCOMPARE(readBytes(iniPath()), ini);
 
         // A folder that is gone sends the save dialog to the desktop with the old name.
-        const SaveShown shown =
-            exportTo([](TF_HTML* d) { part<QLineEdit>(*d, "EDT_TITLE")->setText(QStringLiteral("kept")); }, QString());
+        const SaveShown shown = exportTo([](TF_HTML* d) { part<QLineEdit>(*d, "EDT_TITLE")->setText(QStringLiteral("kept")); }, QString());
         QCOMPARE(shown.folder, QDir(desktop).absolutePath());
         QCOMPARE(shown.name, QStringLiteral("old.html"));
         QCOMPARE(fhtml("TITLE"), QStringLiteral("kept"));
