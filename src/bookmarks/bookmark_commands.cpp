@@ -8,6 +8,7 @@
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "platform/platform.h"
+#include "platform/program_files.h"
 #include "store/text_file.h"
 
 #include <QDir>
@@ -130,7 +131,7 @@ void BookmarkCommands::MN_BM_EXPORTClick()
     const QString path = askBookmarkFile(w_.window(), QFileDialog::AcceptSave);
     if (path.isEmpty())
         return;
-    const QString refusal = refusalOfExportPath(path, w_.files());
+    const QString refusal = platform::refusalAsTarget(path, w_.files());
     if (!refusal.isEmpty()) {
         prompts().error(refusal);
         return;

@@ -106,11 +106,6 @@ int importBrowserJob(const QString& spec, const JobEnvironment& env, QTextStream
 
 int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
-    const QString refusal = refusalOfExportPath(file, env.files);
-    if (!refusal.isEmpty()) {
-        err << kProgram << ": " << refusal << Qt::endl;
-        return ExitFailed;
-    }
     TSM store;
     DataFile dataFile = jobDataFile(env, err);
     if (!loadStore(store, dataFile, err))
