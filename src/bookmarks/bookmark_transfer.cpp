@@ -184,16 +184,3 @@ std::vector<BookmarkLink> linksOfStore(const TSM& store, const QString& root)
     }
     return links;
 }
-
-QString refusalOfExportPath(const QString& path, const platform::ProgramFiles& files)
-{
-    // The program's own files are never replaced by a page of links.
-    const QString target = QFileInfo(path).absoluteFilePath();
-    for (const QString& own : {files.dataFile(), files.searchHistoryFile(), files.settingsFile(), files.colorFile()}) {
-        const QFileInfo ownFile(own);
-        if (target == ownFile.absoluteFilePath() ||
-            (ownFile.exists() && QFileInfo(path).canonicalFilePath() == ownFile.canonicalFilePath()))
-            return QStringLiteral("プログラムのファイルには書き出せません: %1").arg(path);
-    }
-    return {};
-}

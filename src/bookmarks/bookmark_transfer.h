@@ -3,7 +3,6 @@
 // file's checks, the shortcuts written from its links, the report of it,
 // and the links of the store.
 #include "bookmarks/bookmark_file.h"
-#include "platform/program_files.h"
 #include "store/tsm.h"
 
 #include <QMap>
@@ -49,7 +48,3 @@ QString exportDepthNote(int cutDeep);
 
 // Every entry as a link, its folders those of its shortcut below root.
 std::vector<BookmarkLink> linksOfStore(const TSM& store, const QString& root);
-
-// Why path may not take an export: the message when it is one of the
-// program's own files, else empty.
-QString refusalOfExportPath(const QString& path, const platform::ProgramFiles& files);

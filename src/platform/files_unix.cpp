@@ -81,7 +81,7 @@ namespace {
 // writer (it changes nothing for a regular file), O_NOCTTY keeps a terminal
 // from becoming the controlling one. Only after fstat has said "regular
 // file" is anything read: the descriptor, or -1 with what was found.
-int openRegularFile(const QString& path, WholeFile& found, struct stat& status)
+int openRegularDescriptor(const QString& path, WholeFile& found, struct stat& status)
 {
     found = WholeFile{};
     const QByteArray name = QFile::encodeName(path);
@@ -144,7 +144,7 @@ bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
     bytes.clear();
     WholeFile found;
     struct stat status {};
-    const int fd = openRegularFile(path, found, status);
+    const int fd = openRegularDescriptor(path, found, status);
     if (fd < 0)
         return false;
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
@@ -156,7 +156,7 @@ WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
     bytes.clear();
     WholeFile found;
     struct stat status {};
-    const int fd = openRegularFile(path, found, status);
+    const int fd = openRegularDescriptor(path, found, status);
     if (fd < 0)
         return found;
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });

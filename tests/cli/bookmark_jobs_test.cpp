@@ -3,12 +3,14 @@
 // files, and the round trip.
 #include "bookmarks/bookmark_file.h"
 #include "store/ini_file.h"
+#include "support/byte_names.h"
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
 #include "support/store_view.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -272,6 +274,43 @@ TEST(ExportBookmarksTest, EntriesBelowTooManyFoldersAreWrittenAtTheLimitAndCount
     ASSERT_EQ(file->links.size(), 3u);
     for (const BookmarkLink& link : file->links)
         EXPECT_EQ(link.folders.size(), kMaxBookmarkDepth) << link.title.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The command line cannot ask before renaming: names that are not UTF-8
+// stay as they are, and the report names each with where to import it.
+TEST(ImportBookmarksTest, NamesThatAreNotUtf8AreReportedAndLeftAsTheyAre)
+{
+    CliFolder folder;
+    folder.writeStore({});
+    const QByteArray favorites = bytePathOf(folder.favorites());
+    // QTemporaryDir cannot reach such names.
+    const auto cleanUp = qScopeGuard([&favorites] { removeTreeByBytes(favorites); });
+    const QByteArray ansi = favorites + '/' + kAnsiTest + ".url";
+    const QByteArray undecodable = favorites + '/' + kUndecodable + ".url";
+    ASSERT_TRUE(putBytePath(ansi, "[InternetShortcut]\r\nURL=http://ansi.example/\r\n"));
+    ASSERT_TRUE(putBytePath(undecodable, "[InternetShortcut]\r\nURL=http://never.example/\r\n"));
+
+    const CliRun run = folder.run({"--import-bookmarks", kFixture});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const qsizetype heading = lines.indexOf(QStringLiteral("名前が UTF-8 でないため取り込まなかったもの: 2 件"));
+    ASSERT_GE(heading, 0) << run.out.toStdString();
+    QStringList named = lines.mid(heading + 1, 2);
+    named.sort();
+    EXPECT_EQ(named, (QStringList{QStringLiteral("　\\x83e\\x83X\\x83g.url(テスト.url)"),
+                                  QStringLiteral("　\\xff\\xfe.url：名前を読めません")}));
+    EXPECT_EQ(lines.value(heading + 3),
+              QStringLiteral("ウィンドウの「MS-Internet Explorer(TM)からの取込」で UTF-8 の名前に変えて取り込めます"));
+    EXPECT_EQ(lines.size(), heading + 4);
+    EXPECT_TRUE(bytePathExists(ansi));
+    EXPECT_TRUE(bytePathExists(undecodable));
+    const TSM store = folder.readStore();
+    for (int e = 0; e < store.entryCount(); ++e)
+        EXPECT_NE(store.field(e, field::Url), QStringLiteral("http://ansi.example/"));
 }
 
 }  // namespace

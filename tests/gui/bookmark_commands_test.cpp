@@ -196,7 +196,8 @@ private slots:
     {
         QVERIFY(openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/f/a.url"))}));
         const QByteArray before = readFileBytes(dataFile());
-        script->expect(ScriptedPrompts::Error, QStringLiteral("プログラムのファイルには書き出せません: ") + dataFile());
+        script->expect(ScriptedPrompts::Error,
+                       QStringLiteral("%1 はこのプログラムのファイルのため、書き出し先にできません").arg(dataFile()));
         auto overwrite = ModalAnswer::on<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         QVERIFY(run("MN_BM_EXPORT", dataFile()));
         QCOMPARE(readFileBytes(dataFile()), before);
