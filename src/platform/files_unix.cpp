@@ -53,18 +53,18 @@ QString autostartFolder()
 QString GetSpPath(int csidl)
 {
     switch (csidl) {
-        case CSIDL_DESKTOP:
-            return standardFolder(QStandardPaths::DesktopLocation);
-        case CSIDL_PERSONAL:
-            return standardFolder(QStandardPaths::DocumentsLocation);
-        case CSIDL_FAVORITES:
-            return favoritesFolder();
-        case CSIDL_STARTUP:
-            return autostartFolder();
-        case CSIDL_PROGRAM_FILES:
-            return QStringLiteral("/usr/bin");
-        default:
-            throw AppError(QStringLiteral("特殊フォルダ番号 %1 には対応していません。").arg(csidl));
+    case CSIDL_DESKTOP:
+        return standardFolder(QStandardPaths::DesktopLocation);
+    case CSIDL_PERSONAL:
+        return standardFolder(QStandardPaths::DocumentsLocation);
+    case CSIDL_FAVORITES:
+        return favoritesFolder();
+    case CSIDL_STARTUP:
+        return autostartFolder();
+    case CSIDL_PROGRAM_FILES:
+        return QStringLiteral("/usr/bin");
+    default:
+        throw AppError(QStringLiteral("特殊フォルダ番号 %1 には対応していません。").arg(csidl));
     }
 }
 
@@ -75,50 +75,32 @@ bool fileExists(const QString& path)
     return QFileInfo::exists(path);
 }
 
-namespace {
-
 // O_NONBLOCK makes opening a FIFO return at once instead of waiting for a
 // writer (it changes nothing for a regular file), O_NOCTTY keeps a terminal
 // from becoming the controlling one. Only after fstat has said "regular
-// file" is anything read: the descriptor, or -1 with what was found.
-int openRegularDescriptor(const QString& path, WholeFile& found, struct stat& status)
+// file" is anything read.
+bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
 {
-    found = WholeFile{};
+    bytes.clear();
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
-        return -1;
+        return false;
     int fd;
     do
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        const int openError = errno;
-        // Told apart by what is at the path, so that a regular file the user
-        // may not read is named as such, not as missing.
-        struct stat there {};
-        if (::stat(name.constData(), &there) == 0) {
-            found.kind = S_ISREG(there.st_mode) ? WholeFile::CannotOpen : WholeFile::NotRegular;
-            found.size = qint64(there.st_size);
-            found.reason = qt_error_string(openError);
-        }
-        return -1;
-    }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        found.kind = WholeFile::NotRegular;
-        ::close(fd);
-        return -1;
-    }
-    found.size = qint64(status.st_size);
-    return fd;
-}
+    if (fd < 0)
+        return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
 
-// Up to limit bytes from fd: room for the file as it is now (and a byte to
-// see it grew), more only while it goes on, so a large limit costs nothing
-// for a small file. False, with errno, when reading fails.
-bool readUpTo(int fd, qint64 limit, qint64 sizeNow, QByteArray& bytes)
-{
-    limit = qMax<qint64>(0, limit);
-    QByteArray head(qMin(limit, sizeNow + 1), Qt::Uninitialized);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+
+    // Room for the file as it is now (and a byte to see it grew), more only
+    // while it goes on: a large limit costs nothing for a small file.
+    const qint64 limit = qMax<qint64>(0, maxBytes);
+    QByteArray head(qMin(limit, qint64(status.st_size) + 1), Qt::Uninitialized);
     qsizetype got = 0;
     while (got < limit) {
         if (got == head.size())
@@ -135,52 +117,6 @@ bool readUpTo(int fd, qint64 limit, qint64 sizeNow, QByteArray& bytes)
     head.truncate(got);
     bytes = std::move(head);
     return true;
-}
-
-}  // namespace
-
-bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
-{
-    bytes.clear();
-    WholeFile found;
-    struct stat status {};
-    const int fd = openRegularDescriptor(path, found, status);
-    if (fd < 0)
-        return false;
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    return readUpTo(fd, maxBytes, qint64(status.st_size), bytes);
-}
-
-WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
-{
-    bytes.clear();
-    WholeFile found;
-    struct stat status {};
-    const int fd = openRegularDescriptor(path, found, status);
-    if (fd < 0)
-        return found;
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    if (found.size > maxBytes) {
-        found.kind = WholeFile::TooLarge;
-        return found;
-    }
-    // One byte past the bound shows a file that grew since fstat (or one
-    // whose size says 0, as the kernel's own files do).
-    QByteArray read;
-    if (!readUpTo(fd, maxBytes + 1, found.size, read)) {
-        found.kind = WholeFile::CannotRead;
-        found.reason = qt_error_string(errno);
-        return found;
-    }
-    if (read.size() > maxBytes) {
-        found.kind = WholeFile::TooLarge;
-        found.size = qMax(found.size, qint64(read.size()));
-        return found;
-    }
-    found.kind = WholeFile::Read;
-    found.size = read.size();
-    bytes = std::move(read);
-    return found;
 }
 
 QString executableDir()

@@ -57,26 +57,6 @@ bool fileExists(const QString& path);
 // opened without blocking and then checked, so a file swapped for a FIFO
 // after a folder scan still cannot hang the reader.
 bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes);
-// What readWholeFile found at a path.
-struct WholeFile {
-    enum Kind {
-        Read,        // bytes hold the whole file
-        Missing,     // nothing there, or nothing a regular file could be reached through
-        NotRegular,  // a folder, a FIFO, a socket, a device
-        TooLarge,    // more than maxBytes: refused before the bytes were read
-        CannotOpen,  // a regular file that could not be opened (reason says why)
-        CannotRead,  // opened, but reading failed (reason says why)
-    };
-    Kind kind = Missing;
-    qint64 size = 0;  // the file's size as far as it was seen
-    QString reason;   // the system's words for CannotOpen and CannotRead
-};
-// A whole regular file of at most maxBytes into bytes (empty unless Read),
-// opened as readFileHead opens: never waiting on a FIFO or a device, and
-// its size checked on the open file before anything is read, so a file
-// over the bound costs no memory, even when it is swapped in after a check
-// by path.
-WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
 // Folder of the running executable, ending in the separator.
 QString executableDir();
 // The path without the separators at its end ("/a/b//" is "/a/b"); the

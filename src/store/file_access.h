@@ -2,7 +2,7 @@
 // More of the text-file layer (store/text_file.h): writing with a step
 // before the new bytes take the file's place, looking at a path, and the
 // files in memory that the fuzzers put in place of the disk.
-#include "platform/platform.h"
+#include "platform/file_kind.h"
 #include "store/text_file.h"
 
 #include <QHash>

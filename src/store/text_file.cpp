@@ -378,6 +378,7 @@ platform::WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArr
     const QByteArray* file = memoryFiles->find(path);
     if (!file)
         return found;
+    found.what = platform::FileKind::Regular;
     found.size = file->size();
     found.kind = found.size > maxBytes ? platform::WholeFile::TooLarge : platform::WholeFile::Read;
     if (found.kind == platform::WholeFile::Read)

@@ -1,4 +1,5 @@
 #include "import/favorites_scan.h"
+#include "platform/file_kind.h"
 #include "platform/platform.h"
 #include "support/store_view.h"
 #include "support/tree_files.h"
@@ -331,26 +332,29 @@ TEST_F(SpecialFiles, WholeFilesAreReadWithinTheirBoundOrNamedForWhatTheyAre)
         QFile file(huge);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 30));
     }
+    using platform::FileKind;
     struct Case {
         QString path;
         qint64 maxBytes;
         WholeFile::Kind kind;
+        FileKind what;
         qint64 size;  // -1: not checked
         QByteArray bytes;
     };
     std::vector<Case> cases = {
-        {plain, 6, WholeFile::Read, 6, "abcdef"},
-        {plain, 5, WholeFile::TooLarge, 6, ""},
-        {huge, 1 << 20, WholeFile::TooLarge, qint64(1) << 30, ""},
-        {root, 100, WholeFile::NotRegular, -1, ""},
-        {root + QStringLiteral("/missing.url"), 100, WholeFile::Missing, -1, ""},
-        {root + QStringLiteral("/dangling.url"), 100, WholeFile::Missing, -1, ""},
+        {plain, 6, WholeFile::Read, FileKind::Regular, 6, "abcdef"},
+        {plain, 5, WholeFile::TooLarge, FileKind::Regular, 6, ""},
+        {huge, 1 << 20, WholeFile::TooLarge, FileKind::Regular, qint64(1) << 30, ""},
+        {root, 100, WholeFile::NotRegular, FileKind::Folder, -1, ""},
+        {root + QStringLiteral("/missing.url"), 100, WholeFile::Missing, FileKind::Missing, -1, ""},
+        {root + QStringLiteral("/dangling.url"), 100, WholeFile::Missing, FileKind::Missing, -1, ""},
         // The kernel's files say 0 bytes: the bound holds on what is read.
-        {QStringLiteral("/proc/self/status"), 10, WholeFile::TooLarge, -1, ""},
+        {QStringLiteral("/proc/self/status"), 10, WholeFile::TooLarge, FileKind::Regular, -1, ""},
+        {fifo, 100, WholeFile::NotRegular, FileKind::Fifo, -1, ""},
+        {root + QStringLiteral("/pipe-link.url"), 100, WholeFile::NotRegular, FileKind::Fifo, -1, ""},
+        {socketPath, 100, WholeFile::NotRegular, FileKind::Socket, -1, ""},
+        {root + QStringLiteral("/zero.url"), 100, WholeFile::NotRegular, FileKind::Device, -1, ""},
     };
-    for (const QString& path :
-         {fifo, socketPath, root + QStringLiteral("/zero.url"), root + QStringLiteral("/pipe-link.url")})
-        cases.push_back({path, 100, WholeFile::NotRegular, -1, ""});
 
     const auto results = finishesWithin(
         5s,
@@ -369,6 +373,7 @@ TEST_F(SpecialFiles, WholeFilesAreReadWithinTheirBoundOrNamedForWhatTheyAre)
         SCOPED_TRACE(cases[i].path.toStdString());
         const auto& [found, bytes] = (*results)[i];
         EXPECT_EQ(found.kind, cases[i].kind);
+        EXPECT_EQ(found.what, cases[i].what);
         if (cases[i].size >= 0) {
             EXPECT_EQ(found.size, cases[i].size);
         }
