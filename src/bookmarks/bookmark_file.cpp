@@ -410,6 +410,10 @@ std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* erro
         return std::nullopt;
     }
     BookmarkFile file;
+    // The records take less than the file for all but the most degenerate
+    // links; room made at once is never copied as it grows, and what stays
+    // unused is never touched.
+    file.links.reserveBytes(bytes.size());
     Reader reader(file);
     Scanner scanner(bytes);
     while (!scanner.atEnd()) {
@@ -424,6 +428,7 @@ std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* erro
             reader.onText(literal);
     }
     reader.finish();
+    file.links.squeeze();
     return file;
 }
 

@@ -35,6 +35,11 @@ public:
     // added just before as far as the two agree.
     void push_back(const BookmarkLink& link);
 
+    // Room for bytes of records, made before adding many.
+    void reserveBytes(qsizetype bytes) { records_.reserve(bytes); }
+    // Gives back the room made and not used.
+    void squeeze() { records_.squeeze(); }
+
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     // The link at index, found from the nearest of the marks kept every
