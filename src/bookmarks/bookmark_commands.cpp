@@ -138,6 +138,9 @@ void BookmarkCommands::MN_BM_EXPORTClick()
     }
     WaitCursor wait;
     const std::vector<BookmarkLink> links = linksOfStore(w_.store(), platform::favoritesLocation());
-    writeFileBytes(path, writeBookmarkFile(links));
-    w_.setStatusText(QStringLiteral("書出し終了．．．%1件").arg(links.size()));
+    int cutDeep = 0;
+    writeFileBytes(path, writeBookmarkFile(links, &cutDeep));
+    const QString note = exportDepthNote(cutDeep);
+    w_.setStatusText(QStringLiteral("書出し終了．．．%1件").arg(links.size()) +
+                     (note.isEmpty() ? QString() : QStringLiteral("　") + note));
 }

@@ -387,20 +387,17 @@ bool looksLikeSqlite(const QString& path)
 
 std::optional<BookmarkFile> readChromiumBookmarksFile(const QString& path, QString* error)
 {
-    // The size first, so that a huge file is refused without reading it.
-    const qint64 size = QFileInfo(path).size();
     QByteArray bytes;
-    if (size <= kMaxChromiumBytes && !readFileHead(path, kMaxChromiumBytes + 1, bytes)) {
+    const platform::WholeFile found = readWholeFile(path, kMaxChromiumBytes, bytes);
+    if (found.kind == platform::WholeFile::TooLarge) {
+        *error = QStringLiteral("ブックマークのファイルが大きすぎます (%1 バイト): %2").arg(found.size).arg(path);
+        return std::nullopt;
+    }
+    if (found.kind != platform::WholeFile::Read) {
         const platform::FileKind kind = platform::fileKindAt(path);
         *error = kind == platform::FileKind::Missing
                      ? QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path)
                      : QStringLiteral("ブックマークのファイルを読めません (%1): %2").arg(notAFile(kind), path);
-        return std::nullopt;
-    }
-    if (size > kMaxChromiumBytes || bytes.size() > kMaxChromiumBytes) {
-        *error = QStringLiteral("ブックマークのファイルが大きすぎます (%1 バイト): %2")
-                     .arg(qMax(size, qint64(bytes.size())))
-                     .arg(path);
         return std::nullopt;
     }
     QString reason;

@@ -54,7 +54,8 @@ int importLinks(const BookmarkReader& read, const JobEnvironment& env, QTextStre
     // A link that could not be written (a full disk, a folder gone) is lost
     // unless the user hears of it: the job fails.
     if (counts.failed > 0) {
-        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root << Qt::endl;
+        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root
+            << Qt::endl;
         return ExitFailed;
     }
     return ExitOk;
@@ -111,7 +112,10 @@ int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream&
     if (!loadStore(store, dataFile, err))
         return ExitFailed;
     const std::vector<BookmarkLink> links = linksOfStore(store, favoritesOf(env));
-    writeFileBytes(file, writeBookmarkFile(links));
+    int cutDeep = 0;
+    writeFileBytes(file, writeBookmarkFile(links, &cutDeep));
     out << "書き出した項目: " << links.size() << " (" << file << ")" << Qt::endl;
+    if (cutDeep > 0)
+        out << exportDepthNote(cutDeep) << Qt::endl;
     return ExitOk;
 }

@@ -18,4 +18,26 @@ FileKind fileKindAt(const QString& path);
 // file that would not open).
 bool openRegularFile(const QString& path, QFile& file, FileKind* kind);
 
+// What readWholeFile found at a path.
+struct WholeFile {
+    enum Kind {
+        Read,        // bytes hold the whole file
+        Missing,     // nothing there, or a link that leads nowhere
+        NotRegular,  // a folder, a FIFO, a device, a socket: what says which
+        TooLarge,    // more than maxBytes: refused before anything was read
+        CannotOpen,  // a regular file that would not open (reason says why)
+        CannotRead,  // opened, but reading failed (reason says why)
+    };
+    Kind kind = Missing;
+    FileKind what = FileKind::Missing;
+    qint64 size = 0;  // the file's size as far as it was seen
+    QString reason;   // the system's words for CannotOpen and CannotRead
+};
+// The one rule for a file from outside that is read whole: a regular file
+// (opened as openRegularFile opens it), its size taken from the open file
+// before any byte is read, so a file over maxBytes costs no memory even when
+// it is swapped in after a check by path; then at most maxBytes + 1 bytes
+// read, so one that grew is refused too. bytes stay empty unless Read.
+WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
 }  // namespace platform

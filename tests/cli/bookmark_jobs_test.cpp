@@ -15,6 +15,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kFixture = QStringLiteral(VUVURE_TEST_DATA "/firefox_bookmarks.html");
@@ -130,6 +132,15 @@ TEST(ImportBookmarksTest, WhatCannotBeImportedWritesNothing)
     const QString plainHtml = folder.dir.filePath("page.html");
     writeFileBytes(plainHtml, "<html><a href=\"https://a.example/\">a</a></html>");
 
+    // Past the bound by a byte, sparse: refused by its size, never read.
+    const QString huge = folder.dir.filePath("huge.html");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512LL * 1024 * 1024 + 1));
+    }
+    const QString fifo = folder.dir.filePath("pipe.html");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     struct Case {
         QString file;
         bool dataFile;
@@ -140,6 +151,8 @@ TEST(ImportBookmarksTest, WhatCannotBeImportedWritesNothing)
         {plainHtml, true, "NETSCAPE-Bookmark-file-1"},
         {folder.dir.filePath("missing.html"), true, "見つかりません"},
         {folder.dir.path(), true, "見つかりません"},
+        {fifo, true, "見つかりません"},
+        {huge, true, "ブックマークファイルが大きすぎます (536870913 バイト)"},
         {kFixture, false, "mizuoidata.txt"},
     };
     for (const Case& c : cases) {
@@ -232,6 +245,35 @@ TEST(ExportBookmarksTest, EntriesOutsideTheFavoritesFolderAndOddTextsAreWrittenS
     const CliRun failed = folder.run({"--export-bookmarks", folder.dir.filePath("no/such/folder/out.html")});
     EXPECT_EQ(failed.code, 1);
     EXPECT_TRUE(failed.err.startsWith("vuvure: "));
+}
+
+TEST(ExportBookmarksTest, EntriesBelowTooManyFoldersAreWrittenAtTheLimitAndCounted)
+{
+    CliFolder folder;
+    auto below = [&](int depth) {
+        QString path = folder.favorites();
+        for (int i = 0; i < depth; ++i)
+            path += QStringLiteral("/d");
+        return path + QStringLiteral("/link.url");
+    };
+    // A hand-made data file: one path deeper than any folder tree, one just
+    // past the limit, one at it.
+    folder.writeStore(
+        {{"huge", below(100000), "https://huge.example/", "clWindow", "", "", "d", "", "", ""},
+         {"past", below(kMaxBookmarkDepth + 1), "https://past.example/", "clWindow", "", "", "d", "", "", ""},
+         {"at", below(kMaxBookmarkDepth), "https://at.example/", "clWindow", "", "", "d", "", "", ""}});
+    const QString exported = folder.dir.filePath("out.html");
+    const CliRun run = folder.run({"--export-bookmarks", exported});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("書き出した項目: 3 (%1)\n"
+                                      "フォルダが深すぎる項目: 2 (%2 段目のフォルダに書き出しました)\n")
+                           .arg(exported)
+                           .arg(kMaxBookmarkDepth));
+    const auto file = readBookmarkFile(readFileBytes(exported));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->links.size(), 3u);
+    for (const BookmarkLink& link : file->links)
+        EXPECT_EQ(link.folders.size(), kMaxBookmarkDepth) << link.title.toStdString();
 }
 
 }  // namespace

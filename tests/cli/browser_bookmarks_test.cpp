@@ -588,3 +588,30 @@ TEST(ChromiumBookmarksTest, FoldersTwoHundredDeepAreCountedNotFollowed)
     EXPECT_EQ(int(file->links.size()), kMaxBookmarkDepth);
     EXPECT_EQ(file->tooDeep, 200 - kMaxBookmarkDepth);
 }
+
+// A Bookmarks file past the bound is refused by the size of the open file,
+// before it is read (sparse here: read, it would fill memory); what is no
+// regular file is named as what it is.
+TEST(ChromiumBookmarksTest, AFileTooLargeOrNoFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath("Bookmarks");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512LL * 1024 * 1024 + 1));
+    }
+    struct Case {
+        QString path;
+        QString says;
+    };
+    const Case cases[] = {
+        {huge, QStringLiteral("ブックマークのファイルが大きすぎます (536870913 バイト): ") + huge},
+        {dir.path(), QStringLiteral("ブックマークのファイルを読めません (フォルダです): ") + dir.path()},
+        {dir.filePath("missing"), QStringLiteral("ブックマークのファイルが見つかりません: ") + dir.filePath("missing")},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(readChromiumBookmarksFile(c.path, &error));
+        EXPECT_EQ(error, c.says);
+    }
+}
