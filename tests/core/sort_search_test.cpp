@@ -213,8 +213,8 @@ TEST(RememberSearch, HistoryRules)
 TEST(TitlesContaining, IgnoresLetterCase)
 {
     const std::vector<ListRow> rows = {row("ABC"), row("xabcx"), row("Abc"), row("ab c"), row("ＡＢＣ全角"), row("")};
-    EXPECT_EQ(titlesContaining(rows, "abc"), (std::vector<bool>{true, true, true, false, false, false}));
-    EXPECT_EQ(titlesContaining(rows, "ａｂｃ"), (std::vector<bool>{false, false, false, false, true, false}));
+    EXPECT_EQ(rowsContaining(rows, "abc", {false, false}), (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(rowsContaining(rows, "ａｂｃ", {false, false}), (std::vector<bool>{false, false, false, false, true, false}));
 }
 
 }  // namespace

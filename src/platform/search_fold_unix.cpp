@@ -1,0 +1,168 @@
+// The search folding through ICU's normaliser, with a shortcut for the
+// letters that the normaliser leaves as they are.
+#include "platform/search_fold.h"
+
+#include "platform/app_error.h"
+
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+namespace platform {
+namespace {
+
+constexpr char16_t kWaveDash = 0x301C;
+constexpr char16_t kTilde = u'~';  // NFKC of the full-width tilde U+FF5E
+
+const UNormalizer2* normalizer(UNormalizer2 const* (*get)(UErrorCode*), const char* name)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    const UNormalizer2* n = get(&err);
+    if (U_FAILURE(err))
+        throw AppError(QStringLiteral("Unicode の正規化 %1 を使えません: %2")
+                           .arg(QString::fromLatin1(name), QString::fromLatin1(u_errorName(err))));
+    return n;
+}
+
+const UNormalizer2* nfkcCaseFold()
+{
+    static const UNormalizer2* n = normalizer(unorm2_getNFKCCasefoldInstance, "NFKC_Casefold");
+    return n;
+}
+
+const UNormalizer2* nfd()
+{
+    static const UNormalizer2* n = normalizer(unorm2_getNFDInstance, "NFD");
+    return n;
+}
+
+bool isHiragana(char32_t c)
+{
+    return (c >= 0x3041 && c <= 0x3096) || c == 0x309D || c == 0x309E;
+}
+
+// The katakana letter of the same sound: ぁ-ゖ and ゝゞ lie 0x60 below.
+char32_t katakanaOf(char32_t c)
+{
+    return c + 0x60;
+}
+
+bool isLatinAccentMark(char32_t c)
+{
+    return c >= 0x0300 && c <= 0x036F;
+}
+
+// Latin letters, plain or with accents, after NFKC (full-width ones are
+// ASCII by then).
+bool isLatinLetter(char32_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+           (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7) || (c >= 0x1E00 && c <= 0x1EFF);
+}
+
+// The folded unit of c when NFKC with case folding leaves c as it is (or
+// only lower-cases it) whatever stands around it; 0 when c needs the
+// normaliser. Kana that a voicing mark could join are such units, since a
+// mark itself is not.
+char16_t simpleFolded(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    if (c >= 0x3041 && c <= 0x3096)
+        return char16_t(katakanaOf(c));
+    if ((c >= 0x30A1 && c <= 0x30FE) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3001 && c <= 0x3007) ||
+        (c >= 0x300C && c <= 0x300F))
+        return c;
+    if (c == 0x3000)
+        return u' ';  // the ideographic space, as NFKC has it
+    if (c == kWaveDash)
+        return kTilde;
+    return 0;
+}
+
+void append(QString& out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
+QString normalized(QStringView text)
+{
+    // NFKC may lengthen a text several times over ("㌀" is five letters);
+    // on overflow ICU says how long the result is.
+    QString out(text.size() + 16, Qt::Uninitialized);
+    for (;;) {
+        UErrorCode err = U_ZERO_ERROR;
+        const int32_t length =
+            unorm2_normalize(nfkcCaseFold(), reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()),
+                             reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &err);
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(length);
+            continue;
+        }
+        if (U_FAILURE(err))
+            throw AppError(
+                QStringLiteral("文字列の正規化に失敗しました: %1").arg(QString::fromLatin1(u_errorName(err))));
+        out.truncate(length);
+        return out;
+    }
+}
+
+// The steps after the normaliser, in one pass: kana, accents, wave dash.
+QString afterNormalising(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    bool afterLatin = false;  // accent marks that follow a Latin letter go
+    for (qsizetype i = 0; i < n;) {
+        char32_t c;
+        U16_NEXT(units, i, n, c);
+        if (isLatinAccentMark(c) && afterLatin)
+            continue;
+        afterLatin = isLatinLetter(c);
+        if (afterLatin && c >= 0x80) {
+            UChar decomposed[8];
+            UErrorCode err = U_ZERO_ERROR;
+            const int32_t length = unorm2_getDecomposition(nfd(), UChar32(c), decomposed, 8, &err);
+            if (U_SUCCESS(err) && length > 0) {
+                for (int32_t j = 0; j < length;) {
+                    char32_t d;
+                    U16_NEXT(decomposed, j, length, d);
+                    if (!isLatinAccentMark(d))
+                        append(out, d);
+                }
+                continue;
+            }
+        }
+        if (isHiragana(c))
+            c = katakanaOf(c);
+        else if (c == kWaveDash)
+            c = kTilde;
+        append(out, c);
+    }
+    return out;
+}
+
+}  // namespace
+
+QString searchFolded(QStringView text)
+{
+    // Most titles are ASCII, kana and kanji: folded here unit by unit; a
+    // text with anything else goes through the normaliser whole.
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    for (QChar qc : text) {
+        const char16_t folded = simpleFolded(qc.unicode());
+        if (folded == 0)
+            return afterNormalising(normalized(text));
+        *dst++ = folded;
+    }
+    return out;
+}
+
+}  // namespace platform
