@@ -86,8 +86,9 @@ void SettingsCommands::MN_KANKYOClick()
         TF_KANKYO dialog(w_.window());
         dialog.setStartsAtLogOn(platform::fileExists(entry));
         dialog.setBrowserEntries(browserEntriesOfMenu());
-        const int state = WindowSettings::load(IniFile(w_.files().settingsFile()), {}, 0).state;
-        dialog.setWindowSizeChoice(std::min(state, 2));
+        const IniFile stored(w_.files().settingsFile());
+        dialog.setWindowSizeChoice(std::min(WindowSettings::load(stored, {}, 0).state, 2));
+        dialog.setSearchOptions(SearchOptions::load(stored));
         dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listPalette());
         connect(&dialog, &TF_KANKYO::colorButtonClicked, this,
                 [this, &dialog](int tag) { guarded([&] { SPD_COLR_CHGClick(dialog, tag); }); });
@@ -104,6 +105,7 @@ void SettingsCommands::MN_KANKYOClick()
         writeInitialColor(ini, w_.initialColor());
         writeWindowState(ini, dialog.windowSizeChoice());
         writeBrowserKeys(ini, browsers);
+        dialog.searchOptions().save(ini);
         ini.UpdateFile();
     }
 
@@ -121,8 +123,8 @@ void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
     if (tag != 1)
         return;
     // The dialog presets the stored initial colour, not the swatch's.
-    const std::optional<TColor> chosen = w_.colorDialog().choose(
-        [&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listPalette());
+    const std::optional<TColor> chosen =
+        w_.colorDialog().choose([&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listPalette());
     if (chosen)
         dialog.setShapeColor(*chosen, w_.listPalette());
 }

@@ -1,5 +1,6 @@
 // The browser entries' rules and the autostart entry, without a window.
 #include "commands/window_settings.h"
+#include "list/search.h"
 #include "platform/autostart.h"
 #include "settings/browser_entries.h"
 #include "store/ini_file.h"
@@ -83,6 +84,32 @@ TEST(StartupEntry, UnwritableFolderIsAnError)
                                                   QStringLiteral("v"), QStringLiteral("/bin/v")));
 }
 
+TEST(SearchOptions, KeysAndDefaults)
+{
+    const struct {
+        QByteArray file;
+        bool fold, urls;
+    } cases[] = {
+        {"", true, false},
+        {"[OPT]\r\nSEARCH_FOLD=0\r\n", false, false},
+        {"[OPT]\r\nSEARCH_URL=1\r\n", true, true},
+        {"[OPT]\r\nSEARCH_FOLD=0\r\nSEARCH_URL=1\r\n", false, true},
+        {"[OPT]\r\nSEARCH_FOLD=x\r\nSEARCH_URL=\r\n", true, false},  // unreadable values keep the defaults
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
+    for (const auto& c : cases) {
+        writeBytes(path, c.file);
+        const SearchOptions options = SearchOptions::load(IniFile(path));
+        EXPECT_EQ(options.fold, c.fold) << c.file.toStdString();
+        EXPECT_EQ(options.urls, c.urls) << c.file.toStdString();
+    }
+    IniFile ini(path);
+    SearchOptions{false, true}.save(ini);
+    EXPECT_EQ(ini.readString(QStringLiteral("OPT"), QStringLiteral("SEARCH_FOLD"), {}), QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("OPT"), QStringLiteral("SEARCH_URL"), {}), QStringLiteral("1"));
+}
+
 }  // namespace
 
 // The window's keys: what closing writes is what the next start reads, and
@@ -122,8 +149,9 @@ TEST(WindowSettingsTest, MissingOrOutOfRangeValuesGiveTheDefaults)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
-    writeBytes(path, "[Form]\r\nSTATE=259\r\n[COL]\r\n0=-1\r\n[SORT_ID]\r\nTabSh0=20\r\nTabSh1=-1\r\n"
-                     "[OPT]\r\nLAST_TAB=14\r\n");
+    writeBytes(path,
+               "[Form]\r\nSTATE=259\r\n[COL]\r\n0=-1\r\n[SORT_ID]\r\nTabSh0=20\r\nTabSh1=-1\r\n"
+               "[OPT]\r\nLAST_TAB=14\r\n");
     const WindowSettings read = WindowSettings::load(IniFile(path), QRect(24, 24, 750, 474), 50);
     EXPECT_EQ(read.startState(), 0);  // 259 & 0xFF is 3: out of range
     EXPECT_EQ(read.bounds, QRect(24, 24, 750, 474));
