@@ -104,8 +104,8 @@ void SettingsCommands::MN_KANKYOClick()
         IniFile ini(w_.files().settingsFile());
         writeInitialColor(ini, w_.initialColor());
         writeWindowState(ini, dialog.windowSizeChoice());
-        writeBrowserKeys(ini, browsers);
         dialog.searchOptions().save(ini);
+        writeBrowserKeys(ini, browsers);
         ini.UpdateFile();
     }
 
