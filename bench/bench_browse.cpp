@@ -94,21 +94,9 @@ void BM_FirstSearch(benchmark::State& state)
 }  // namespace
 
 // Into an empty store and into one that holds 100,000 entries.
-BENCHMARK(BM_ImportFavorites)
-    ->Arg(0)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_ImportFavorites)->Arg(0)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly();
 // Title ascending (0) and URL descending (5).
-BENCHMARK(BM_SortRows)
-    ->Arg(0)
-    ->Arg(5)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_SortRows)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_SearchTitles)
     ->ArgsProduct({{0, 1, 2}, {0, 1}, {0}})
     ->Args({1, 1, 1})

@@ -56,3 +56,4 @@ std::vector<ListRow> rowsOf(const TSM& store, const std::vector<int>& entries)
     }
     return rows;
 }
+

@@ -21,7 +21,7 @@ struct ListRow {
 
 constexpr int kTabCount = 14;
 // The tabs' captions, left to right.
-inline const char* const kTabCaptions[] = {"全て", "あ", "か", "さ", "た",       "な",   "は",
+inline const char* const kTabCaptions[] = {"全て", "あ", "か", "さ", "た", "な", "は",
                                            "ま",   "や", "ら", "わ", "英数記号", "特別", "重複"};
 static_assert(std::size(kTabCaptions) == kTabCount);
 // The texts an entry's Weekday may hold, Sunday first; each is also the

@@ -22,8 +22,8 @@ struct BrowserEntry {
 using BrowserEntries = std::array<BrowserEntry, 3>;
 
 struct BrowserDefaults {
-    const char* name;  // pop-up item
-    const char* key;   // settings key stem in section FILNM
+    const char* name;     // pop-up item
+    const char* key;      // settings key stem in section FILNM
     const char* program;
 };
 const BrowserDefaults& browserDefaults(int index);

@@ -123,8 +123,8 @@ void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
     if (tag != 1)
         return;
     // The dialog presets the stored initial colour, not the swatch's.
-    const std::optional<TColor> chosen =
-        w_.colorDialog().choose([&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listPalette());
+    const std::optional<TColor> chosen = w_.colorDialog().choose(
+        [&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listPalette());
     if (chosen)
         dialog.setShapeColor(*chosen, w_.listPalette());
 }

@@ -15,6 +15,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+
 namespace {
 
 // --- code page 932 --------------------------------------------------------
@@ -40,20 +41,21 @@ TEST_P(ToAnsiTest, EncodesAsWindowsDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cp932, ToAnsiTest,
-    testing::Values(AnsiCase{"Ascii", u"Qt 6 /a\\b~"_qs, "Qt 6 /a\\b~"},
-                    AnsiCase{"Kanji", u"日本"_qs, bytes({0x93, 0xFA, 0x96, 0x7B})},
-                    AnsiCase{"HalfWidthKatakana", u"ｱﾟ"_qs, bytes({0xB1, 0xDF})},
-                    AnsiCase{"WaveDashBestFit", u"〜"_qs, bytes({0x81, 0x60})},
-                    AnsiCase{"MinusSignBestFit", u"−"_qs, bytes({0x81, 0x7C})},
-                    AnsiCase{"YenSignBestFit", u"¥"_qs, bytes({0x5C})},
-                    AnsiCase{"EmojiIsOneQuestionMark", u"a😀b"_qs, "a?b"},
-                    AnsiCase{"LoneHighSurrogate", u"a"_qs + QChar(0xD83D) + u"b"_qs, "a?b"},
-                    AnsiCase{"LoneLowSurrogate", QString(QChar(0xDE00)) + u"日"_qs, bytes({'?', 0x93, 0xFA})},
-                    AnsiCase{"HighSurrogateAtEnd", u"日"_qs + QChar(0xD83D), bytes({0x93, 0xFA, '?'})},
-                    // ICU's table moves these three control codes; Windows keeps ASCII.
-                    AnsiCase{"ControlCodesBesideKanji", u"日"_qs + QChar(0x1A) + QChar(0x1C) + QChar(0x7F),
-                             bytes({0x93, 0xFA, 0x1A, 0x1C, 0x7F})},
-                    AnsiCase{"Empty", QString(), QByteArray()}),
+    testing::Values(
+        AnsiCase{"Ascii", u"Qt 6 /a\\b~"_qs, "Qt 6 /a\\b~"},
+        AnsiCase{"Kanji", u"日本"_qs, bytes({0x93, 0xFA, 0x96, 0x7B})},
+        AnsiCase{"HalfWidthKatakana", u"ｱﾟ"_qs, bytes({0xB1, 0xDF})},
+        AnsiCase{"WaveDashBestFit", u"〜"_qs, bytes({0x81, 0x60})},
+        AnsiCase{"MinusSignBestFit", u"−"_qs, bytes({0x81, 0x7C})},
+        AnsiCase{"YenSignBestFit", u"¥"_qs, bytes({0x5C})},
+        AnsiCase{"EmojiIsOneQuestionMark", u"a😀b"_qs, "a?b"},
+        AnsiCase{"LoneHighSurrogate", u"a"_qs + QChar(0xD83D) + u"b"_qs, "a?b"},
+        AnsiCase{"LoneLowSurrogate", QString(QChar(0xDE00)) + u"日"_qs, bytes({'?', 0x93, 0xFA})},
+        AnsiCase{"HighSurrogateAtEnd", u"日"_qs + QChar(0xD83D), bytes({0x93, 0xFA, '?'})},
+        // ICU's table moves these three control codes; Windows keeps ASCII.
+        AnsiCase{"ControlCodesBesideKanji", u"日"_qs + QChar(0x1A) + QChar(0x1C) + QChar(0x7F),
+                 bytes({0x93, 0xFA, 0x1A, 0x1C, 0x7F})},
+        AnsiCase{"Empty", QString(), QByteArray()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FromAnsiTest : public testing::TestWithParam<AnsiCase> {};
@@ -65,16 +67,17 @@ TEST_P(FromAnsiTest, DecodesAsWindowsDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cp932, FromAnsiTest,
-    testing::Values(AnsiCase{"Hiragana", u"あ"_qs, bytes({0x82, 0xA0})},
-                    AnsiCase{"Kanji", u"亜熙"_qs, bytes({0x88, 0x9F, 0xEA, 0xA4})},
-                    AnsiCase{"TrailByteIsBackslash", u"表示"_qs, bytes({0x95, 0x5C, 0x8E, 0xA6})},
-                    AnsiCase{"NecAndIbmExtensions", u"①ⅰ"_qs, bytes({0x87, 0x40, 0xFA, 0x40})},
-                    AnsiCase{"FullwidthTilde", u"～"_qs, bytes({0x81, 0x60})},
-                    AnsiCase{"HalfWidthKatakana", u"｡ﾟ"_qs, bytes({0xA1, 0xDF})},
-                    AnsiCase{"BackslashStaysBackslash", u"\\~"_qs, "\\~"},
-                    AnsiCase{"LeadByteAtEnd", u"a"_qs + QChar(0xFFFD), bytes({'a', 0x82})},
-                    AnsiCase{"LeadByteBeforeNonTrail", QString(QChar(0xFFFD)) + u"0"_qs, bytes({0x82, '0'})},
-                    AnsiCase{"UnusedSingleByte", QString(QChar(0xFFFD)) + u"a"_qs, bytes({0x80, 'a'})}),
+    testing::Values(
+        AnsiCase{"Hiragana", u"あ"_qs, bytes({0x82, 0xA0})},
+        AnsiCase{"Kanji", u"亜熙"_qs, bytes({0x88, 0x9F, 0xEA, 0xA4})},
+        AnsiCase{"TrailByteIsBackslash", u"表示"_qs, bytes({0x95, 0x5C, 0x8E, 0xA6})},
+        AnsiCase{"NecAndIbmExtensions", u"①ⅰ"_qs, bytes({0x87, 0x40, 0xFA, 0x40})},
+        AnsiCase{"FullwidthTilde", u"～"_qs, bytes({0x81, 0x60})},
+        AnsiCase{"HalfWidthKatakana", u"｡ﾟ"_qs, bytes({0xA1, 0xDF})},
+        AnsiCase{"BackslashStaysBackslash", u"\\~"_qs, "\\~"},
+        AnsiCase{"LeadByteAtEnd", u"a"_qs + QChar(0xFFFD), bytes({'a', 0x82})},
+        AnsiCase{"LeadByteBeforeNonTrail", QString(QChar(0xFFFD)) + u"0"_qs, bytes({0x82, '0'})},
+        AnsiCase{"UnusedSingleByte", QString(QChar(0xFFFD)) + u"a"_qs, bytes({0x80, 'a'})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnsiTest, AllAsciiBytesMapToThemselvesBothWays)
@@ -141,7 +144,8 @@ TEST(FoldCaseAgreementTest, EveryBmpCharacterFoldsAsIcuDoes)
         UErrorCode err = U_ZERO_ERROR;
         const int32_t n = u_strFoldCase(expected, 16, in, 3, U_FOLD_CASE_DEFAULT, &err);
         ASSERT_TRUE(U_SUCCESS(err));
-        ASSERT_EQ(platform::foldCase(QStringView(in, 3)), QStringView(expected, n).toString())
+        ASSERT_EQ(platform::foldCase(QStringView(in, 3)),
+                  QStringView(expected, n).toString())
             << "U+" << std::hex << unsigned(c);
     }
 }
@@ -154,9 +158,10 @@ TEST(FilePathEqualsTest, IgnoresLetterCaseOnly)
     EXPECT_FALSE(platform::filePathEquals(u"/fav/ｱ.url", u"/fav/ア.url"));
 }
 
-// The quick path of filePathEquals must answer as full folding does: pairs that differ after a run of plain ASCII and
-// kana, that differ in length, and that need full folding only near their end. The hash the path index keeps must
-// follow: equal for equal paths, whichever way each was folded, and here different for the others.
+// The quick path of filePathEquals must answer as full folding does: pairs that differ after a run of plain ASCII and kana, that
+// differ in length, and that need full folding only near their end. The
+// hash the path index keeps must follow: equal for equal paths, whichever
+// way each was folded, and here different for the others.
 TEST(FilePathEqualsTest, AgreesWithFullFolding)
 {
     const std::pair<QString, QString> pairs[] = {
@@ -184,8 +189,7 @@ TEST(FilePathEqualsTest, AgreesWithFullFolding)
         const bool same = platform::foldCase(a) == platform::foldCase(b);
         EXPECT_EQ(platform::filePathEquals(a, b), same) << a.toStdString() << " / " << b.toStdString();
         EXPECT_EQ(platform::filePathEquals(b, a), same) << b.toStdString() << " / " << a.toStdString();
-        EXPECT_EQ(platform::foldedHash(a) == platform::foldedHash(b), same)
-            << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(platform::foldedHash(a) == platform::foldedHash(b), same) << a.toStdString() << " / " << b.toStdString();
         EXPECT_EQ(platform::foldedHash(a), platform::foldedHash(platform::foldCase(a))) << a.toStdString();
     }
 }
@@ -218,8 +222,8 @@ QStringList sortedByKey(QStringList texts)
 // otherwise equal, so a hyphenated word sits beside the word without it.
 TEST(CompareTextTest, HyphensAndApostrophesOnlyBreakTies)
 {
-    const QStringList expected = {u"abc"_qs,   u"-abc"_qs, u"abd"_qs, u"coop"_qs,
-                                  u"co-op"_qs, u"cop"_qs,  u"its"_qs, u"it's"_qs};
+    const QStringList expected = {u"abc"_qs, u"-abc"_qs, u"abd"_qs, u"coop"_qs,
+                                  u"co-op"_qs, u"cop"_qs, u"its"_qs, u"it's"_qs};
     QStringList shuffled = expected;
     std::reverse(shuffled.begin(), shuffled.end());
     std::rotate(shuffled.begin(), shuffled.begin() + 3, shuffled.end());
@@ -232,10 +236,14 @@ TEST(CompareTextTest, HyphensAndApostrophesOnlyBreakTies)
         QString before, plain, light, after;
     };
     const Light cases[] = {
-        {u"abb"_qs, u"abc"_qs, u"-abc"_qs, u"abd"_qs},        {u"abb"_qs, u"abc"_qs, u"--abc"_qs, u"abd"_qs},
-        {u"abb"_qs, u"abc"_qs, u"abc-"_qs, u"abd"_qs},        {u"coo"_qs, u"coop"_qs, u"co-op"_qs, u"cop"_qs},
-        {u"coo"_qs, u"coop"_qs, u"co\u2010op"_qs, u"cop"_qs}, {u"coo"_qs, u"coop"_qs, u"co\u2011op"_qs, u"cop"_qs},
-        {u"itr"_qs, u"its"_qs, u"it's"_qs, u"itt"_qs},        {u"itr"_qs, u"its"_qs, u"it\u2019s"_qs, u"itt"_qs},
+        {u"abb"_qs, u"abc"_qs, u"-abc"_qs, u"abd"_qs},
+        {u"abb"_qs, u"abc"_qs, u"--abc"_qs, u"abd"_qs},
+        {u"abb"_qs, u"abc"_qs, u"abc-"_qs, u"abd"_qs},
+        {u"coo"_qs, u"coop"_qs, u"co-op"_qs, u"cop"_qs},
+        {u"coo"_qs, u"coop"_qs, u"co\u2010op"_qs, u"cop"_qs},
+        {u"coo"_qs, u"coop"_qs, u"co\u2011op"_qs, u"cop"_qs},
+        {u"itr"_qs, u"its"_qs, u"it's"_qs, u"itt"_qs},
+        {u"itr"_qs, u"its"_qs, u"it\u2019s"_qs, u"itt"_qs},
         {u"abb"_qs, u"Abc"_qs, u"-Abc"_qs, u"abd"_qs},
     };
     for (const Light& c : cases) {
@@ -272,9 +280,8 @@ TEST(CompareTextTest, OtherPunctuationAndCaseKeepTheirWeight)
 // room first tried.
 TEST(CollationKeyTest, KeysAddedToOneBufferAreTheKeysMadeAlone)
 {
-    const QStringList texts = {
-        u"東京の天気"_qs,       QString(), u"co-op"_qs, u"ﾆｭｰｽ"_qs, u"漢字かなカナ"_qs.repeated(60), u"Zeta"_qs,
-        u"it's"_qs.repeated(80)};
+    const QStringList texts = {u"東京の天気"_qs, QString(), u"co-op"_qs, u"ﾆｭｰｽ"_qs,
+                               u"漢字かなカナ"_qs.repeated(60), u"Zeta"_qs, u"it's"_qs.repeated(80)};
     std::string keys = "prefix";
     for (const QString& text : texts) {
         const size_t before = keys.size();
@@ -337,7 +344,8 @@ TEST_F(SpecialFolderTest, StartupFollowsXdgConfigHome)
 
 TEST_F(SpecialFolderTest, OtherFoldersHaveNoTrailingSeparator)
 {
-    for (int csidl : {platform::CSIDL_DESKTOP, platform::CSIDL_PERSONAL, platform::CSIDL_PROGRAM_FILES}) {
+    for (int csidl : {platform::CSIDL_DESKTOP, platform::CSIDL_PERSONAL,
+                      platform::CSIDL_PROGRAM_FILES}) {
         const QString path = platform::GetSpPath(csidl);
         EXPECT_FALSE(path.isEmpty()) << csidl;
         EXPECT_FALSE(path.endsWith(u'/')) << csidl;
@@ -364,14 +372,13 @@ TEST_P(TrailingSeparatorTest, CutsEverySeparatorAtTheEndButTheRoots)
     EXPECT_EQ(platform::withoutTrailingSeparator(GetParam().path), GetParam().cut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TrailingSeparatorTest,
-                         testing::Values(SeparatorCase{"NoneAtTheEnd", "/a/b", "/a/b"},
-                                         SeparatorCase{"One", "/a/b/", "/a/b"},
-                                         SeparatorCase{"Several", "/a/b///", "/a/b"},
-                                         SeparatorCase{"DoubledInsideStays", "/a//b/", "/a//b"},
-                                         SeparatorCase{"Root", "/", "/"}, SeparatorCase{"RootWrittenTwice", "//", "/"},
-                                         SeparatorCase{"Relative", "a/", "a"}, SeparatorCase{"Empty", "", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TrailingSeparatorTest,
+    testing::Values(SeparatorCase{"NoneAtTheEnd", "/a/b", "/a/b"}, SeparatorCase{"One", "/a/b/", "/a/b"},
+                    SeparatorCase{"Several", "/a/b///", "/a/b"}, SeparatorCase{"DoubledInsideStays", "/a//b/", "/a//b"},
+                    SeparatorCase{"Root", "/", "/"}, SeparatorCase{"RootWrittenTwice", "//", "/"},
+                    SeparatorCase{"Relative", "a/", "a"}, SeparatorCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileExistsTest, CountsFilesAndFolders)
 {

@@ -149,9 +149,8 @@ TEST(WindowSettingsTest, MissingOrOutOfRangeValuesGiveTheDefaults)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
-    writeBytes(path,
-               "[Form]\r\nSTATE=259\r\n[COL]\r\n0=-1\r\n[SORT_ID]\r\nTabSh0=20\r\nTabSh1=-1\r\n"
-               "[OPT]\r\nLAST_TAB=14\r\n");
+    writeBytes(path, "[Form]\r\nSTATE=259\r\n[COL]\r\n0=-1\r\n[SORT_ID]\r\nTabSh0=20\r\nTabSh1=-1\r\n"
+                     "[OPT]\r\nLAST_TAB=14\r\n");
     const WindowSettings read = WindowSettings::load(IniFile(path), QRect(24, 24, 750, 474), 50);
     EXPECT_EQ(read.startState(), 0);  // 259 & 0xFF is 3: out of range
     EXPECT_EQ(read.bounds, QRect(24, 24, 750, 474));

@@ -41,8 +41,8 @@ TEST(NextSortId, HeaderClicksToggle)
         int current, column, next;
     };
     const Case cases[] = {
-        {0, 2, 4},  {4, 2, 5},   {5, 2, 4},  // URL: ascending, descending, ascending
-        {5, 0, 0},  {0, 0, 1},   {1, 0, 0},  // title: 0 unless it was 0
+        {0, 2, 4}, {4, 2, 5}, {5, 2, 4},  // URL: ascending, descending, ascending
+        {5, 0, 0}, {0, 0, 1}, {1, 0, 0},  // title: 0 unless it was 0
         {4, 9, 18}, {18, 9, 19}, {19, 3, 6},
     };
     for (const Case& c : cases)
@@ -87,8 +87,8 @@ TEST(SortRows, DatesAreComparedAsText)
 
 TEST(SortRows, KeysOrderLikeTheComparison)
 {
-    const QStringList texts = {"abc",  "ABC", "a-b", "ab", "あい", "アイ",  "ｱｲ",   "漢字",  "Zeta",
-                               "zeta", "1",   "１",  "",   " ",    "co-op", "coop", "Ärger", "arger"};
+    const QStringList texts = {"abc", "ABC", "a-b", "ab", "あい", "アイ", "ｱｲ", "漢字", "Zeta", "zeta", "1", "１",
+                               "", " ", "co-op", "coop", "Ärger", "arger"};
     for (const QString& a : texts)
         for (const QString& b : texts) {
             const int byCompare = platform::compareText(a, b);
@@ -136,16 +136,8 @@ std::vector<int> sortedDirectly(const TSM& store, const std::vector<int>& kept, 
 // every kind of change to the store.
 TEST(SortedEntries, AgreesWithSortingTheKeptEntries)
 {
-    TSM store = storeOf({{"b", "u1"},
-                         {"A", "u2"},
-                         {"b", "u3"},
-                         {"co-op", "u4"},
-                         {"", "u5"},
-                         {"a", "u6"},
-                         {"coop", "u7"},
-                         {"b", "u8"},
-                         {"日本", "u9"},
-                         {"A", "u10"}});
+    TSM store = storeOf({{"b", "u1"}, {"A", "u2"}, {"b", "u3"}, {"co-op", "u4"}, {"", "u5"}, {"a", "u6"},
+                         {"coop", "u7"}, {"b", "u8"}, {"日本", "u9"}, {"A", "u10"}});
     SortedEntries sorted;
     const auto check = [&](const char* when) {
         const int count = store.entryCount();
@@ -178,8 +170,8 @@ TEST(SortedEntries, AgreesWithSortingTheKeptEntries)
 TEST(SortedEntries, LongColumnAgreesWithOneSort)
 {
     TSM store;
-    const QStringList titles = {u"common prefix b"_qs, u"common prefix a"_qs,  u"Common prefix a"_qs,
-                                u"common prefix"_qs,   u"日本語のタイトル"_qs, u"x"_qs};
+    const QStringList titles = {u"common prefix b"_qs, u"common prefix a"_qs, u"Common prefix a"_qs,
+                                u"common prefix"_qs, u"日本語のタイトル"_qs, u"x"_qs};
     for (int k = 0; k < 20'000; ++k) {
         Entry e;
         e[field::Title] = titles[(k * 7 + k / 3) % titles.size()];

@@ -20,8 +20,7 @@
 namespace {
 
 const QString kImportQuestion = QStringLiteral(
-    "現在ご利用中(ログオン中)のユーザー様の\r\n\r\nMS-インターネットエクスプローラ(TM)"
-    "の　お気に入り\r\n\r\nを取り込みますか？\r\n");
+    "現在ご利用中(ログオン中)のユーザー様の\r\n\r\nMS-インターネットエクスプローラ(TM)の　お気に入り\r\n\r\nを取り込みますか？\r\n");
 
 }  // namespace
 
@@ -153,7 +152,7 @@ private slots:
     void sortingKeepsTheSelectionOnItsRows()
     {
         QVERIFY(start());
-        select({0});     // "Alpha news"
+        select({0});  // "Alpha news"
         clickHeader(0);  // title descending
         const std::vector<int> selected = w->selectedRows();
         QCOMPARE(selected.size(), size_t(1));
