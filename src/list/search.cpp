@@ -101,7 +101,7 @@ const SearchTexts::Column& SearchTexts::column(const TSM& store, int c, bool fol
             if (kept)
                 part.upper.append(col.upper, k);
             else
-                part.upper.append(platform::upperText(text));
+                part.upper.append(platform::searchUpper(text));
             if (!withFolded)
                 continue;
             if (kept && col.hasFolded)

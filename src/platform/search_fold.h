@@ -13,4 +13,9 @@ namespace platform {
 // "~". Kana voicing marks stay: "ハ", "バ" and "パ" remain three letters.
 QString searchFolded(QStringView text);
 
+// upperText(text), made without the locale for texts of ASCII, kana and
+// kanji when the locale upper-cases ASCII letters plainly (all but Turkish
+// and Azerbaijani do).
+QString searchUpper(const QString& text);
+
 }  // namespace platform

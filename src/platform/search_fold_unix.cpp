@@ -3,6 +3,7 @@
 #include "platform/search_fold.h"
 
 #include "platform/app_error.h"
+#include "platform/platform.h"
 
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
@@ -148,7 +149,34 @@ QString afterNormalising(const QString& text)
     return out;
 }
 
+// CJK symbols, kana, kanji and half-width katakana: no case mapping
+// touches them.
+bool isCaseless(char16_t c)
+{
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF61 && c <= 0xFF9F);
+}
+
 }  // namespace
+
+QString searchUpper(const QString& text)
+{
+    static const bool plainAscii = upperText(QStringLiteral("i")) == QStringLiteral("I");
+    if (!plainAscii)
+        return upperText(text);
+    QString out = text;
+    char16_t* dst = nullptr;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'a' && c <= u'z') {
+            if (!dst)
+                dst = reinterpret_cast<char16_t*>(out.data());  // detaches once
+            dst[i] = char16_t(c - (u'a' - u'A'));
+        } else if (c >= 0x80 && !isCaseless(c)) {
+            return upperText(text);
+        }
+    }
+    return out;
+}
 
 QString searchFolded(QStringView text)
 {

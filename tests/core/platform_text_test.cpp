@@ -432,4 +432,20 @@ TEST(SearchFolded, ShortcutAgreesWithTheNormaliser)
     }
 }
 
+// The upper-casing of ASCII, kana and kanji without the locale must be the
+// locale's, unit by unit and in texts.
+TEST(SearchUpper, AgreesWithTheLocale)
+{
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString unit{QChar(char16_t(c))};
+        ASSERT_EQ(platform::searchUpper(unit), platform::upperText(unit)) << "U+" << std::hex << unsigned(c);
+    }
+    for (const char* text : {"Alpha news 天気", "ﾓﾙﾌｪ abc", "straße", "ＡＢＣ放送 abc", "", "xyz{|}~"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(platform::searchUpper(t), platform::upperText(t)) << text;
+    }
+}
+
 }  // namespace
