@@ -95,6 +95,13 @@ const SearchTexts::Column& SearchTexts::column(const TSM& store, int c, bool fol
         Packed upper, folded;
     };
     const auto makeRange = [&](int from, int to, Part& part) {
+        // Room for the texts as they are, which most forms keep the length of.
+        size_t units = 0;
+        for (int k = from; k < to; ++k)
+            units += size_t(store.field(k, f).size());
+        part.upper.reserve(units, to - from);
+        if (withFolded)
+            part.folded.reserve(units, to - from);
         for (int k = from; k < to; ++k) {
             const QString& text = store.field(k, f);
             const bool kept = size_t(k) < col.sources.size() && col.sources[size_t(k)] == text;
@@ -116,6 +123,7 @@ const SearchTexts::Column& SearchTexts::column(const TSM& store, int c, bool fol
     else
         platform::runBothHalves([&] { makeRange(0, count / 2, first); }, [&] { makeRange(count / 2, count, second); });
     const auto join = [](Packed& into, const Packed& rest) {
+        into.reserve(into.units.size() + rest.units.size(), int(into.ends.size() + rest.ends.size()));
         const quint32 offset = quint32(into.units.size());
         into.units.insert(into.units.end(), rest.units.begin(), rest.units.end());
         for (quint32 end : rest.ends)

@@ -57,6 +57,11 @@ private:
         }
         void append(QStringView text);
         void append(const Packed& other, int k) { append(other.text(k)); }
+        void reserve(size_t unitCount, int texts)
+        {
+            units.reserve(unitCount);
+            ends.reserve(size_t(texts));
+        }
     };
     struct Column {
         quint64 version = 0;

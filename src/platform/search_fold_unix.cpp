@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/platform.h"
 
+#include <array>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 
@@ -60,24 +61,63 @@ bool isLatinLetter(char32_t c)
            (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7) || (c >= 0x1E00 && c <= 0x1EFF);
 }
 
-// The folded unit of c when NFKC with case folding leaves c as it is (or
-// only lower-cases it) whatever stands around it; 0 when c needs the
-// normaliser. Kana that a voicing mark could join are such units, since a
-// mark itself is not.
-char16_t simpleFolded(char16_t c)
+// NFKC of the half-width forms U+FF61 to U+FF9F, one unit each, asked of
+// the normaliser once.
+const std::array<char16_t, 0x3F>& halfWidthForms()
+{
+    static const std::array<char16_t, 0x3F> forms = [] {
+        std::array<char16_t, 0x3F> t{};
+        for (char16_t c = 0xFF61; c <= 0xFF9F; ++c) {
+            UChar out[4];
+            UErrorCode err = U_ZERO_ERROR;
+            const int32_t length =
+                unorm2_normalize(nfkcCaseFold(), reinterpret_cast<const UChar*>(&c), 1, out, 4, &err);
+            t[c - 0xFF61] = U_SUCCESS(err) && length == 1 ? char16_t(out[0]) : 0;
+        }
+        return t;
+    }();
+    return forms;
+}
+
+// NFKC with case folding of c when that is one unit whatever stands
+// around c, except for a voicing mark after it; 0 when c needs the
+// normaliser. Kana are such units: a voicing mark after one is joined to
+// it by searchFolded itself.
+char16_t simpleForm(char16_t c)
 {
     if (c < 0x80)
         return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-    if (c >= 0x3041 && c <= 0x3096)
-        return char16_t(katakanaOf(c));
-    if ((c >= 0x30A1 && c <= 0x30FE) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3001 && c <= 0x3007) ||
-        (c >= 0x300C && c <= 0x300F))
+    if ((c >= 0x3041 && c <= 0x3096) || c == 0x309D || c == 0x309E || (c >= 0x30A1 && c <= 0x30FE) ||
+        (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3001 && c <= 0x3007) || (c >= 0x300C && c <= 0x300F) || c == kWaveDash)
         return c;
     if (c == 0x3000)
-        return u' ';  // the ideographic space, as NFKC has it
-    if (c == kWaveDash)
-        return kTilde;
+        return u' ';                   // the ideographic space
+    if (c >= 0xFF01 && c <= 0xFF5E) {  // full-width ASCII
+        const char16_t ascii = char16_t(c - 0xFEE0);
+        return (ascii >= u'A' && ascii <= u'Z') ? char16_t(ascii + (u'a' - u'A')) : ascii;
+    }
+    if (c >= 0xFF61 && c <= 0xFF9D)
+        return halfWidthForms()[c - 0xFF61];
     return 0;
+}
+
+// The combining voicing mark that c is or stands for, or 0.
+char16_t voicingMark(char16_t c)
+{
+    if (c == 0x3099 || c == 0xFF9E)
+        return 0x3099;
+    if (c == 0x309A || c == 0xFF9F)
+        return 0x309A;
+    return 0;
+}
+
+// The steps after NFKC for a simple form: hiragana as katakana, the wave
+// dash as the tilde.
+char16_t afterForm(char16_t form)
+{
+    if (isHiragana(form))
+        return char16_t(katakanaOf(form));
+    return form == kWaveDash ? kTilde : form;
 }
 
 void append(QString& out, char32_t c)
@@ -180,16 +220,32 @@ QString searchUpper(const QString& text)
 
 QString searchFolded(QStringView text)
 {
-    // Most titles are ASCII, kana and kanji: folded here unit by unit; a
-    // text with anything else goes through the normaliser whole.
+    // Most titles are ASCII, kana, half-width kana and kanji: folded here
+    // unit by unit, a voicing mark joined to the kana before it as NFKC
+    // joins it; a text with anything else goes through the normaliser whole.
     QString out(text.size(), Qt::Uninitialized);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    char16_t* dst = start;
+    char16_t lastForm = 0;  // the last unit's form before afterForm; 0 after a mark
     for (QChar qc : text) {
-        const char16_t folded = simpleFolded(qc.unicode());
-        if (folded == 0)
+        const char16_t c = qc.unicode();
+        if (const char16_t mark = voicingMark(c)) {
+            const UChar32 joined = lastForm ? unorm2_composePair(nfkcCaseFold(), lastForm, mark) : -1;
+            if (joined > 0 && joined <= 0xFFFF && dst > start) {
+                lastForm = char16_t(joined);
+                dst[-1] = afterForm(lastForm);
+            } else {
+                *dst++ = mark;
+                lastForm = 0;
+            }
+            continue;
+        }
+        lastForm = simpleForm(c);
+        if (lastForm == 0)
             return afterNormalising(normalized(text));
-        *dst++ = folded;
+        *dst++ = afterForm(lastForm);
     }
+    out.truncate(dst - start);
     return out;
 }
 

@@ -432,6 +432,28 @@ TEST(SearchFolded, ShortcutAgreesWithTheNormaliser)
     }
 }
 
+// A voicing mark (combining or half-width) after a kana is joined to it
+// without the normaliser: as the normaliser joins it, and only where it
+// does ("ワ" and "ウ" take one, "わ" and "ア" do not).
+TEST(SearchFolded, VoicingMarksJoinAsTheNormaliserJoinsThem)
+{
+    std::vector<char16_t> bases = {u'a', u'~', u' ', 0x3000, 0x4E00, 0x309D, 0x309E, 0x3099, 0xFF9E};
+    for (char16_t c = 0x3041; c <= 0x3096; ++c)
+        bases.push_back(c);
+    for (char16_t c = 0x30A1; c <= 0x30FE; ++c)
+        bases.push_back(c);
+    for (char16_t c = 0xFF61; c <= 0xFF9F; ++c)
+        bases.push_back(c);
+    for (char16_t base : bases)
+        for (char16_t mark : {char16_t(0x3099), char16_t(0x309A), char16_t(0xFF9E), char16_t(0xFF9F)})
+            for (int marks = 1; marks <= 2; ++marks) {
+                const QString text = QString(QChar(base)) + QString(marks, QChar(mark));
+                const QString fast = platform::searchFolded(text);
+                const QString normalised = platform::searchFolded(text + QChar(u'é'));
+                ASSERT_EQ(normalised, fast + u'e') << "U+" << std::hex << unsigned(base) << " U+" << unsigned(mark);
+            }
+}
+
 // The upper-casing of ASCII, kana and kanji without the locale must be the
 // locale's, unit by unit and in texts.
 TEST(SearchUpper, AgreesWithTheLocale)
