@@ -117,7 +117,9 @@ public:
     }
 
     // Writes at most one unit per byte to dst; returns the number written.
-    qsizetype decodeInto(QByteArrayView bytes, char16_t* dst) const
+    // A byte that starts no character is U+FFFD, or kept as a unit of its
+    // own (the lead byte alone; what follows is read again on its own).
+    qsizetype decodeInto(QByteArrayView bytes, char16_t* dst, KeptBytes kept = KeptBytes::Replaced) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         const qsizetype n = bytes.size();
@@ -129,13 +131,15 @@ public:
                 *dst++ = b;
                 ++i;
             } else if (!isLead_[b]) {
-                *dst++ = single_[b];
+                *dst++ = single_[b] == kReplacement && kept == KeptBytes::AsBytes ? char16_t(kKeptByteBase + b)
+                                                                                    : single_[b];
                 ++i;
-            } else if (i + 1 < n && pair_[(b - 0x80) << 8 | p[i + 1]] != kNotTrail) {
+            } else if (i + 1 < n && pair_[(b - 0x80) << 8 | p[i + 1]] != kNotTrail
+                       && (kept == KeptBytes::Replaced || pair_[(b - 0x80) << 8 | p[i + 1]] != kReplacement)) {
                 *dst++ = pair_[(b - 0x80) << 8 | p[i + 1]];
                 i += 2;
             } else {
-                *dst++ = kReplacement;
+                *dst++ = kept == KeptBytes::AsBytes ? char16_t(kKeptByteBase + b) : kReplacement;
                 ++i;
             }
         }
@@ -200,11 +204,14 @@ QByteArray toAnsiThroughConverter(QStringView text)
 // The code of one UTF-16 unit outside ASCII and the surrogates, as the
 // converter gives it: the code page maps each such unit on its own, so the
 // answer is asked once per unit and kept. Bits 0-15 hold the bytes, bit 16
-// says there are two, bit 31 that the unit is known; 0 = not asked yet.
+// says there are two, bit 17 that the bytes decode to the unit again (no
+// best fit, no '?'), bit 31 that the unit is known; 0 = not asked yet.
+constexpr quint32 kKnown = 0x8000'0000u;
+constexpr quint32 kTwoBytes = 0x1'0000u;
+constexpr quint32 kRoundTrips = 0x2'0000u;
+
 quint32 ansiCodeOf(char16_t c)
 {
-    constexpr quint32 kKnown = 0x8000'0000u;
-    constexpr quint32 kTwoBytes = 0x1'0000u;
     static std::array<std::atomic<quint32>, 0x10000> known{};
     std::atomic<quint32>& slot = known[c];
     quint32 code = slot.load(std::memory_order_relaxed);
@@ -218,8 +225,18 @@ quint32 ansiCodeOf(char16_t c)
         code = kKnown | kTwoBytes | quint32(quint8(bytes[0])) << 8 | quint8(bytes[1]);
     else
         code = kKnown | kTwoBytes | 0xFFFF;  // never expected: let the converter do such text
+    if (n == 1 || n == 2) {
+        char16_t back[2];
+        if (ansiDecoder().decodeInto(QByteArrayView(bytes, n), back) == 1 && back[0] == c)
+            code |= kRoundTrips;
+    }
     slot.store(code, std::memory_order_relaxed);
     return code;
+}
+
+bool isKeptByte(char16_t c)
+{
+    return c >= kKeptByteFirst && c <= kKeptByteLast;
 }
 
 }  // namespace
@@ -244,12 +261,59 @@ QByteArray toAnsi(QStringView text)
         const quint32 code = ansiCodeOf(c);
         if ((code & 0xFFFF) == 0xFFFF)
             return toAnsiThroughConverter(text);
-        if (code & 0x1'0000u)
+        if (code & kTwoBytes)
             dst[written++] = char(code >> 8);
         dst[written++] = char(code);
     }
     out.truncate(written);
     return out;
+}
+
+bool appendAnsiExactly(QStringView text, QByteArray& out, KeptBytes kept)
+{
+    // The same table as toAnsi, so the bytes are the same; a unit without
+    // a way back ends the work at once. Surrogates never fit.
+    const char16_t* src = text.utf16();
+    const qsizetype n = text.size();
+    const qsizetype old = out.size();
+    out.resize(old + 2 * n);
+    char* const start = out.data() + old;
+    char* dst = start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        if (c < 0x80) {
+            *dst++ = char(c);
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (kept == KeptBytes::AsBytes && isKeptByte(c)) {
+                *dst++ = char(c - kKeptByteBase);
+                continue;
+            }
+            out.truncate(old);
+            return false;
+        }
+        const quint32 code = ansiCodeOf(c);
+        if (!(code & kRoundTrips)) {
+            out.truncate(old);
+            return false;
+        }
+        if (code & kTwoBytes)
+            *dst++ = char(code >> 8);
+        *dst++ = char(code);
+    }
+    out.truncate(old + (dst - start));
+    return true;
+}
+
+bool fitsAnsi(QStringView text)
+{
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x80 && (QChar::isSurrogate(c) || !(ansiCodeOf(c) & kRoundTrips)))
+            return false;
+    }
+    return true;
 }
 
 QString fromAnsi(QByteArrayView bytes)
@@ -260,6 +324,13 @@ QString fromAnsi(QByteArrayView bytes)
 qsizetype fromAnsiInto(QByteArrayView bytes, char16_t* out)
 {
     return ansiDecoder().decodeInto(bytes, out);
+}
+
+QString fromAnsiKeepingBytes(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    out.truncate(ansiDecoder().decodeInto(bytes, reinterpret_cast<char16_t*>(out.data()), KeptBytes::AsBytes));
+    return out;
 }
 
 QString foldCase(QStringView text)
