@@ -31,8 +31,8 @@ ConverterPtr openAnsiConverter()
     UErrorCode err = U_ZERO_ERROR;
     ConverterPtr conv(ucnv_open("windows-31j", &err));
     if (U_FAILURE(err))
-        throw AppError(QStringLiteral("文字コード変換器 windows-31j を開けません: %1")
-                           .arg(QString::fromLatin1(u_errorName(err))));
+        throw AppError(
+            QStringLiteral("文字コード変換器 windows-31j を開けません: %1").arg(QString::fromLatin1(u_errorName(err))));
     ucnv_setFallback(conv.get(), true);
     ucnv_setSubstChars(conv.get(), "?", 1, &err);
     if (U_FAILURE(err))
@@ -66,11 +66,9 @@ bool isSwappedControl(char16_t c)
 qsizetype convertRun(UConverter* conv, const char16_t* src, qsizetype length, char* out)
 {
     UErrorCode err = U_ZERO_ERROR;
-    int32_t written = ucnv_fromUChars(conv, out, int32_t(length * 2 + 1), src,
-                                      int32_t(length), &err);
+    int32_t written = ucnv_fromUChars(conv, out, int32_t(length * 2 + 1), src, int32_t(length), &err);
     if (U_FAILURE(err))
-        throw AppError(QStringLiteral("文字コードの変換に失敗しました: %1")
-                           .arg(QString::fromLatin1(u_errorName(err))));
+        throw AppError(QStringLiteral("文字コードの変換に失敗しました: %1").arg(QString::fromLatin1(u_errorName(err))));
     return written;
 }
 
@@ -131,11 +129,11 @@ public:
                 *dst++ = b;
                 ++i;
             } else if (!isLead_[b]) {
-                *dst++ = single_[b] == kReplacement && kept == KeptBytes::AsBytes ? char16_t(kKeptByteBase + b)
-                                                                                    : single_[b];
+                *dst++ =
+                    single_[b] == kReplacement && kept == KeptBytes::AsBytes ? char16_t(kKeptByteBase + b) : single_[b];
                 ++i;
-            } else if (i + 1 < n && pair_[(b - 0x80) << 8 | p[i + 1]] != kNotTrail
-                       && (kept == KeptBytes::Replaced || pair_[(b - 0x80) << 8 | p[i + 1]] != kReplacement)) {
+            } else if (i + 1 < n && pair_[(b - 0x80) << 8 | p[i + 1]] != kNotTrail &&
+                       (kept == KeptBytes::Replaced || pair_[(b - 0x80) << 8 | p[i + 1]] != kReplacement)) {
                 *dst++ = pair_[(b - 0x80) << 8 | p[i + 1]];
                 i += 2;
             } else {
@@ -172,7 +170,6 @@ const AnsiDecoder& ansiDecoder()
     static const AnsiDecoder decoder;
     return decoder;
 }
-
 
 }  // namespace
 
@@ -360,8 +357,8 @@ QString foldCase(QStringView text)
     out.resize(n + 8);
     for (;;) {
         UErrorCode err = U_ZERO_ERROR;
-        int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-                                       text.utf16(), int32_t(n), U_FOLD_CASE_DEFAULT, &err);
+        int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), text.utf16(),
+                                       int32_t(n), U_FOLD_CASE_DEFAULT, &err);
         if (err == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(length);
             continue;

@@ -9,7 +9,6 @@
 #include "store/file_access.h"
 #include "store/text_file.h"
 
-
 namespace {
 
 // Entries k in [first, end): first a block for each, with room for the
@@ -43,8 +42,7 @@ void placeEntries(QByteArrayView bytes, TextEncoding encoding, const std::vector
 // The entries of a code page 932 or UTF-8 data file (bytes after the
 // mark); a last incomplete entry gets empty fields. A large file is placed
 // in two halves at once.
-std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, TextEncoding encoding,
-                                       const std::vector<LineSpan>& lines)
+std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, TextEncoding encoding, const std::vector<LineSpan>& lines)
 {
     const size_t count = (lines.size() + field::Count - 1) / field::Count;
     std::vector<SharedEntry> entries(count);
@@ -82,9 +80,8 @@ void loadDataFile(TSM& store, const QString& path)
 
 QByteArray dataFileBytes(const TSM& store)
 {
-    return encodeAnsiLines(store.Count(), [&store](qsizetype line) -> const QString& {
-        return store.Strings(int(line));
-    });
+    return encodeAnsiLines(store.Count(),
+                           [&store](qsizetype line) -> const QString& { return store.Strings(int(line)); });
 }
 
 void saveDataFile(const TSM& store, const QString& path)

@@ -352,11 +352,11 @@ QByteArray encodeAnsi(qsizetype count, const LineAt& lineAt, platform::KeptBytes
 
 QByteArray encodeAnsi(const QStringList& lines, platform::KeptBytes kept)
 {
-    return encodeAnsi(lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; }, kept);
+    return encodeAnsi(
+        lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; }, kept);
 }
 
-QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding,
-                         QByteArrayView bom)
+QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding, QByteArrayView bom)
 {
     QStringEncoder encoder(encoding);
     QByteArray bytes = bom.toByteArray();
@@ -452,14 +452,15 @@ TextContent decodeText(QByteArrayView bytes, platform::KeptBytes kept)
 QByteArray encodeText(const QStringList& lines, TextEncoding encoding, platform::KeptBytes kept)
 {
     switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return encodeUtf8(lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; }, kept);
-    case TextEncoding::Utf16LE:
-        return encodeUnicode(joinLines(lines), QStringConverter::Utf16LE, kBomUtf16LE);
-    case TextEncoding::Utf16BE:
-        return encodeUnicode(joinLines(lines), QStringConverter::Utf16BE, kBomUtf16BE);
-    case TextEncoding::Ansi:
-        break;
+        case TextEncoding::Utf8Bom:
+            return encodeUtf8(
+                lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; }, kept);
+        case TextEncoding::Utf16LE:
+            return encodeUnicode(joinLines(lines), QStringConverter::Utf16LE, kBomUtf16LE);
+        case TextEncoding::Utf16BE:
+            return encodeUnicode(joinLines(lines), QStringConverter::Utf16BE, kBomUtf16BE);
+        case TextEncoding::Ansi:
+            break;
     }
     return encodeAnsi(lines, kept);
 }

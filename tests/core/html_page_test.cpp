@@ -15,7 +15,8 @@
 namespace {
 
 const QString kDefaultTitle = QStringLiteral("自分専用お気に入り");
-const QString kShiftJisHead = QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">");
+const QString kShiftJisHead =
+    QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">");
 const QString kUtf8Head = QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
 
 HtmlPageOptions options(int open, int kaigyo, QString pageTitle = kDefaultTitle, QString caption = QStringLiteral("あ"))
@@ -26,8 +27,9 @@ HtmlPageOptions options(int open, int kaigyo, QString pageTitle = kDefaultTitle,
 TEST(HtmlPage, ExampleWithOneRow)
 {
     const QStringList expected = {
-        "<HTML><HEAD>", kShiftJisHead, u"<TITLE>自分専用お気に入り</TITLE>"_qs, "</HEAD><BODY>",
-        u"■出力範囲■ あ<BR>"_qs, "<A HREF=\"A\" target=\"_blank\">T</A><BR><BR>", "</BODY></HTML>",
+        "<HTML><HEAD>",   kShiftJisHead,           u"<TITLE>自分専用お気に入り</TITLE>"_qs,
+        "</HEAD><BODY>",  u"■出力範囲■ あ<BR>"_qs, "<A HREF=\"A\" target=\"_blank\">T</A><BR><BR>",
+        "</BODY></HTML>",
     };
     EXPECT_EQ(htmlPageLines({{"T", "A"}}, options(1, 0)), expected);
 }
@@ -150,7 +152,8 @@ TEST(HtmlPage, WrittenInCodePage932WithCrLf)
     writeHtmlPage(path, {{u"表"_qs, "http://x/?a&b"}}, options(0, 1, u"a～"_qs));
 
     const QByteArray expected =
-        "<HTML><HEAD>\r\n" + kShiftJisHead.toLatin1() + "\r\n"
+        "<HTML><HEAD>\r\n" + kShiftJisHead.toLatin1() +
+        "\r\n"
         "<TITLE>a" +
         bytes({0x81, 0x60}) +
         "</TITLE>\r\n"  // the full-width tilde, which code page 932 holds

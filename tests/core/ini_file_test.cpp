@@ -7,13 +7,14 @@
 
 #include "support/case_names.h"
 #include "support/gtest_qt_print.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include <climits>
-
 
 namespace {
 
@@ -109,8 +110,8 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsWrittenAsShiftJis)
     ini.writeBool("OPT", "OFF", false);
     ini.writeString("INI", "COLOR10", u"日本"_qs);
     ini.UpdateFile();
-    EXPECT_EQ(readBytes(), QByteArray("[OPT]\r\nTAIGAI_ERR=1\r\nOFF=0\r\n\r\n[INI]\r\nCOLOR10=")
-                               + QByteArray("\x93\xFA\x96\x7B") + "\r\n\r\n");
+    EXPECT_EQ(readBytes(), QByteArray("[OPT]\r\nTAIGAI_ERR=1\r\nOFF=0\r\n\r\n[INI]\r\nCOLOR10=") +
+                               QByteArray("\x93\xFA\x96\x7B") + "\r\n\r\n");
 }
 
 TEST_F(IniFileTest, UnreadableFileThrowsFromTheConstructor)
@@ -127,6 +128,75 @@ TEST_F(IniFileTest, LineBreaksInWrittenTextsAreRefused)
     EXPECT_FALSE(ini.valueExists("FHTML", "TITLE"));
 }
 
+// --- blanks and bytes that decode to nothing -------------------------------
+
+// Only spaces and tabs are blanks: a full-width space (U+3000) at either end
+// of a value, a name or a line is part of it.
+TEST_F(IniFileTest, OnlySpacesAndTabsAreTrimmed)
+{
+    writeIni({u" \t[ FHTML\t] "_qs, u"\t TITLE \t=  　A&B　 \t"_qs, u"　KEY　=v"_qs, u"[　S　]"_qs, "k=1"});
+    const IniFile ini(iniPath());
+    EXPECT_EQ(ini.readString("FHTML", "TITLE", ""), u"　A&B　"_qs);
+    EXPECT_EQ(ini.readString("FHTML", u"　KEY　"_qs, ""), "v");
+    EXPECT_FALSE(ini.valueExists("FHTML", "KEY"));
+    EXPECT_EQ(ini.readString(u"　S　"_qs, "k", ""), "1");
+    EXPECT_FALSE(ini.valueExists("S", "k"));
+}
+
+struct UndecodableCase {
+    const char* name;
+    QByteArray file;  // as read, and as it must be written back
+    QString section;  // a section and key that must read on their own
+    QString key;
+    QString value;
+};
+
+void PrintTo(const UndecodableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UndecodableNames : public IniFileTest, public testing::WithParamInterface<UndecodableCase> {};
+
+// Names whose bytes decode to nothing keep their bytes: they stay apart from
+// each other and from "?" (no merging at the next write), the file is
+// written back byte for byte, and reads again the same.
+TEST_P(UndecodableNames, StayApartAndAreWrittenBackAsRead)
+{
+    const UndecodableCase& c = GetParam();
+    writeBytes(iniPath(), c.file);
+    IniFile ini(iniPath());
+    const QStringList read = ini.toLines();
+    EXPECT_EQ(ini.readString(c.section, c.key, "(none)"), c.value);
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(), c.file);
+    EXPECT_EQ(IniFile(iniPath()).toLines(), read);
+}
+
+const QByteArray kBomUtf8("\xEF\xBB\xBF");
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, UndecodableNames,
+    testing::Values(
+        // The fuzz finding: "[?]" and "[\xff]" became one section.
+        UndecodableCase{"QuestionMarkAndFF", QByteArray("[?]\r\nk=1\r\n\r\n[\xFF]\r\nk=2\r\n\r\n"), "?", "k", "1"},
+        UndecodableCase{"TwoBadBytesTwoSections",
+                        QByteArray("[\xFE]\r\nk=1\r\n\r\n[\xFF]\r\nk=2\r\n\r\n[\xA0]\r\n\r\n"), "?", "k", "(none)"},
+        // Lead bytes without their second byte, as key names and in a value
+        // (which reads as U+FFFD, the file keeping the byte).
+        UndecodableCase{"LeadBytesAsKeys", QByteArray("[S]\r\n\x82=1\r\n\x83=2\r\nk=a\x81\r\n\r\n"), "S", "k",
+                        u"a\uFFFD"_qs},
+        // A blank after a lone lead byte stays, or the two would become ゾ
+        // (as 83 5D on the next line is: no header, a line kept as it is).
+        UndecodableCase{"BlankAfterALeadByte", QByteArray("[\x83 ]\r\nk=1\r\n[\x83]\r\n\r\n"),
+                        QString(QChar(0xDC83)) + u" "_qs, "k", "1"},
+        UndecodableCase{
+            "Utf8FileBadBytes",
+            kBomUtf8 +
+                "[\xFF]\r\nk=1\r\n\r\n[\xFE]\r\nk=2\r\n\r\n[\xE3\x81]\r\n\xC3=3\r\n\r\n[S]\r\nk=\xF0\x9F\r\n\r\n",
+            "S", "k", u"\uFFFD\uFFFD"_qs}),
+    NamedByField());
+
 // --- encodings ------------------------------------------------------------
 
 class IniEncodingTest : public IniFileTest, public testing::WithParamInterface<TextEncoding> {};
@@ -142,19 +212,22 @@ TEST_P(IniEncodingTest, IsWrittenBackInTheEncodingItWasReadIn)
 
     const TextContent written = decodeText(readBytes());
     EXPECT_EQ(written.encoding, GetParam());
-    EXPECT_EQ(written.lines, QStringList({"[FHTML]", u"TITLE=自分専用お気に入り"_qs,
-                                          u"FILE=お気に入り.html"_qs, ""}));
+    EXPECT_EQ(written.lines, QStringList({"[FHTML]", u"TITLE=自分専用お気に入り"_qs, u"FILE=お気に入り.html"_qs, ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, IniEncodingTest,
-                         testing::Values(TextEncoding::Ansi, TextEncoding::Utf8Bom,
-                                         TextEncoding::Utf16LE, TextEncoding::Utf16BE),
+                         testing::Values(TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
+                                         TextEncoding::Utf16BE),
                          [](const testing::TestParamInfo<TextEncoding>& info) {
                              switch (info.param) {
-                                 case TextEncoding::Ansi: return "Ansi";
-                                 case TextEncoding::Utf8Bom: return "Utf8Bom";
-                                 case TextEncoding::Utf16LE: return "Utf16LE";
-                                 case TextEncoding::Utf16BE: return "Utf16BE";
+                                 case TextEncoding::Ansi:
+                                     return "Ansi";
+                                 case TextEncoding::Utf8Bom:
+                                     return "Utf8Bom";
+                                 case TextEncoding::Utf16LE:
+                                     return "Utf16LE";
+                                 case TextEncoding::Utf16BE:
+                                     return "Utf16BE";
                              }
                              return "Unknown";
                          });
@@ -173,24 +246,22 @@ class ReadIntegerTest : public IniFileTest, public testing::WithParamInterface<I
 TEST_P(ReadIntegerTest, ReadsDecimalAndHexOrGivesTheDefault)
 {
     writeIni({"[S]", QStringLiteral("K=") + QString::fromUtf8(GetParam().value)});
-    EXPECT_EQ(IniFile(iniPath()).readInteger("S", "K", kDefault), GetParam().expected)
-        << GetParam().value;
+    EXPECT_EQ(IniFile(iniPath()).readInteger("S", "K", kDefault), GetParam().expected) << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ReadIntegerTest,
-    testing::Values(IntegerCase{"16", 16}, IntegerCase{"0x10", 16}, IntegerCase{"0X1f", 31},
-                    IntegerCase{"-5", -5}, IntegerCase{"+7", 7}, IntegerCase{"  12  ", 12},
-                    IntegerCase{"007", 7}, IntegerCase{"2147483647", INT_MAX},
-                    IntegerCase{"-2147483648", INT_MIN}, IntegerCase{"0x7fffffff", INT_MAX},
-                    IntegerCase{"2147483648", kDefault}, IntegerCase{"0x80000000", kDefault},
-                    IntegerCase{"99999999999999999999", kDefault}, IntegerCase{"", kDefault},
-                    IntegerCase{"abc", kDefault}, IntegerCase{"12abc", kDefault},
-                    IntegerCase{"1 2", kDefault}, IntegerCase{"1.5", kDefault},
-                    IntegerCase{"0x", kDefault}, IntegerCase{"0xg", kDefault},
-                    IntegerCase{"-0x10", kDefault}, IntegerCase{"-", kDefault},
-                    IntegerCase{"１２", kDefault}),
-    NamedByText<&IntegerCase::value>());
+INSTANTIATE_TEST_SUITE_P(Values, ReadIntegerTest,
+                         testing::Values(IntegerCase{"16", 16}, IntegerCase{"0x10", 16}, IntegerCase{"0X1f", 31},
+                                         IntegerCase{"-5", -5}, IntegerCase{"+7", 7}, IntegerCase{"  12  ", 12},
+                                         IntegerCase{"007", 7}, IntegerCase{"2147483647", INT_MAX},
+                                         IntegerCase{"-2147483648", INT_MIN}, IntegerCase{"0x7fffffff", INT_MAX},
+                                         IntegerCase{"2147483648", kDefault}, IntegerCase{"0x80000000", kDefault},
+                                         IntegerCase{"99999999999999999999", kDefault}, IntegerCase{"", kDefault},
+                                         IntegerCase{"abc", kDefault}, IntegerCase{"12abc", kDefault},
+                                         IntegerCase{"1 2", kDefault}, IntegerCase{"1.5", kDefault},
+                                         IntegerCase{"0x", kDefault}, IntegerCase{"0xg", kDefault},
+                                         IntegerCase{"-0x10", kDefault}, IntegerCase{"-", kDefault},
+                                         IntegerCase{"１２", kDefault}),
+                         NamedByText<&IntegerCase::value>());
 
 struct BoolCase {
     const char* value;
@@ -203,16 +274,14 @@ class ReadBoolTest : public IniFileTest, public testing::WithParamInterface<Bool
 TEST_P(ReadBoolTest, NonZeroIntegerIsTrue)
 {
     writeIni({"[OPT]", QStringLiteral("TAIGAI_ERR=") + QString::fromUtf8(GetParam().value)});
-    EXPECT_EQ(IniFile(iniPath()).readBool("OPT", "TAIGAI_ERR", GetParam().def),
-              GetParam().expected)
+    EXPECT_EQ(IniFile(iniPath()).readBool("OPT", "TAIGAI_ERR", GetParam().def), GetParam().expected)
         << GetParam().value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ReadBoolTest,
                          testing::Values(BoolCase{"1", false, true}, BoolCase{"0", true, false},
                                          BoolCase{"2", false, true}, BoolCase{"-1", false, true},
-                                         BoolCase{"0x0", true, false},
-                                         BoolCase{"yes", false, false},
+                                         BoolCase{"0x0", true, false}, BoolCase{"yes", false, false},
                                          BoolCase{"true", true, true}),
                          NamedByText<&BoolCase::value>());
 
