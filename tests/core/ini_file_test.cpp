@@ -16,6 +16,7 @@
 
 #include <climits>
 
+
 namespace {
 
 class IniFileTest : public testing::Test {
@@ -110,8 +111,8 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsWrittenAsShiftJis)
     ini.writeBool("OPT", "OFF", false);
     ini.writeString("INI", "COLOR10", u"日本"_qs);
     ini.UpdateFile();
-    EXPECT_EQ(readBytes(), QByteArray("[OPT]\r\nTAIGAI_ERR=1\r\nOFF=0\r\n\r\n[INI]\r\nCOLOR10=") +
-                               QByteArray("\x93\xFA\x96\x7B") + "\r\n\r\n");
+    EXPECT_EQ(readBytes(), QByteArray("[OPT]\r\nTAIGAI_ERR=1\r\nOFF=0\r\n\r\n[INI]\r\nCOLOR10=")
+                               + QByteArray("\x93\xFA\x96\x7B") + "\r\n\r\n");
 }
 
 TEST_F(IniFileTest, UnreadableFileThrowsFromTheConstructor)
@@ -212,22 +213,19 @@ TEST_P(IniEncodingTest, IsWrittenBackInTheEncodingItWasReadIn)
 
     const TextContent written = decodeText(readBytes());
     EXPECT_EQ(written.encoding, GetParam());
-    EXPECT_EQ(written.lines, QStringList({"[FHTML]", u"TITLE=自分専用お気に入り"_qs, u"FILE=お気に入り.html"_qs, ""}));
+    EXPECT_EQ(written.lines, QStringList({"[FHTML]", u"TITLE=自分専用お気に入り"_qs,
+                                          u"FILE=お気に入り.html"_qs, ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, IniEncodingTest,
-                         testing::Values(TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
-                                         TextEncoding::Utf16BE),
+                         testing::Values(TextEncoding::Ansi, TextEncoding::Utf8Bom,
+                                         TextEncoding::Utf16LE, TextEncoding::Utf16BE),
                          [](const testing::TestParamInfo<TextEncoding>& info) {
                              switch (info.param) {
-                                 case TextEncoding::Ansi:
-                                     return "Ansi";
-                                 case TextEncoding::Utf8Bom:
-                                     return "Utf8Bom";
-                                 case TextEncoding::Utf16LE:
-                                     return "Utf16LE";
-                                 case TextEncoding::Utf16BE:
-                                     return "Utf16BE";
+                                 case TextEncoding::Ansi: return "Ansi";
+                                 case TextEncoding::Utf8Bom: return "Utf8Bom";
+                                 case TextEncoding::Utf16LE: return "Utf16LE";
+                                 case TextEncoding::Utf16BE: return "Utf16BE";
                              }
                              return "Unknown";
                          });
@@ -246,22 +244,24 @@ class ReadIntegerTest : public IniFileTest, public testing::WithParamInterface<I
 TEST_P(ReadIntegerTest, ReadsDecimalAndHexOrGivesTheDefault)
 {
     writeIni({"[S]", QStringLiteral("K=") + QString::fromUtf8(GetParam().value)});
-    EXPECT_EQ(IniFile(iniPath()).readInteger("S", "K", kDefault), GetParam().expected) << GetParam().value;
+    EXPECT_EQ(IniFile(iniPath()).readInteger("S", "K", kDefault), GetParam().expected)
+        << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ReadIntegerTest,
-                         testing::Values(IntegerCase{"16", 16}, IntegerCase{"0x10", 16}, IntegerCase{"0X1f", 31},
-                                         IntegerCase{"-5", -5}, IntegerCase{"+7", 7}, IntegerCase{"  12  ", 12},
-                                         IntegerCase{"007", 7}, IntegerCase{"2147483647", INT_MAX},
-                                         IntegerCase{"-2147483648", INT_MIN}, IntegerCase{"0x7fffffff", INT_MAX},
-                                         IntegerCase{"2147483648", kDefault}, IntegerCase{"0x80000000", kDefault},
-                                         IntegerCase{"99999999999999999999", kDefault}, IntegerCase{"", kDefault},
-                                         IntegerCase{"abc", kDefault}, IntegerCase{"12abc", kDefault},
-                                         IntegerCase{"1 2", kDefault}, IntegerCase{"1.5", kDefault},
-                                         IntegerCase{"0x", kDefault}, IntegerCase{"0xg", kDefault},
-                                         IntegerCase{"-0x10", kDefault}, IntegerCase{"-", kDefault},
-                                         IntegerCase{"１２", kDefault}),
-                         NamedByText<&IntegerCase::value>());
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReadIntegerTest,
+    testing::Values(IntegerCase{"16", 16}, IntegerCase{"0x10", 16}, IntegerCase{"0X1f", 31},
+                    IntegerCase{"-5", -5}, IntegerCase{"+7", 7}, IntegerCase{"  12  ", 12},
+                    IntegerCase{"007", 7}, IntegerCase{"2147483647", INT_MAX},
+                    IntegerCase{"-2147483648", INT_MIN}, IntegerCase{"0x7fffffff", INT_MAX},
+                    IntegerCase{"2147483648", kDefault}, IntegerCase{"0x80000000", kDefault},
+                    IntegerCase{"99999999999999999999", kDefault}, IntegerCase{"", kDefault},
+                    IntegerCase{"abc", kDefault}, IntegerCase{"12abc", kDefault},
+                    IntegerCase{"1 2", kDefault}, IntegerCase{"1.5", kDefault},
+                    IntegerCase{"0x", kDefault}, IntegerCase{"0xg", kDefault},
+                    IntegerCase{"-0x10", kDefault}, IntegerCase{"-", kDefault},
+                    IntegerCase{"１２", kDefault}),
+    NamedByText<&IntegerCase::value>());
 
 struct BoolCase {
     const char* value;
@@ -274,14 +274,16 @@ class ReadBoolTest : public IniFileTest, public testing::WithParamInterface<Bool
 TEST_P(ReadBoolTest, NonZeroIntegerIsTrue)
 {
     writeIni({"[OPT]", QStringLiteral("TAIGAI_ERR=") + QString::fromUtf8(GetParam().value)});
-    EXPECT_EQ(IniFile(iniPath()).readBool("OPT", "TAIGAI_ERR", GetParam().def), GetParam().expected)
+    EXPECT_EQ(IniFile(iniPath()).readBool("OPT", "TAIGAI_ERR", GetParam().def),
+              GetParam().expected)
         << GetParam().value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ReadBoolTest,
                          testing::Values(BoolCase{"1", false, true}, BoolCase{"0", true, false},
                                          BoolCase{"2", false, true}, BoolCase{"-1", false, true},
-                                         BoolCase{"0x0", true, false}, BoolCase{"yes", false, false},
+                                         BoolCase{"0x0", true, false},
+                                         BoolCase{"yes", false, false},
                                          BoolCase{"true", true, true}),
                          NamedByText<&BoolCase::value>());
 

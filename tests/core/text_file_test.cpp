@@ -16,6 +16,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+
 namespace {
 
 QByteArray utf16le(const QString& text)
@@ -66,32 +67,35 @@ const auto A = TextEncoding::Ansi;
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, DecodeTextTest,
-    testing::Values(DecodeCase{"Empty", "", {}, A}, DecodeCase{"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, A},
-                    DecodeCase{"FinalLineEndAddsNothing", "a\r\n", {"a"}, A},
-                    DecodeCase{"OnlyALineEnd", "\r\n", {""}, A},
-                    DecodeCase{"EmptyLinesKept", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}, A},
-                    DecodeCase{"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}, A},
-                    DecodeCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}, A},
-                    DecodeCase{"RepeatedShortLines", "x\r\ny\r\nx\r\nx\r\nyy\r\n", {"x", "y", "x", "x", "yy"}, A},
-                    DecodeCase{"NulEndsText", QByteArray("ab\0cd\r\nef", 9), {"ab"}, A},
-                    DecodeCase{"NulFirst", QByteArray("\0ab", 3), {}, A},
-                    DecodeCase{"ShiftJis", bytes({0x95, 0x5C, 0x0D, 0x0A, 0x93, 0xFA}), {u"表"_qs, u"日"_qs}, A}),
+    testing::Values(
+        DecodeCase{"Empty", "", {}, A},
+        DecodeCase{"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, A},
+        DecodeCase{"FinalLineEndAddsNothing", "a\r\n", {"a"}, A},
+        DecodeCase{"OnlyALineEnd", "\r\n", {""}, A},
+        DecodeCase{"EmptyLinesKept", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}, A},
+        DecodeCase{"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}, A},
+        DecodeCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}, A},
+        DecodeCase{"RepeatedShortLines", "x\r\ny\r\nx\r\nx\r\nyy\r\n", {"x", "y", "x", "x", "yy"}, A},
+        DecodeCase{"NulEndsText", QByteArray("ab\0cd\r\nef", 9), {"ab"}, A},
+        DecodeCase{"NulFirst", QByteArray("\0ab", 3), {}, A},
+        DecodeCase{"ShiftJis", bytes({0x95, 0x5C, 0x0D, 0x0A, 0x93, 0xFA}), {u"表"_qs, u"日"_qs}, A}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ByteOrderMarks, DecodeTextTest,
     testing::Values(
-        DecodeCase{"Utf8", kBomUtf8 + u"日本\r\nx"_qs.toUtf8(), {u"日本"_qs, "x"}, TextEncoding::Utf8Bom},
-        DecodeCase{"Utf16LE", kBomUtf16LE + utf16le(u"日本\r\nab\n"_qs), {u"日本"_qs, "ab"}, TextEncoding::Utf16LE},
-        DecodeCase{"Utf16BE", kBomUtf16BE + utf16be(u"日本\rab"_qs), {u"日本"_qs, "ab"}, TextEncoding::Utf16BE},
+        DecodeCase{"Utf8", kBomUtf8 + u"日本\r\nx"_qs.toUtf8(), {u"日本"_qs, "x"},
+                   TextEncoding::Utf8Bom},
+        DecodeCase{"Utf16LE", kBomUtf16LE + utf16le(u"日本\r\nab\n"_qs), {u"日本"_qs, "ab"},
+                   TextEncoding::Utf16LE},
+        DecodeCase{"Utf16BE", kBomUtf16BE + utf16be(u"日本\rab"_qs), {u"日本"_qs, "ab"},
+                   TextEncoding::Utf16BE},
         // Zero bytes inside UTF-16 characters are not NULs; a NUL character is.
-        DecodeCase{"Utf16NulCharacter",
-                   kBomUtf16LE + utf16le(QString::fromUtf16(u"ab\0cd", 5)),
-                   {"ab"},
+        DecodeCase{"Utf16NulCharacter", kBomUtf16LE + utf16le(QString::fromUtf16(u"ab\0cd", 5)), {"ab"},
                    TextEncoding::Utf16LE},
         DecodeCase{"OnlyAMark", kBomUtf8, {}, TextEncoding::Utf8Bom},
-        DecodeCase{
-            "SecondMarkIsText", kBomUtf8 + kBomUtf8 + "a", {QString(QChar(0xFEFF)) + u"a"_qs}, TextEncoding::Utf8Bom},
+        DecodeCase{"SecondMarkIsText", kBomUtf8 + kBomUtf8 + "a",
+                   {QString(QChar(0xFEFF)) + u"a"_qs}, TextEncoding::Utf8Bom},
         DecodeCase{"Utf8WithoutMarkIsShiftJis", u"é"_qs.toUtf8(), {u"ﾃｩ"_qs}, A}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -153,23 +157,27 @@ TEST_P(EncodeTextTest, WritesMarkAndCrLfAfterEveryLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, EncodeTextTest,
-    testing::Values(EncodeCase{"NoLines", {}, A, ""}, EncodeCase{"OneEmptyLine", {""}, A, "\r\n"},
-                    EncodeCase{"AnsiNoMark", {"a", "", "b"}, A, "a\r\n\r\nb\r\n"},
-                    EncodeCase{"AnsiFullWidthTilde", {u"～"_qs}, A, bytes({0x81, 0x60, 0x0D, 0x0A})},
-                    // Best fits (U+301C to 81 60, U+00A5 to 5C) would come back as
-                    // other characters, and an emoji as '?': the text is UTF-8 instead.
-                    EncodeCase{"AnsiWaveDashIsUtf8", {"a", u"〜"_qs}, A, kBomUtf8 + u"a\r\n〜\r\n"_qs.toUtf8()},
-                    EncodeCase{"AnsiYenSignIsUtf8", {u"¥"_qs}, A, kBomUtf8 + u"¥\r\n"_qs.toUtf8()},
-                    EncodeCase{"AnsiEmojiIsUtf8", {u"a😀"_qs}, A, kBomUtf8 + u"a😀\r\n"_qs.toUtf8()},
-                    EncodeCase{"Utf8", {u"日本"_qs}, TextEncoding::Utf8Bom, kBomUtf8 + u"日本\r\n"_qs.toUtf8()},
-                    EncodeCase{"Utf16LE", {"a"}, TextEncoding::Utf16LE, kBomUtf16LE + utf16le(u"a\r\n"_qs)},
-                    EncodeCase{"Utf16BE", {u"日"_qs}, TextEncoding::Utf16BE, kBomUtf16BE + utf16be(u"日\r\n"_qs)}),
+    testing::Values(
+        EncodeCase{"NoLines", {}, A, ""},
+        EncodeCase{"OneEmptyLine", {""}, A, "\r\n"},
+        EncodeCase{"AnsiNoMark", {"a", "", "b"}, A, "a\r\n\r\nb\r\n"},
+        EncodeCase{"AnsiFullWidthTilde", {u"～"_qs}, A, bytes({0x81, 0x60, 0x0D, 0x0A})},
+        // Best fits (U+301C to 81 60, U+00A5 to 5C) would come back as
+        // other characters, and an emoji as '?': the text is UTF-8 instead.
+        EncodeCase{"AnsiWaveDashIsUtf8", {"a", u"〜"_qs}, A, kBomUtf8 + u"a\r\n〜\r\n"_qs.toUtf8()},
+        EncodeCase{"AnsiYenSignIsUtf8", {u"¥"_qs}, A, kBomUtf8 + u"¥\r\n"_qs.toUtf8()},
+        EncodeCase{"AnsiEmojiIsUtf8", {u"a😀"_qs}, A, kBomUtf8 + u"a😀\r\n"_qs.toUtf8()},
+        EncodeCase{"Utf8", {u"日本"_qs}, TextEncoding::Utf8Bom, kBomUtf8 + u"日本\r\n"_qs.toUtf8()},
+        EncodeCase{"Utf16LE", {"a"}, TextEncoding::Utf16LE, kBomUtf16LE + utf16le(u"a\r\n"_qs)},
+        EncodeCase{"Utf16BE", {u"日"_qs}, TextEncoding::Utf16BE,
+                   kBomUtf16BE + utf16be(u"日\r\n"_qs)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextRoundTripTest, EveryEncodingReadsBackWhatItWrote)
 {
     const QStringList lines = {u"東京の天気"_qs, "", u"ﾆｭｰｽ GitHub"_qs, ""};
-    for (TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    for (TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
+                           TextEncoding::Utf16BE}) {
         const TextContent content = decodeText(encodeText(lines, e));
         EXPECT_EQ(content.lines, lines) << int(e);
         EXPECT_EQ(content.encoding, e);
@@ -201,18 +209,17 @@ TEST_P(OneLineTest, IsOneLineWhenItReadsBackAsItsOwnLine)
     EXPECT_EQ(decodeText(encodeText(written, TextEncoding::Utf8Bom)).lines == written, GetParam().oneLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, OneLineTest,
-                         testing::Values(OneLineCase{"Empty", QString(), true},
-                                         OneLineCase{"Ascii", "/fav/a b.url", true},
-                                         OneLineCase{"TabAndOtherControls", u"a\tb\x0B\x0C\x1F"_qs, true},
-                                         OneLineCase{"JapaneseAndEmoji", u"東京の天気 ﾆｭｰｽ 😀"_qs, true},
-                                         OneLineCase{"UnicodeLineSeparator", u"a\u2028b"_qs, true},
-                                         OneLineCase{"Cr", "a\rb", false}, OneLineCase{"Lf", "a\nb", false},
-                                         OneLineCase{"CrLf", "\r\n", false},
-                                         OneLineCase{"LfAtTheEnd", "/fav/a.url\n", false},
-                                         OneLineCase{"Nul", QString::fromUtf16(u"a\0b", 3), false},
-                                         OneLineCase{"NulFirst", QString::fromUtf16(u"\0", 1), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OneLineTest,
+    testing::Values(OneLineCase{"Empty", QString(), true}, OneLineCase{"Ascii", "/fav/a b.url", true},
+                    OneLineCase{"TabAndOtherControls", u"a\tb\x0B\x0C\x1F"_qs, true},
+                    OneLineCase{"JapaneseAndEmoji", u"東京の天気 ﾆｭｰｽ 😀"_qs, true},
+                    OneLineCase{"UnicodeLineSeparator", u"a\u2028b"_qs, true},
+                    OneLineCase{"Cr", "a\rb", false}, OneLineCase{"Lf", "a\nb", false},
+                    OneLineCase{"CrLf", "\r\n", false}, OneLineCase{"LfAtTheEnd", "/fav/a.url\n", false},
+                    OneLineCase{"Nul", QString::fromUtf16(u"a\0b", 3), false},
+                    OneLineCase{"NulFirst", QString::fromUtf16(u"\0", 1), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- files ----------------------------------------------------------------
 
@@ -303,16 +310,8 @@ TEST_F(TextFileTest, FailedWriteLeavesTheOldFileIntact)
 
 Entry makeEntry(const QString& title, const QString& path)
 {
-    return {title,
-            path,
-            u"https://example.jp/"_qs,
-            u"clWindow"_qs,
-            u"2013/04/05 09:07"_qs,
-            QString(),
-            u"ニュース"_qs,
-            QString(),
-            u"*"_qs,
-            QString()};
+    return {title, path, u"https://example.jp/"_qs, u"clWindow"_qs, u"2013/04/05 09:07"_qs,
+            QString(), u"ニュース"_qs, QString(), u"*"_qs, QString()};
 }
 
 TEST_F(TextFileTest, SavedDataFileLoadsBackLineForLine)
@@ -337,7 +336,8 @@ TEST_F(TextFileTest, SavedDataFileLoadsBackLineForLine)
 TEST_F(TextFileTest, UnicodeDataFileIsWrittenBackAsShiftJisWithoutMark)
 {
     const QStringList lines = {u"日本"_qs, u"/fav/a.url"_qs, "", "", "", "", "", "", "", ""};
-    const QByteArray ansi = bytes({0x93, 0xFA, 0x96, 0x7B}) + "\r\n/fav/a.url\r\n" + QByteArray("\r\n").repeated(8);
+    const QByteArray ansi =
+        bytes({0x93, 0xFA, 0x96, 0x7B}) + "\r\n/fav/a.url\r\n" + QByteArray("\r\n").repeated(8);
     for (TextEncoding e : {TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
         const QString file = path("mizuoidata.txt");
         ASSERT_NO_FATAL_FAILURE(writeBytes(file, encodeText(lines, e)));
@@ -385,8 +385,7 @@ TEST_F(TextFileTest, DataFileLoadsAsItsDecodedLines)
         {"UTF-8 with mark", QByteArray(kBomUtf8) + "日本\r\n/fav/a.url\r\n"},
         // A mark after the first is a character; broken sequences, also
         // one cut by a line end, decode as the plain reader decodes them.
-        {"UTF-8 damaged, a second mark", QByteArray(kBomUtf8) + "\xEF\xBB\xBF"
-                                                                "a\r\n\xE3\x81\r\n\xFF\xC3(\xED\xA0\x80\n\xF0\x9F\x8D"},
+        {"UTF-8 damaged, a second mark", QByteArray(kBomUtf8) + "\xEF\xBB\xBF" "a\r\n\xE3\x81\r\n\xFF\xC3(\xED\xA0\x80\n\xF0\x9F\x8D"},
         {"large", large},
         {"UTF-8 large", QByteArray(kBomUtf8) + large.replace("clWindow", u"한국어 🍣"_qs.toUtf8())},
     };
@@ -400,8 +399,7 @@ TEST_F(TextFileTest, DataFileLoadsAsItsDecodedLines)
         ASSERT_EQ(storeLines(loaded), storeLines(expected)) << what;
         for (int k = 0; k < loaded.entryCount(); k += 997)
             EXPECT_EQ(loaded.findEntry(expected.field(k, field::FilePath)),
-                      expected.findEntry(expected.field(k, field::FilePath)))
-                << what << " " << k;
+                      expected.findEntry(expected.field(k, field::FilePath))) << what << " " << k;
     }
 }
 
