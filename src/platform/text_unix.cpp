@@ -116,7 +116,8 @@ public:
 
     // Writes at most one unit per byte to dst; returns the number written.
     // A byte that starts no character is U+FFFD, or kept as a unit of its
-    // own (the lead byte alone; what follows is read again on its own).
+    // own: an unassigned pair as its two bytes, a lead byte before a byte
+    // that cannot follow it alone (that byte is read again on its own).
     qsizetype decodeInto(QByteArrayView bytes, char16_t* dst, KeptBytes kept = KeptBytes::Replaced) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -132,9 +133,16 @@ public:
                 *dst++ =
                     single_[b] == kReplacement && kept == KeptBytes::AsBytes ? char16_t(kKeptByteBase + b) : single_[b];
                 ++i;
-            } else if (i + 1 < n && pair_[(b - 0x80) << 8 | p[i + 1]] != kNotTrail &&
-                       (kept == KeptBytes::Replaced || pair_[(b - 0x80) << 8 | p[i + 1]] != kReplacement)) {
-                *dst++ = pair_[(b - 0x80) << 8 | p[i + 1]];
+            } else if (i + 1 < n && pair_[(b - 0x80) << 8 | p[i + 1]] != kNotTrail) {
+                const char16_t c = pair_[(b - 0x80) << 8 | p[i + 1]];
+                if (c == kReplacement && kept == KeptBytes::AsBytes) {
+                    // Both bytes kept: a lead kept alone could pair with
+                    // whatever is written after it.
+                    *dst++ = char16_t(kKeptByteBase + b);
+                    *dst++ = char16_t(kKeptByteBase + p[i + 1]);
+                } else {
+                    *dst++ = c;
+                }
                 i += 2;
             } else {
                 *dst++ = kept == KeptBytes::AsBytes ? char16_t(kKeptByteBase + b) : kReplacement;

@@ -59,12 +59,10 @@ std::optional<int> parseInteger(QStringView text)
 QStringView trimmedBlanks(QStringView text)
 {
     const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    const auto isKeptByte = [](QChar c) {
-        return c.unicode() >= platform::kKeptByteFirst && c.unicode() <= platform::kKeptByteLast;
-    };
     while (!text.isEmpty() && isBlank(text.front()))
         text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()) && !(text.size() >= 2 && isKeptByte(text[text.size() - 2])))
+    while (!text.isEmpty() && isBlank(text.back()) &&
+           !(text.size() >= 2 && platform::isKeptByteAt(text, text.size() - 2)))
         text.chop(1);
     return text;
 }
@@ -74,9 +72,9 @@ QStringView trimmedBlanks(QStringView text)
 QString shownValue(const QString& value)
 {
     QString shown = value;
-    for (QChar& c : shown) {
-        if (c.unicode() >= platform::kKeptByteFirst && c.unicode() <= platform::kKeptByteLast)
-            c = QChar::ReplacementCharacter;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (platform::isKeptByteAt(value, i))
+            shown[i] = QChar::ReplacementCharacter;
     }
     return shown;
 }

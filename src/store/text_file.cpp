@@ -33,10 +33,23 @@ constexpr char kBomUtf8[] = "\xEF\xBB\xBF";
 
 // The mark is stripped before decoding, so a second mark is kept as U+FEFF.
 // Stateless: a sequence cut off by the end of the file is U+FFFD, not lost.
+// A lone surrogate of UTF-16 is U+FFFD, as UTF-8 decodes a broken
+// sequence: no text read holds one, so every text read can be written.
 QString decodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    if (encoding == QStringConverter::Utf8 || QStringView(text).isValidUtf16())
+        return text;
+    char16_t* p = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(p[i]))
+            p[i] = QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 // UTF-8 as Qt decodes it, but a byte that starts no valid sequence (a
@@ -272,7 +285,7 @@ void appendUtf8KeepingBytes(QStringView text, QByteArray& out)
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && !(text[i].unicode() >= platform::kKeptByteFirst && text[i].unicode() <= platform::kKeptByteLast))
+        if (i < n && !platform::isKeptByteAt(text, i))
             continue;
         out += utf8.encode(text.sliced(start, i - start));
         if (i < n)

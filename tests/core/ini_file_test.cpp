@@ -187,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         // (which reads as U+FFFD, the file keeping the byte).
         UndecodableCase{"LeadBytesAsKeys", QByteArray("[S]\r\n\x82=1\r\n\x83=2\r\nk=a\x81\r\n\r\n"), "S", "k",
                         u"a\uFFFD"_qs},
+        // A pair the code page leaves unassigned is kept as its two bytes.
+        UndecodableCase{"UnassignedPairs", QByteArray("[\x85\x40]\r\nk=1\r\n\r\n[\x85\x41]\r\nk=2\r\n\r\n"), "?", "k",
+                        "(none)"},
         // A blank after a lone lead byte stays, or the two would become ゾ
         // (as 83 5D on the next line is: no header, a line kept as it is).
         UndecodableCase{"BlankAfterALeadByte", QByteArray("[\x83 ]\r\nk=1\r\n[\x83]\r\n\r\n"),
