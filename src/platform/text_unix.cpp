@@ -215,15 +215,14 @@ constexpr quint32 kKnown = 0x8000'0000u;
 constexpr quint32 kTwoBytes = 0x1'0000u;
 constexpr quint32 kRoundTrips = 0x2'0000u;
 
-quint32 ansiCodeOf(char16_t c)
+std::array<std::atomic<quint32>, 0x10000> knownAnsiCodes{};
+
+// The first ask of a unit, out of the loops' way.
+[[gnu::noinline]] quint32 askAnsiCode(char16_t c)
 {
-    static std::array<std::atomic<quint32>, 0x10000> known{};
-    std::atomic<quint32>& slot = known[c];
-    quint32 code = slot.load(std::memory_order_relaxed);
-    if (code != 0)
-        return code;
     char bytes[8];
     const qsizetype n = convertRun(ansiConverter(), &c, 1, bytes);
+    quint32 code;
     if (n == 1)
         code = kKnown | quint8(bytes[0]);
     else if (n == 2)
@@ -235,8 +234,14 @@ quint32 ansiCodeOf(char16_t c)
         if (ansiDecoder().decodeInto(QByteArrayView(bytes, n), back) == 1 && back[0] == c)
             code |= kRoundTrips;
     }
-    slot.store(code, std::memory_order_relaxed);
+    knownAnsiCodes[c].store(code, std::memory_order_relaxed);
     return code;
+}
+
+inline quint32 ansiCodeOf(char16_t c)
+{
+    const quint32 code = knownAnsiCodes[c].load(std::memory_order_relaxed);
+    return code != 0 ? code : askAnsiCode(c);
 }
 
 bool isKeptByte(char16_t c)
@@ -285,6 +290,18 @@ bool appendAnsiExactly(QStringView text, QByteArray& out, KeptBytes kept)
     char* const start = out.data() + old;
     char* dst = start;
     for (qsizetype i = 0; i < n; ++i) {
+        // Addresses and paths are mostly ASCII: four units at once.
+        quint64 four;
+        while (i + 4 <= n && (std::memcpy(&four, src + i, sizeof four), (four & 0xFF80'FF80'FF80'FF80ull) == 0)) {
+            dst[0] = char(four);
+            dst[1] = char(four >> 16);
+            dst[2] = char(four >> 32);
+            dst[3] = char(four >> 48);
+            dst += 4;
+            i += 4;
+        }
+        if (i == n)
+            break;
         const char16_t c = src[i];
         if (c < 0x80) {
             *dst++ = char(c);

@@ -343,7 +343,7 @@ QByteArray encodeAnsi(qsizetype count, const LineAt& lineAt, platform::KeptBytes
     // the encoding.
     qsizetype most = 0;
     for (qsizetype i = 0; i < count; ++i)
-        most += 2 * lineAt(i).size() + 2;
+        most += 2 * (lineAt(i).size() + 2);  // room for two bytes per unit, the line end too
     QByteArray bytes;
     bytes.reserve(most);
     platform::preferLargePages(bytes.data(), size_t(most));
