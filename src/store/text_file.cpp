@@ -379,7 +379,12 @@ QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encodin
 
 }  // namespace
 
-struct LineDecoder::Cache : ShortLineCache {};
+struct LineDecoder::Cache : ShortLineCache {
+    // A mark inside the text is a character (U+FEFF), as decodeText keeps
+    // it; stateless, so that one decoder serves every line.
+    QStringDecoder utf8{QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
 
 LineDecoder::LineDecoder(TextEncoding encoding)
     : cache_(std::make_unique<Cache>()), utf8_(encoding == TextEncoding::Utf8Bom)
@@ -391,12 +396,10 @@ LineDecoder::~LineDecoder() = default;
 QString LineDecoder::decode(QByteArrayView line, EntryChunks& chunks)
 {
     if (utf8_) {
-        // A mark inside the text is a character (U+FEFF), as decodeText
-        // keeps it; UTF-8 never takes more units than bytes.
-        return cache_->decode(line, [&chunks](QByteArrayView bytes) {
-            return chunks.text(bytes.size(), [bytes](char16_t* out) {
-                QStringDecoder utf8(QStringDecoder::Utf8,
-                                    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        // UTF-8 never takes more units than bytes.
+        QStringDecoder& utf8 = cache_->utf8;
+        return cache_->decode(line, [&chunks, &utf8](QByteArrayView bytes) {
+            return chunks.text(bytes.size(), [bytes, &utf8](char16_t* out) {
                 QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out), bytes);
                 return qsizetype(end - reinterpret_cast<QChar*>(out));
             });
