@@ -61,7 +61,7 @@ void writeTextFile(const QString& path, const QStringList& lines, TextEncoding e
                    platform::KeptBytes kept = platform::KeptBytes::Replaced);
 // The same as Ansi (code page 932 while every line fits, otherwise UTF-8
 // with its mark) for count lines held elsewhere: lineAt(i) is line i,
-// asked for in order, up to three times over.
+// asked for in order, up to four times over (twice more when it turns to UTF-8).
 using LineAt = std::function<const QString&(qsizetype)>;
 void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt);
 
