@@ -2,6 +2,7 @@
 // long-time user reaches (100,000 entries is a million-line data file).
 #include "bench_data.h"
 
+#include "store/data_file.h"
 #include "store/tsm.h"
 
 #include <QTemporaryDir>
@@ -17,10 +18,23 @@ QString dataFilePath(const QTemporaryDir& dir)
     return dir.filePath(QStringLiteral("mizuoidata.txt"));
 }
 
+// A store of generated entries; with oneBeyond, its last title holds a
+// character code page 932 lacks, so the file is UTF-8 and the encoding is
+// found out only at the very end (the most the choice can cost).
+TSM storeOf(int entries, bool oneBeyond)
+{
+    TSM store = makeStore(entries);
+    if (oneBeyond)
+        store.setField(store.entryCount() - 1, field::Title, QStringLiteral("Sushi 🍣"));
+    return store;
+}
+
+// Start-up of a code page 932 file (arg 1 = 0) and of the UTF-8 file the
+// same store with one title beyond the code page is saved as (1).
 void BM_LoadDataFile(benchmark::State& state)
 {
     QTemporaryDir dir;
-    writeDataFile(int(state.range(0)), dataFilePath(dir));
+    saveDataFile(storeOf(int(state.range(0)), state.range(1) == 1), dataFilePath(dir));
     for (auto _ : state) {
         auto store = std::make_unique<TSM>();
         loadDataFile(*store, dataFilePath(dir));
@@ -32,12 +46,23 @@ void BM_LoadDataFile(benchmark::State& state)
     }
 }
 
+// The save of a store whose texts all fit code page 932 (arg 1 = 0), and of
+// one whose last title does not (1, written as UTF-8).
 void BM_SaveDataFile(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const TSM store = makeStore(int(state.range(0)));
+    const TSM store = storeOf(int(state.range(0)), state.range(1) == 1);
     for (auto _ : state)
         saveDataFile(store, dataFilePath(dir));
+}
+
+// The same without the disk: the bytes alone, where choosing the encoding
+// is all the difference.
+void BM_DataFileBytes(benchmark::State& state)
+{
+    const TSM store = storeOf(int(state.range(0)), state.range(1) == 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dataFileBytes(store));
 }
 
 // Looks up every entry once by its FilePath in upper case, as the rows of a
@@ -61,11 +86,36 @@ void BM_FindEveryEntry(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_LoadDataFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-    ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveDataFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-    ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FindEveryEntry)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)
-    ->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadDataFile)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveDataFile)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DataFileBytes)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindEveryEntry)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

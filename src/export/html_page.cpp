@@ -13,8 +13,10 @@ QStringList htmlPageLines(const QList<HtmlLink>& rows, const HtmlPageOptions& op
     const QString untitled = QStringLiteral("（タイトルなし）");
 
     QStringList lines;
-    lines.reserve(rows.size() + 5);
+    lines.reserve(rows.size() + 6);
     lines << QStringLiteral("<HTML><HEAD>");
+    // Filled in below, once the texts tell which encoding the page needs.
+    lines << QString();
     QString title = QStringLiteral("<TITLE>");
     title += htmlEscaped(options.pageTitle);
     title += QLatin1String("</TITLE>");
@@ -40,10 +42,14 @@ QStringList htmlPageLines(const QList<HtmlLink>& rows, const HtmlPageOptions& op
         lines << line;
     }
     lines << QStringLiteral("</BODY></HTML>");
+    lines[1] = QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">")
+                   .arg(fitsAnsi(lines) ? QLatin1String("Shift_JIS") : QLatin1String("UTF-8"));
     return lines;
 }
 
 void writeHtmlPage(const QString& path, const QList<HtmlLink>& rows, const HtmlPageOptions& options)
 {
+    // The head's charset and the writer decide alike: code page 932 while
+    // every text fits it, otherwise UTF-8.
     writeTextFile(path, htmlPageLines(rows, options), TextEncoding::Ansi);
 }

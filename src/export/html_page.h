@@ -19,11 +19,13 @@ struct HtmlPageOptions {
     int kaigyo = 0;  // 0 a <BR> gap after every link, otherwise none
 };
 
-// The page's lines, without line ends: head, range line, one link line per
-// row in the order given, end. &, <, > and " in the page title, addresses
-// and link texts become character references; a row without caption is
-// linked as "（タイトルなし）".
+// The page's lines, without line ends: head (with the charset it is
+// written in: Shift_JIS while every text fits code page 932, otherwise
+// UTF-8), range line, one link line per row in the order given, end. &, <,
+// > and " in the page title, addresses and link texts become character
+// references; a row without caption is linked as "（タイトルなし）".
 QStringList htmlPageLines(const QList<HtmlLink>& rows, const HtmlPageOptions& options);
-// The page written in code page 932 with CR LF after every line, replacing
-// the file whole; throws AppError when it cannot be written.
+// The page written in code page 932, or in UTF-8 with its mark when a text
+// does not fit the code page, with CR LF after every line, replacing the
+// file whole; throws AppError when it cannot be written.
 void writeHtmlPage(const QString& path, const QList<HtmlLink>& rows, const HtmlPageOptions& options);

@@ -36,6 +36,32 @@ QString fromAnsi(QByteArrayView bytes);
 // number of units written.
 qsizetype fromAnsiInto(QByteArrayView bytes, char16_t* out);
 
+// A byte that decodes to no character can be kept in the text as the unit
+// U+DC00 + byte (a lone surrogate, which no decoded text holds; such bytes
+// are 0x80 or above, but the second byte of an unassigned code page 932
+// pair, from 0x40), so that the text writes back as it was read.
+constexpr char16_t kKeptByteBase = 0xDC00;
+constexpr char16_t kKeptByteFirst = 0xDC40;
+constexpr char16_t kKeptByteLast = 0xDCFF;
+enum class KeptBytes { Replaced, AsBytes };
+// Whether text[i] is a kept byte: in the range and not the low half of a
+// surrogate pair.
+inline bool isKeptByteAt(QStringView text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    return c >= kKeptByteFirst && c <= kKeptByteLast && !(i > 0 && text[i - 1].isHighSurrogate());
+}
+// fromAnsi with such bytes kept.
+QString fromAnsiKeepingBytes(QByteArrayView bytes);
+// Whether code page 932 holds the text exactly: each character encodes and
+// decodes back to itself (so no best fit such as U+301C or U+00A5, no '?',
+// no surrogate).
+bool fitsAnsi(QStringView text);
+// Appends the text's code page 932 bytes (those of toAnsi) to out when it
+// fits, and returns whether it did; out is as it was when not. With
+// KeptBytes::AsBytes a kept byte is written as that byte.
+bool appendAnsiExactly(QStringView text, QByteArray& out, KeptBytes kept = KeptBytes::Replaced);
+
 // Full Unicode case folding; the key under which FilePaths are compared.
 QString foldCase(QStringView text);
 // FilePath equality without regard to letter case.

@@ -31,8 +31,8 @@ ConverterPtr openAnsiConverter()
     UErrorCode err = U_ZERO_ERROR;
     ConverterPtr conv(ucnv_open("windows-31j", &err));
     if (U_FAILURE(err))
-        throw AppError(QStringLiteral("文字コード変換器 windows-31j を開けません: %1")
-                           .arg(QString::fromLatin1(u_errorName(err))));
+        throw AppError(
+            QStringLiteral("文字コード変換器 windows-31j を開けません: %1").arg(QString::fromLatin1(u_errorName(err))));
     ucnv_setFallback(conv.get(), true);
     ucnv_setSubstChars(conv.get(), "?", 1, &err);
     if (U_FAILURE(err))
@@ -66,11 +66,9 @@ bool isSwappedControl(char16_t c)
 qsizetype convertRun(UConverter* conv, const char16_t* src, qsizetype length, char* out)
 {
     UErrorCode err = U_ZERO_ERROR;
-    int32_t written = ucnv_fromUChars(conv, out, int32_t(length * 2 + 1), src,
-                                      int32_t(length), &err);
+    int32_t written = ucnv_fromUChars(conv, out, int32_t(length * 2 + 1), src, int32_t(length), &err);
     if (U_FAILURE(err))
-        throw AppError(QStringLiteral("文字コードの変換に失敗しました: %1")
-                           .arg(QString::fromLatin1(u_errorName(err))));
+        throw AppError(QStringLiteral("文字コードの変換に失敗しました: %1").arg(QString::fromLatin1(u_errorName(err))));
     return written;
 }
 
@@ -117,7 +115,10 @@ public:
     }
 
     // Writes at most one unit per byte to dst; returns the number written.
-    qsizetype decodeInto(QByteArrayView bytes, char16_t* dst) const
+    // A byte that starts no character is U+FFFD, or kept as a unit of its
+    // own: an unassigned pair as its two bytes, a lead byte before a byte
+    // that cannot follow it alone (that byte is read again on its own).
+    qsizetype decodeInto(QByteArrayView bytes, char16_t* dst, KeptBytes kept = KeptBytes::Replaced) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         const qsizetype n = bytes.size();
@@ -129,13 +130,22 @@ public:
                 *dst++ = b;
                 ++i;
             } else if (!isLead_[b]) {
-                *dst++ = single_[b];
+                *dst++ =
+                    single_[b] == kReplacement && kept == KeptBytes::AsBytes ? char16_t(kKeptByteBase + b) : single_[b];
                 ++i;
             } else if (i + 1 < n && pair_[(b - 0x80) << 8 | p[i + 1]] != kNotTrail) {
-                *dst++ = pair_[(b - 0x80) << 8 | p[i + 1]];
+                const char16_t c = pair_[(b - 0x80) << 8 | p[i + 1]];
+                if (c == kReplacement && kept == KeptBytes::AsBytes) {
+                    // Both bytes kept: a lead kept alone could pair with
+                    // whatever is written after it.
+                    *dst++ = char16_t(kKeptByteBase + b);
+                    *dst++ = char16_t(kKeptByteBase + p[i + 1]);
+                } else {
+                    *dst++ = c;
+                }
                 i += 2;
             } else {
-                *dst++ = kReplacement;
+                *dst++ = kept == KeptBytes::AsBytes ? char16_t(kKeptByteBase + b) : kReplacement;
                 ++i;
             }
         }
@@ -169,7 +179,6 @@ const AnsiDecoder& ansiDecoder()
     return decoder;
 }
 
-
 }  // namespace
 
 namespace {
@@ -200,26 +209,44 @@ QByteArray toAnsiThroughConverter(QStringView text)
 // The code of one UTF-16 unit outside ASCII and the surrogates, as the
 // converter gives it: the code page maps each such unit on its own, so the
 // answer is asked once per unit and kept. Bits 0-15 hold the bytes, bit 16
-// says there are two, bit 31 that the unit is known; 0 = not asked yet.
-quint32 ansiCodeOf(char16_t c)
+// says there are two, bit 17 that the bytes decode to the unit again (no
+// best fit, no '?'), bit 31 that the unit is known; 0 = not asked yet.
+constexpr quint32 kKnown = 0x8000'0000u;
+constexpr quint32 kTwoBytes = 0x1'0000u;
+constexpr quint32 kRoundTrips = 0x2'0000u;
+
+std::array<std::atomic<quint32>, 0x10000> knownAnsiCodes{};
+
+// The first ask of a unit, out of the loops' way.
+[[gnu::noinline]] quint32 askAnsiCode(char16_t c)
 {
-    constexpr quint32 kKnown = 0x8000'0000u;
-    constexpr quint32 kTwoBytes = 0x1'0000u;
-    static std::array<std::atomic<quint32>, 0x10000> known{};
-    std::atomic<quint32>& slot = known[c];
-    quint32 code = slot.load(std::memory_order_relaxed);
-    if (code != 0)
-        return code;
     char bytes[8];
     const qsizetype n = convertRun(ansiConverter(), &c, 1, bytes);
+    quint32 code;
     if (n == 1)
         code = kKnown | quint8(bytes[0]);
     else if (n == 2)
         code = kKnown | kTwoBytes | quint32(quint8(bytes[0])) << 8 | quint8(bytes[1]);
     else
         code = kKnown | kTwoBytes | 0xFFFF;  // never expected: let the converter do such text
-    slot.store(code, std::memory_order_relaxed);
+    if (n == 1 || n == 2) {
+        char16_t back[2];
+        if (ansiDecoder().decodeInto(QByteArrayView(bytes, n), back) == 1 && back[0] == c)
+            code |= kRoundTrips;
+    }
+    knownAnsiCodes[c].store(code, std::memory_order_relaxed);
     return code;
+}
+
+inline quint32 ansiCodeOf(char16_t c)
+{
+    const quint32 code = knownAnsiCodes[c].load(std::memory_order_relaxed);
+    return code != 0 ? code : askAnsiCode(c);
+}
+
+bool isKeptByte(char16_t c)
+{
+    return c >= kKeptByteFirst && c <= kKeptByteLast;
 }
 
 }  // namespace
@@ -244,12 +271,71 @@ QByteArray toAnsi(QStringView text)
         const quint32 code = ansiCodeOf(c);
         if ((code & 0xFFFF) == 0xFFFF)
             return toAnsiThroughConverter(text);
-        if (code & 0x1'0000u)
+        if (code & kTwoBytes)
             dst[written++] = char(code >> 8);
         dst[written++] = char(code);
     }
     out.truncate(written);
     return out;
+}
+
+bool appendAnsiExactly(QStringView text, QByteArray& out, KeptBytes kept)
+{
+    // The same table as toAnsi, so the bytes are the same; a unit without
+    // a way back ends the work at once. Surrogates never fit.
+    const char16_t* src = text.utf16();
+    const qsizetype n = text.size();
+    const qsizetype old = out.size();
+    out.resize(old + 2 * n);
+    char* const start = out.data() + old;
+    char* dst = start;
+    for (qsizetype i = 0; i < n; ++i) {
+        // Addresses and paths are mostly ASCII: four units at once.
+        quint64 four;
+        while (i + 4 <= n && (std::memcpy(&four, src + i, sizeof four), (four & 0xFF80'FF80'FF80'FF80ull) == 0)) {
+            dst[0] = char(four);
+            dst[1] = char(four >> 16);
+            dst[2] = char(four >> 32);
+            dst[3] = char(four >> 48);
+            dst += 4;
+            i += 4;
+        }
+        if (i == n)
+            break;
+        const char16_t c = src[i];
+        if (c < 0x80) {
+            *dst++ = char(c);
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (kept == KeptBytes::AsBytes && isKeptByte(c)) {
+                *dst++ = char(c - kKeptByteBase);
+                continue;
+            }
+            out.truncate(old);
+            return false;
+        }
+        const quint32 code = ansiCodeOf(c);
+        if (!(code & kRoundTrips)) {
+            out.truncate(old);
+            return false;
+        }
+        if (code & kTwoBytes)
+            *dst++ = char(code >> 8);
+        *dst++ = char(code);
+    }
+    out.truncate(old + (dst - start));
+    return true;
+}
+
+bool fitsAnsi(QStringView text)
+{
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x80 && (QChar::isSurrogate(c) || !(ansiCodeOf(c) & kRoundTrips)))
+            return false;
+    }
+    return true;
 }
 
 QString fromAnsi(QByteArrayView bytes)
@@ -260,6 +346,13 @@ QString fromAnsi(QByteArrayView bytes)
 qsizetype fromAnsiInto(QByteArrayView bytes, char16_t* out)
 {
     return ansiDecoder().decodeInto(bytes, out);
+}
+
+QString fromAnsiKeepingBytes(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    out.truncate(ansiDecoder().decodeInto(bytes, reinterpret_cast<char16_t*>(out.data()), KeptBytes::AsBytes));
+    return out;
 }
 
 QString foldCase(QStringView text)
@@ -289,8 +382,8 @@ QString foldCase(QStringView text)
     out.resize(n + 8);
     for (;;) {
         UErrorCode err = U_ZERO_ERROR;
-        int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-                                       text.utf16(), int32_t(n), U_FOLD_CASE_DEFAULT, &err);
+        int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), text.utf16(),
+                                       int32_t(n), U_FOLD_CASE_DEFAULT, &err);
         if (err == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(length);
             continue;

@@ -10,7 +10,8 @@
 class TSM;
 
 // The store in a data file's bytes / the bytes of the data file of a store
-// (code page 932, CR LF), as loadDataFile reads and saveDataFile writes.
+// (code page 932 while every text fits it, otherwise UTF-8 with its mark;
+// CR LF), as loadDataFile reads and saveDataFile writes.
 void loadDataBytes(TSM& store, QByteArrayView bytes);
 QByteArray dataFileBytes(const TSM& store);
 

@@ -1,5 +1,6 @@
 // The data file and the search history: both plain text files of lines,
-// written in code page 932 without a mark.
+// written in code page 932 without a mark while every text fits it, and
+// otherwise in UTF-8 with its mark.
 #include "store/tsm.h"
 
 #include "platform/app_error.h"
@@ -8,15 +9,14 @@
 #include "store/file_access.h"
 #include "store/text_file.h"
 
-
 namespace {
 
 // Entries k in [first, end): first a block for each, with room for the
 // fields its lines fill, then the texts column by column. A column's texts
 // so lie together in memory in entry order, the way the tabs, sorting and
 // the path index read them.
-void placeEntries(QByteArrayView bytes, const std::vector<LineSpan>& lines, size_t first, size_t end,
-                  std::vector<SharedEntry>& entries)
+void placeEntries(QByteArrayView bytes, TextEncoding encoding, const std::vector<LineSpan>& lines, size_t first,
+                  size_t end, std::vector<SharedEntry>& entries)
 {
     const auto lineOf = [&](size_t k, int f) -> const LineSpan* {
         const size_t line = k * field::Count + size_t(f);
@@ -30,7 +30,7 @@ void placeEntries(QByteArrayView bytes, const std::vector<LineSpan>& lines, size
                 present |= 1u << f;
         entries[k] = SharedEntry::withRoomFor(present, chunks);
     }
-    AnsiLineDecoder decoder;
+    LineDecoder decoder(encoding);
     for (int f = 0; f < field::Count; ++f) {
         for (size_t k = first; k < end; ++k) {
             if (const LineSpan* line = lineOf(k, f))
@@ -39,19 +39,20 @@ void placeEntries(QByteArrayView bytes, const std::vector<LineSpan>& lines, size
     }
 }
 
-// The entries of a code page 932 data file; a last incomplete entry gets
-// empty fields. A large file is placed in two halves at once.
-std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, const std::vector<LineSpan>& lines)
+// The entries of a code page 932 or UTF-8 data file (bytes after the
+// mark); a last incomplete entry gets empty fields. A large file is placed
+// in two halves at once.
+std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, TextEncoding encoding, const std::vector<LineSpan>& lines)
 {
     const size_t count = (lines.size() + field::Count - 1) / field::Count;
     std::vector<SharedEntry> entries(count);
     if (count < platform::kTwoThreadsFrom) {
-        placeEntries(bytes, lines, 0, count, entries);
+        placeEntries(bytes, encoding, lines, 0, count, entries);
         return entries;
     }
     const size_t half = count / 2;
-    platform::runBothHalves([&] { placeEntries(bytes, lines, 0, half, entries); },
-                            [&] { placeEntries(bytes, lines, half, count, entries); });
+    platform::runBothHalves([&] { placeEntries(bytes, encoding, lines, 0, half, entries); },
+                            [&] { placeEntries(bytes, encoding, lines, half, count, entries); });
     return entries;
 }
 
@@ -59,12 +60,17 @@ std::vector<SharedEntry> decodeEntries(QByteArrayView bytes, const std::vector<L
 
 void loadDataBytes(TSM& store, QByteArrayView bytes)
 {
+    // Code page 932, and UTF-8 after its mark (the form a store takes when
+    // a text does not fit the code page), are placed column by column;
+    // UTF-16 goes through the plain reader.
+    const TextEncoding encoding = encodingOf(bytes);
+    const QByteArrayView text = encoding == TextEncoding::Utf8Bom ? bytes.sliced(3) : bytes;
     std::vector<LineSpan> lines;
-    if (startsWithByteOrderMark(bytes) || !ansiLineSpans(bytes, lines)) {
+    if ((encoding != TextEncoding::Ansi && encoding != TextEncoding::Utf8Bom) || !ansiLineSpans(text, lines)) {
         store.assignLines(decodeText(bytes).lines);
         return;
     }
-    store.assignEntries(decodeEntries(bytes, lines));
+    store.assignEntries(decodeEntries(text, encoding, lines));
 }
 
 void loadDataFile(TSM& store, const QString& path)
@@ -74,9 +80,8 @@ void loadDataFile(TSM& store, const QString& path)
 
 QByteArray dataFileBytes(const TSM& store)
 {
-    return encodeAnsiLines(store.Count(), [&store](qsizetype line) -> const QString& {
-        return store.Strings(int(line));
-    });
+    return encodeAnsiLines(store.Count(),
+                           [&store](qsizetype line) -> const QString& { return store.Strings(int(line)); });
 }
 
 void saveDataFile(const TSM& store, const QString& path)

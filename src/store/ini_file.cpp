@@ -53,6 +53,32 @@ std::optional<int> parseInteger(QStringView text)
     return int(negative ? -value : value);
 }
 
+// Blanks are spaces and tabs, nothing else: a full-width space (U+3000) is
+// part of a value. A blank just after a kept byte stays, since without it
+// the byte could join what follows into another character.
+QStringView trimmedBlanks(QStringView text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()) &&
+           !(text.size() >= 2 && platform::isKeptByteAt(text, text.size() - 2)))
+        text.chop(1);
+    return text;
+}
+
+// A value as callers see it: a byte that decoded to nothing is U+FFFD;
+// the file keeps the byte.
+QString shownValue(const QString& value)
+{
+    QString shown = value;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (platform::isKeptByteAt(value, i))
+            shown[i] = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
 // The file has no escaping: a line break in a name or value would split it.
 void checkSingleLine(const QString& text)
 {
@@ -66,25 +92,29 @@ IniFile::IniFile(const QString& path) : path_(path)
 {
     if (!fileIsThere(path))
         return;
-    TextContent content = readTextFile(path);
+    // Bytes that decode to nothing stay in names and values as they were,
+    // so that two such names never become one and the file writes back as
+    // it was read.
+    TextContent content = readTextFile(path, platform::KeptBytes::AsBytes);
     encoding_ = content.encoding;
     Section* current = nullptr;
     for (const QString& raw : content.lines) {
-        const QString line = raw.trimmed();
+        const QStringView line = trimmedBlanks(raw);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
             // A repeated header continues the section first seen under that name.
-            current = &sectionFor(line.mid(1, line.size() - 2).trimmed());
+            current = &sectionFor(trimmedBlanks(line.sliced(1, line.size() - 2)).toString());
             continue;
         }
         if (!current)
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
-            current->keys.push_back({line, QString(), true});
+            current->keys.push_back({line.toString(), QString(), true});
         else
-            current->keys.push_back({line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), false});
+            current->keys.push_back(
+                {trimmedBlanks(line.first(eq)).toString(), trimmedBlanks(line.sliced(eq + 1)).toString(), false});
     }
 }
 
@@ -115,7 +145,7 @@ IniFile::Section& IniFile::sectionFor(const QString& section)
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
     const Key* k = find(section, key);
-    return k ? k->value : def;
+    return k ? shownValue(k->value) : def;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const
@@ -175,5 +205,5 @@ QStringList IniFile::toLines() const
 
 void IniFile::UpdateFile() const
 {
-    writeTextFile(path_, toLines(), encoding_);
+    writeTextFile(path_, toLines(), encoding_, platform::KeptBytes::AsBytes);
 }

@@ -23,10 +23,15 @@ public:
     void writeBool(const QString& section, const QString& key, bool value);
 
     // Writes every section in first-seen order in the encoding the file was
-    // read in (code page 932 for a new file). Throws AppError on failure.
+    // read in (code page 932 for a new file), but in UTF-8 with its mark
+    // when a text no longer fits code page 932. Bytes that decoded to
+    // nothing are written back as they were read. Throws AppError on
+    // failure.
     void UpdateFile() const;
 
     TextEncoding encoding() const { return encoding_; }
+    // The lines UpdateFile writes; a byte that decoded to nothing is in
+    // them as platform::kKeptByteBase + byte.
     QStringList toLines() const;
 
 private:

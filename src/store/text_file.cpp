@@ -32,10 +32,76 @@ constexpr char kBomUtf16BE[] = "\xFE\xFF";
 constexpr char kBomUtf8[] = "\xEF\xBB\xBF";
 
 // The mark is stripped before decoding, so a second mark is kept as U+FEFF.
+// Stateless: a sequence cut off by the end of the file is U+FFFD, not lost.
+// A lone surrogate of UTF-16 is U+FFFD, as UTF-8 decodes a broken
+// sequence: no text read holds one, so every text read can be written.
 QString decodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (encoding == QStringConverter::Utf8 || QStringView(text).isValidUtf16())
+        return text;
+    char16_t* p = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(p[i]))
+            p[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// UTF-8 as Qt decodes it, but a byte that starts no valid sequence (a
+// stray continuation, a lead without its continuations, an overlong form,
+// a surrogate, beyond U+10FFFF) kept as platform::kKeptByteBase + byte.
+QString decodeUtf8KeepingBytes(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString text(n, Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(text.data());
+    char16_t* dst = start;
+    const auto continuation = [&](qsizetype i) { return i < n && (p[i] & 0xC0) == 0x80; };
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *dst++ = b;
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2, c = b & 0x1F, least = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3, c = b & 0x0F, least = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4, c = b & 0x07, least = 0x10000;
+        }
+        bool valid = length > 0;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = continuation(i + k);
+            if (valid)
+                c = c << 6 | (p[i + k] & 0x3F);
+        }
+        valid = valid && c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        if (!valid) {
+            *dst++ = char16_t(platform::kKeptByteBase + b);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            *dst++ = QChar::highSurrogate(c);
+            *dst++ = QChar::lowSurrogate(c);
+        } else {
+            *dst++ = char16_t(c);
+        }
+        i += length;
+    }
+    text.truncate(dst - start);
+    return text;
 }
 
 bool isLineEnd(char16_t c)
@@ -212,9 +278,63 @@ QString joinLines(const QStringList& lines)
     return text;
 }
 
+// UTF-8 bytes of text, a kept byte (platform::kKeptByteBase) as that byte.
+void appendUtf8KeepingBytes(QStringView text, QByteArray& out)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && !platform::isKeptByteAt(text, i))
+            continue;
+        out += utf8.encode(text.sliced(start, i - start));
+        if (i < n)
+            out += char(text[i].unicode() - platform::kKeptByteBase);
+        start = i + 1;
+    }
+}
+
+// UTF-8 with its mark, a block of lines at a time, as encodeAnsi below.
+QByteArray encodeUtf8(qsizetype count, const LineAt& lineAt, platform::KeptBytes kept)
+{
+    constexpr qsizetype kBlockChars = 64 * 1024;
+    // Three bytes per unit at most, line ends and the mark included.
+    qsizetype most = 16;
+    for (qsizetype i = 0; i < count; ++i)
+        most += 3 * (lineAt(i).size() + 2);
+    QByteArray bytes;
+    bytes.reserve(most);
+    platform::preferLargePages(bytes.data(), size_t(most));
+    bytes += kBomUtf8;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QString block;
+    block.reserve(kBlockChars);
+    const auto flush = [&] {
+        if (kept == platform::KeptBytes::AsBytes) {
+            appendUtf8KeepingBytes(block, bytes);
+        } else {
+            const qsizetype old = bytes.size();
+            bytes.resize(old + utf8.requiredSpace(block.size()));
+            char* end = utf8.appendToBuffer(bytes.data() + old, block);
+            bytes.truncate(end - bytes.constData());
+        }
+        block.resize(0);
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        block += lineAt(i);
+        block += QLatin1String("\r\n");
+        if (block.size() >= kBlockChars)
+            flush();
+    }
+    flush();
+    return bytes;
+}
+
 // Converts a block of lines at a time, so that a million lines never need
-// one string of the whole text beside the bytes.
-QByteArray encodeAnsi(qsizetype count, const LineAt& lineAt)
+// one string of the whole text beside the bytes. Code page 932 while every
+// line fits; from the first that does not, the whole text is UTF-8 with its
+// mark instead, so that no text is lost.
+QByteArray encodeAnsi(qsizetype count, const LineAt& lineAt, platform::KeptBytes kept = platform::KeptBytes::Replaced)
 {
     constexpr qsizetype kBlockChars = 64 * 1024;
     // Room for the most the text can take, so the bytes never move as they
@@ -223,7 +343,7 @@ QByteArray encodeAnsi(qsizetype count, const LineAt& lineAt)
     // the encoding.
     qsizetype most = 0;
     for (qsizetype i = 0; i < count; ++i)
-        most += 2 * lineAt(i).size() + 2;
+        most += 2 * (lineAt(i).size() + 2);  // room for two bytes per unit, the line end too
     QByteArray bytes;
     bytes.reserve(most);
     platform::preferLargePages(bytes.data(), size_t(most));
@@ -233,17 +353,20 @@ QByteArray encodeAnsi(qsizetype count, const LineAt& lineAt)
         block += lineAt(i);
         block += QLatin1String("\r\n");
         if (block.size() >= kBlockChars) {
-            bytes += platform::toAnsi(block);
+            if (!platform::appendAnsiExactly(block, bytes, kept))
+                return encodeUtf8(count, lineAt, kept);
             block.resize(0);
         }
     }
-    bytes += platform::toAnsi(block);
+    if (!platform::appendAnsiExactly(block, bytes, kept))
+        return encodeUtf8(count, lineAt, kept);
     return bytes;
 }
 
-QByteArray encodeAnsi(const QStringList& lines)
+QByteArray encodeAnsi(const QStringList& lines, platform::KeptBytes kept)
 {
-    return encodeAnsi(lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; });
+    return encodeAnsi(
+        lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; }, kept);
 }
 
 QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding, QByteArrayView bom)
@@ -256,14 +379,32 @@ QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encodin
 
 }  // namespace
 
-struct AnsiLineDecoder::Cache : ShortLineCache {};
+struct LineDecoder::Cache : ShortLineCache {
+    // A mark inside the text is a character (U+FEFF), as decodeText keeps
+    // it; stateless, so that one decoder serves every line.
+    QStringDecoder utf8{QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
 
-AnsiLineDecoder::AnsiLineDecoder() : cache_(std::make_unique<Cache>()) {}
-
-AnsiLineDecoder::~AnsiLineDecoder() = default;
-
-QString AnsiLineDecoder::decode(QByteArrayView line, EntryChunks& chunks)
+LineDecoder::LineDecoder(TextEncoding encoding)
+    : cache_(std::make_unique<Cache>()), utf8_(encoding == TextEncoding::Utf8Bom)
 {
+}
+
+LineDecoder::~LineDecoder() = default;
+
+QString LineDecoder::decode(QByteArrayView line, EntryChunks& chunks)
+{
+    if (utf8_) {
+        // UTF-8 never takes more units than bytes.
+        QStringDecoder& utf8 = cache_->utf8;
+        return cache_->decode(line, [&chunks, &utf8](QByteArrayView bytes) {
+            return chunks.text(bytes.size(), [bytes, &utf8](char16_t* out) {
+                QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out), bytes);
+                return qsizetype(end - reinterpret_cast<QChar*>(out));
+            });
+        });
+    }
     return cache_->decode(line, [&chunks](QByteArrayView bytes) {
         return chunks.text(bytes.size(), [bytes](char16_t* out) { return platform::fromAnsiInto(bytes, out); });
     });
@@ -298,7 +439,7 @@ bool ansiLineSpans(QByteArrayView bytes, std::vector<LineSpan>& lines)
     return true;
 }
 
-TextContent decodeText(QByteArrayView bytes)
+TextContent decodeText(QByteArrayView bytes, platform::KeptBytes kept)
 {
     TextContent content;
     QString text;
@@ -310,7 +451,11 @@ TextContent decodeText(QByteArrayView bytes)
         text = decodeUnicode(bytes.sliced(2), QStringConverter::Utf16BE);
     } else if (bytes.startsWith(kBomUtf8)) {
         content.encoding = TextEncoding::Utf8Bom;
-        text = decodeUnicode(bytes.sliced(3), QStringConverter::Utf8);
+        text = kept == platform::KeptBytes::AsBytes ? decodeUtf8KeepingBytes(bytes.sliced(3))
+                                                    : decodeUnicode(bytes.sliced(3), QStringConverter::Utf8);
+    } else if (kept == platform::KeptBytes::AsBytes) {
+        // Code page 932 never uses 00, 0A or 0D inside a character.
+        text = platform::fromAnsiKeepingBytes(bytes);
     } else {
         content.lines = splitAnsiLines(bytes);
         return content;
@@ -320,11 +465,12 @@ TextContent decodeText(QByteArrayView bytes)
     return content;
 }
 
-QByteArray encodeText(const QStringList& lines, TextEncoding encoding)
+QByteArray encodeText(const QStringList& lines, TextEncoding encoding, platform::KeptBytes kept)
 {
     switch (encoding) {
         case TextEncoding::Utf8Bom:
-            return encodeUnicode(joinLines(lines), QStringConverter::Utf8, kBomUtf8);
+            return encodeUtf8(
+                lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; }, kept);
         case TextEncoding::Utf16LE:
             return encodeUnicode(joinLines(lines), QStringConverter::Utf16LE, kBomUtf16LE);
         case TextEncoding::Utf16BE:
@@ -332,7 +478,26 @@ QByteArray encodeText(const QStringList& lines, TextEncoding encoding)
         case TextEncoding::Ansi:
             break;
     }
-    return encodeAnsi(lines);
+    return encodeAnsi(lines, kept);
+}
+
+TextEncoding encodingOf(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kBomUtf16LE))
+        return TextEncoding::Utf16LE;
+    if (bytes.startsWith(kBomUtf16BE))
+        return TextEncoding::Utf16BE;
+    if (bytes.startsWith(kBomUtf8))
+        return TextEncoding::Utf8Bom;
+    return TextEncoding::Ansi;
+}
+
+bool fitsAnsi(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        if (!platform::fitsAnsi(line))
+            return false;
+    return true;
 }
 
 MemoryFiles::MemoryFiles()
@@ -413,16 +578,16 @@ void withFileBytes(const QString& path, const std::function<void(QByteArrayView)
     use(bytes);
 }
 
-TextContent readTextFile(const QString& path)
+TextContent readTextFile(const QString& path, platform::KeptBytes kept)
 {
     TextContent content;
-    withFileBytes(path, [&content](QByteArrayView bytes) { content = decodeText(bytes); });
+    withFileBytes(path, [&content, kept](QByteArrayView bytes) { content = decodeText(bytes, kept); });
     return content;
 }
 
-void writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding)
+void writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding, platform::KeptBytes kept)
 {
-    writeFileBytes(path, encodeText(lines, encoding));
+    writeFileBytes(path, encodeText(lines, encoding, kept));
 }
 
 void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "platform/platform.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,19 +37,31 @@ inline bool isOneLine(QStringView text)
 
 // Byte-order marks UTF-16 LE, UTF-16 BE, UTF-8 are tested in that order,
 // otherwise code page 932. CR, LF and CR LF end a line; a line end at the
-// very end adds no empty line; a NUL ends the text.
-TextContent decodeText(QByteArrayView bytes);
-// CR LF after every line; the mark of the encoding first (none for Ansi).
-QByteArray encodeText(const QStringList& lines, TextEncoding encoding);
+// very end adds no empty line; a NUL ends the text. With KeptBytes::AsBytes
+// a byte of code page 932 or UTF-8 that decodes to nothing is kept in the
+// text (platform::kKeptByteBase), so that encodeText with the same
+// choice writes the bytes back as they were read.
+TextContent decodeText(QByteArrayView bytes, platform::KeptBytes kept = platform::KeptBytes::Replaced);
+// CR LF after every line; the mark of the encoding first. Ansi is code page
+// 932 without a mark, byte for byte, while every line fits the code page
+// (platform::fitsAnsi); when any does not, the whole text is UTF-8 with its
+// mark, which decodeText reads, so no text is ever lost to a '?'.
+QByteArray encodeText(const QStringList& lines, TextEncoding encoding,
+                      platform::KeptBytes kept = platform::KeptBytes::Replaced);
+// The encoding that decodeText finds in bytes.
+TextEncoding encodingOf(QByteArrayView bytes);
+// Whether every line fits code page 932, so that Ansi writes code page 932.
+bool fitsAnsi(const QStringList& lines);
 
 // Throws AppError with the system's reason when the file cannot be read.
-TextContent readTextFile(const QString& path);
+TextContent readTextFile(const QString& path, platform::KeptBytes kept = platform::KeptBytes::Replaced);
 // Replaces the file whole through QSaveFile: on any failure the old file
 // stays as it was and AppError is thrown.
-void writeTextFile(const QString& path, const QStringList& lines,
-                   TextEncoding encoding = TextEncoding::Ansi);
-// The same in code page 932 for count lines held elsewhere: lineAt(i) is
-// line i, asked for in order, twice over.
+void writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding = TextEncoding::Ansi,
+                   platform::KeptBytes kept = platform::KeptBytes::Replaced);
+// The same as Ansi (code page 932 while every line fits, otherwise UTF-8
+// with its mark) for count lines held elsewhere: lineAt(i) is line i,
+// asked for in order, up to four times over (twice more when it turns to UTF-8).
 using LineAt = std::function<const QString&(qsizetype)>;
 void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt);
 
@@ -56,26 +70,28 @@ void writeAnsiFile(const QString& path, qsizetype count, const LineAt& lineAt);
 void withFileBytes(const QString& path, const std::function<void(QByteArrayView)>& use);
 
 // For readers that place lines themselves: code page 932 text without a
-// byte-order mark, cut into lines as decodeText cuts it. Files from 4 GiB
-// on are not cut (false).
+// byte-order mark, or UTF-8 text after its mark, cut into lines as
+// decodeText cuts it (neither uses 00, 0A or 0D inside a character). Files
+// from 4 GiB on are not cut (false).
 bool startsWithByteOrderMark(QByteArrayView bytes);
 struct LineSpan {
     quint32 start;
     quint32 length;
 };
 bool ansiLineSpans(QByteArrayView bytes, std::vector<LineSpan>& lines);
-// Decodes single code page 932 lines into texts made in chunks; short
-// lines that repeat (colour and folder names, marks) come back as one
-// shared string.
-class AnsiLineDecoder {
+// Decodes single lines of code page 932 (Ansi) or UTF-8 (Utf8Bom) into
+// texts made in chunks, as decodeText decodes them; short lines that
+// repeat (colour and folder names, marks) come back as one shared string.
+class LineDecoder {
 public:
-    AnsiLineDecoder();
-    ~AnsiLineDecoder();
+    explicit LineDecoder(TextEncoding encoding);
+    ~LineDecoder();
     QString decode(QByteArrayView line, EntryChunks& chunks);
 
 private:
     struct Cache;
     std::unique_ptr<Cache> cache_;
+    bool utf8_;
 };
 
 // The whole file's bytes; throws AppError with the system's reason.

@@ -15,6 +15,9 @@
 namespace {
 
 const QString kDefaultTitle = QStringLiteral("自分専用お気に入り");
+const QString kShiftJisHead =
+    QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">");
+const QString kUtf8Head = QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
 
 HtmlPageOptions options(int open, int kaigyo, QString pageTitle = kDefaultTitle, QString caption = QStringLiteral("あ"))
 {
@@ -24,8 +27,9 @@ HtmlPageOptions options(int open, int kaigyo, QString pageTitle = kDefaultTitle,
 TEST(HtmlPage, ExampleWithOneRow)
 {
     const QStringList expected = {
-        "<HTML><HEAD>",          u"<TITLE>自分専用お気に入り</TITLE>"_qs,         "</HEAD><BODY>",
-        u"■出力範囲■ あ<BR>"_qs, "<A HREF=\"A\" target=\"_blank\">T</A><BR><BR>", "</BODY></HTML>",
+        "<HTML><HEAD>",   kShiftJisHead,           u"<TITLE>自分専用お気に入り</TITLE>"_qs,
+        "</HEAD><BODY>",  u"■出力範囲■ あ<BR>"_qs, "<A HREF=\"A\" target=\"_blank\">T</A><BR><BR>",
+        "</BODY></HTML>",
     };
     EXPECT_EQ(htmlPageLines({{"T", "A"}}, options(1, 0)), expected);
 }
@@ -36,6 +40,7 @@ TEST(HtmlPage, RowsInTheOrderGiven)
     const QStringList lines = htmlPageLines(rows, options(0, 1, "t", u"英数記号"_qs));
     EXPECT_EQ(lines, QStringList({
                          "<HTML><HEAD>",
+                         kShiftJisHead,
                          "<TITLE>t</TITLE>",
                          "</HEAD><BODY>",
                          u"■出力範囲■ 英数記号<BR>"_qs,
@@ -48,13 +53,13 @@ TEST(HtmlPage, RowsInTheOrderGiven)
 
 TEST(HtmlPage, NoRowsGivesHeadAndEndOnly)
 {
-    EXPECT_EQ(htmlPageLines({}, options(0, 0)).size(), 5);
+    EXPECT_EQ(htmlPageLines({}, options(0, 0)).size(), 6);
 }
 
 TEST(HtmlPage, PageTitle)
 {
-    EXPECT_EQ(htmlPageLines({}, options(0, 0, QString()))[1], "<TITLE></TITLE>");
-    EXPECT_EQ(htmlPageLines({}, options(0, 0, "Tom & Jerry's <\"best\">"))[1],
+    EXPECT_EQ(htmlPageLines({}, options(0, 0, QString()))[2], "<TITLE></TITLE>");
+    EXPECT_EQ(htmlPageLines({}, options(0, 0, "Tom & Jerry's <\"best\">"))[2],
               "<TITLE>Tom &amp; Jerry's &lt;&quot;best&quot;&gt;</TITLE>");
 }
 
@@ -78,8 +83,8 @@ TEST_P(LinkLine, IsWrittenSo)
 {
     const LinkCase& c = GetParam();
     const QStringList lines = htmlPageLines({{c.title, c.url}}, options(c.open, c.kaigyo));
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines[4], c.line);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[5], c.line);
 }
 
 // Read as markup, the link leads to the row's own address and shows its
@@ -87,7 +92,7 @@ TEST_P(LinkLine, IsWrittenSo)
 TEST_P(LinkLine, StillLeadsToTheAddress)
 {
     const LinkCase& c = GetParam();
-    QString line = htmlPageLines({{c.title, c.url}}, options(c.open, c.kaigyo))[4];
+    QString line = htmlPageLines({{c.title, c.url}}, options(c.open, c.kaigyo))[5];
     QXmlStreamReader xml(QStringLiteral("<p>") + line.remove(QStringLiteral("<BR>")) + QStringLiteral("</p>"));
     ASSERT_TRUE(xml.readNextStartElement());  // p
     ASSERT_TRUE(xml.readNextStartElement());  // A
@@ -128,17 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
                              u"<A HREF=\"https://例え.jp/パス?x='1'\" target=\"_self\">日本語 'x' ＆ ％</A><BR>"_qs}),
     NamedByField());
 
+// The head declares the charset the page is written in: Shift_JIS while
+// every text fits code page 932, UTF-8 as soon as one does not, wherever
+// it stands (the page title, a caption, an address).
+TEST(HtmlPage, HeadDeclaresTheCharsetTheTextsNeed)
+{
+    EXPECT_EQ(htmlPageLines({{u"表～"_qs, "http://x/"}}, options(0, 1, u"題"_qs))[1], kShiftJisHead);
+    EXPECT_EQ(htmlPageLines({{u"表"_qs, "http://x/"}}, options(0, 1, u"a〜"_qs))[1], kUtf8Head);
+    EXPECT_EQ(htmlPageLines({{u"Sushi 🍣"_qs, "http://x/"}}, options(0, 1))[1], kUtf8Head);
+    EXPECT_EQ(htmlPageLines({{u"t"_qs, u"http://ko.example.kr/한국어"_qs}}, options(0, 1))[1], kUtf8Head);
+    EXPECT_EQ(htmlPageLines({}, options(0, 1, u"t"_qs, u"Café"_qs))[1], kUtf8Head);
+}
+
 TEST(HtmlPage, WrittenInCodePage932WithCrLf)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.html"));
-    writeHtmlPage(path, {{u"表"_qs, "http://x/?a&b"}}, options(0, 1, u"a〜😀"_qs));
+    writeHtmlPage(path, {{u"表"_qs, "http://x/?a&b"}}, options(0, 1, u"a～"_qs));
 
     const QByteArray expected =
-        "<HTML><HEAD>\r\n"
+        "<HTML><HEAD>\r\n" + kShiftJisHead.toLatin1() +
+        "\r\n"
         "<TITLE>a" +
         bytes({0x81, 0x60}) +
-        "?</TITLE>\r\n"  // wave dash by best fit, the emoji as '?'
+        "</TITLE>\r\n"  // the full-width tilde, which code page 932 holds
         "</HEAD><BODY>\r\n" +
         bytes({0x81, 0xA1, 0x8F, 0x6F, 0x97, 0xCD, 0x94, 0xCD, 0x88, 0xCD, 0x81, 0xA1})  // ■出力範囲■
         + " " + bytes({0x82, 0xA0}) +

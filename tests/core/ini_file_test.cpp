@@ -7,9 +7,11 @@
 
 #include "support/case_names.h"
 #include "support/gtest_qt_print.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include <climits>
@@ -126,6 +128,78 @@ TEST_F(IniFileTest, LineBreaksInWrittenTextsAreRefused)
     EXPECT_THROW(ini.writeString("FHTML", "TI\nTLE", "a"), AppError);
     EXPECT_FALSE(ini.valueExists("FHTML", "TITLE"));
 }
+
+// --- blanks and bytes that decode to nothing -------------------------------
+
+// Only spaces and tabs are blanks: a full-width space (U+3000) at either end
+// of a value, a name or a line is part of it.
+TEST_F(IniFileTest, OnlySpacesAndTabsAreTrimmed)
+{
+    writeIni({u" \t[ FHTML\t] "_qs, u"\t TITLE \t=  　A&B　 \t"_qs, u"　KEY　=v"_qs, u"[　S　]"_qs, "k=1"});
+    const IniFile ini(iniPath());
+    EXPECT_EQ(ini.readString("FHTML", "TITLE", ""), u"　A&B　"_qs);
+    EXPECT_EQ(ini.readString("FHTML", u"　KEY　"_qs, ""), "v");
+    EXPECT_FALSE(ini.valueExists("FHTML", "KEY"));
+    EXPECT_EQ(ini.readString(u"　S　"_qs, "k", ""), "1");
+    EXPECT_FALSE(ini.valueExists("S", "k"));
+}
+
+struct UndecodableCase {
+    const char* name;
+    QByteArray file;  // as read, and as it must be written back
+    QString section;  // a section and key that must read on their own
+    QString key;
+    QString value;
+};
+
+void PrintTo(const UndecodableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UndecodableNames : public IniFileTest, public testing::WithParamInterface<UndecodableCase> {};
+
+// Names whose bytes decode to nothing keep their bytes: they stay apart from
+// each other and from "?" (no merging at the next write), the file is
+// written back byte for byte, and reads again the same.
+TEST_P(UndecodableNames, StayApartAndAreWrittenBackAsRead)
+{
+    const UndecodableCase& c = GetParam();
+    writeBytes(iniPath(), c.file);
+    IniFile ini(iniPath());
+    const QStringList read = ini.toLines();
+    EXPECT_EQ(ini.readString(c.section, c.key, "(none)"), c.value);
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(), c.file);
+    EXPECT_EQ(IniFile(iniPath()).toLines(), read);
+}
+
+const QByteArray kBomUtf8("\xEF\xBB\xBF");
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, UndecodableNames,
+    testing::Values(
+        // The fuzz finding: "[?]" and "[\xff]" became one section.
+        UndecodableCase{"QuestionMarkAndFF", QByteArray("[?]\r\nk=1\r\n\r\n[\xFF]\r\nk=2\r\n\r\n"), "?", "k", "1"},
+        UndecodableCase{"TwoBadBytesTwoSections",
+                        QByteArray("[\xFE]\r\nk=1\r\n\r\n[\xFF]\r\nk=2\r\n\r\n[\xA0]\r\n\r\n"), "?", "k", "(none)"},
+        // Lead bytes without their second byte, as key names and in a value
+        // (which reads as U+FFFD, the file keeping the byte).
+        UndecodableCase{"LeadBytesAsKeys", QByteArray("[S]\r\n\x82=1\r\n\x83=2\r\nk=a\x81\r\n\r\n"), "S", "k",
+                        u"a\uFFFD"_qs},
+        // A pair the code page leaves unassigned is kept as its two bytes.
+        UndecodableCase{"UnassignedPairs", QByteArray("[\x85\x40]\r\nk=1\r\n\r\n[\x85\x41]\r\nk=2\r\n\r\n"), "?", "k",
+                        "(none)"},
+        // A blank after a lone lead byte stays, or the two would become ゾ
+        // (as 83 5D on the next line is: no header, a line kept as it is).
+        UndecodableCase{"BlankAfterALeadByte", QByteArray("[\x83 ]\r\nk=1\r\n[\x83]\r\n\r\n"),
+                        QString(QChar(0xDC83)) + u" "_qs, "k", "1"},
+        UndecodableCase{
+            "Utf8FileBadBytes",
+            kBomUtf8 +
+                "[\xFF]\r\nk=1\r\n\r\n[\xFE]\r\nk=2\r\n\r\n[\xE3\x81]\r\n\xC3=3\r\n\r\n[S]\r\nk=\xF0\x9F\r\n\r\n",
+            "S", "k", u"\uFFFD\uFFFD"_qs}),
+    NamedByField());
 
 // --- encodings ------------------------------------------------------------
 

@@ -161,8 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"NoLines", {}, A, ""},
         EncodeCase{"OneEmptyLine", {""}, A, "\r\n"},
         EncodeCase{"AnsiNoMark", {"a", "", "b"}, A, "a\r\n\r\nb\r\n"},
-        EncodeCase{"AnsiWaveDash", {u"〜"_qs}, A, bytes({0x81, 0x60, 0x0D, 0x0A})},
-        EncodeCase{"AnsiEmoji", {u"a😀"_qs}, A, "a?\r\n"},
+        EncodeCase{"AnsiFullWidthTilde", {u"～"_qs}, A, bytes({0x81, 0x60, 0x0D, 0x0A})},
+        // Best fits (U+301C to 81 60, U+00A5 to 5C) would come back as
+        // other characters, and an emoji as '?': the text is UTF-8 instead.
+        EncodeCase{"AnsiWaveDashIsUtf8", {"a", u"〜"_qs}, A, kBomUtf8 + u"a\r\n〜\r\n"_qs.toUtf8()},
+        EncodeCase{"AnsiYenSignIsUtf8", {u"¥"_qs}, A, kBomUtf8 + u"¥\r\n"_qs.toUtf8()},
+        EncodeCase{"AnsiEmojiIsUtf8", {u"a😀"_qs}, A, kBomUtf8 + u"a😀\r\n"_qs.toUtf8()},
         EncodeCase{"Utf8", {u"日本"_qs}, TextEncoding::Utf8Bom, kBomUtf8 + u"日本\r\n"_qs.toUtf8()},
         EncodeCase{"Utf16LE", {"a"}, TextEncoding::Utf16LE, kBomUtf16LE + utf16le(u"a\r\n"_qs)},
         EncodeCase{"Utf16BE", {u"日"_qs}, TextEncoding::Utf16BE,
@@ -345,19 +349,6 @@ TEST_F(TextFileTest, UnicodeDataFileIsWrittenBackAsShiftJisWithoutMark)
     }
 }
 
-TEST_F(TextFileTest, CharactersOutsideShiftJisComeBackAsReplacement)
-{
-    TSM store;
-    store.appendEntry(makeEntry(u"猫😀〜"_qs, u"/fav/cat.url"_qs));
-    const QString file = path("mizuoidata.txt");
-    saveDataFile(store, file);
-    EXPECT_TRUE(readBytes(file).startsWith(bytes({0x94, 0x4C, '?', 0x81, 0x60, 0x0D, 0x0A})));
-
-    TSM loaded;
-    loadDataFile(loaded, file);
-    EXPECT_EQ(loaded.field(0, field::Title), u"猫?～"_qs);
-}
-
 TEST_F(TextFileTest, DataFileWithAPartialEntryIsPadded)
 {
     const QString file = path("mizuoidata.txt");
@@ -392,7 +383,11 @@ TEST_F(TextFileTest, DataFileLoadsAsItsDecodedLines)
         {"code page 932", bytes({0x93, 0xFA, 0x96, 0x7B, 0x0D, 0x0A, 0xB1, 0x0A})},
         {"CR LF split across two lines", QByteArray("x\r").repeated(12) + "\n"},
         {"UTF-8 with mark", QByteArray(kBomUtf8) + "日本\r\n/fav/a.url\r\n"},
+        // A mark after the first is a character; broken sequences, also
+        // one cut by a line end, decode as the plain reader decodes them.
+        {"UTF-8 damaged, a second mark", QByteArray(kBomUtf8) + "\xEF\xBB\xBF" "a\r\n\xE3\x81\r\n\xFF\xC3(\xED\xA0\x80\n\xF0\x9F\x8D"},
         {"large", large},
+        {"UTF-8 large", QByteArray(kBomUtf8) + large.replace("clWindow", u"한국어 🍣"_qs.toUtf8())},
     };
     for (const auto& [what, content] : cases) {
         const QString file = path("mizuoidata.txt");

@@ -1,8 +1,9 @@
 // libFuzzer target for the data file reader: any bytes load into whole
-// entries; the column loader (code page 932 without a mark) reads the same
-// lines as the plain text reader; and what was loaded, saved and loaded
-// again is the same, a line the code page cannot hold aside, whose saved
-// form then stays as it is from the first save on.
+// entries; the column loader (code page 932 without a mark, UTF-8 after
+// its mark) reads the same lines as the plain text reader; what was loaded,
+// saved and loaded again is the same, every line (no text is lost: code
+// page 932 while all fit, otherwise UTF-8), and saving that again writes
+// the same bytes; the save is code page 932 exactly when every line fits.
 #include "fuzz_targets.h"
 #include "scratch_folder.h"
 #include "store/text_file.h"
@@ -37,12 +38,16 @@ QByteArray fuzzDataFile(QByteArrayView bytes, const QString& folder)
         std::abort();  // the two readers disagree
 
     const QByteArray saved = savedBytes(store, path);
+    bool fits = true;
+    for (const QString& line : read)
+        fits = fits && ansiHolds(line);
+    if (saved.startsWith("\xEF\xBB\xBF") == fits)
+        std::abort();  // code page 932 although a line does not fit, or UTF-8 although all do
     TSM again;
     loadDataFile(again, path);
-    bool held = true;
-    for (const QString& line : read)
-        held = held && ansiHolds(line);
-    if (held ? storeLines(again) != read : savedBytes(again, path) != saved)
+    if (storeLines(again) != read)
         std::abort();  // what was saved does not load back
+    if (savedBytes(again, path) != saved)
+        std::abort();  // the saved form changes on the next save
     return saved;
 }

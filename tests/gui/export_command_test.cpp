@@ -39,8 +39,10 @@ Entry site(const QString& title, const QString& path, const QString& url, const 
 }
 
 // The page's bytes: code page 932, CR LF after every line.
-QByteArray page(const QStringList& lines)
+// A page in code page 932: the head line and its charset first, then lines.
+QByteArray page(QStringList lines)
 {
+    lines.insert(1, QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">"));
     return platform::toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
