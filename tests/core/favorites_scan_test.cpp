@@ -75,7 +75,11 @@ int bindUnixSocket(const QString& path)
 
 class FavoritesTree : public ::testing::Test {
 protected:
-    void SetUp() override { root = dir.path() + QStringLiteral("/Favorites"); QDir().mkpath(root); }
+    void SetUp() override
+    {
+        root = dir.path() + QStringLiteral("/Favorites");
+        QDir().mkpath(root);
+    }
 
     QString put(const QString& relative, const QByteArray& bytes = kShortcutBytes)
     {
@@ -101,6 +105,11 @@ TEST_F(FavoritesTree, ImportsBreadthFirstAndSkipsHiddenFiles)
     put(QStringLiteral("C/README"), "just text");
     put(QStringLiteral(".hidden.url"));
     put(QStringLiteral(".secret/inside.url"));
+    // Hidden on Windows, but not once copied here: never favorites.
+    put(QStringLiteral("desktop.ini"), "[.ShellClassInfo]\r\nLocalizedResourceName=@shell32.dll,-12693\r\n");
+    put(QStringLiteral("A/Desktop.INI"), "[.ShellClassInfo]\r\n");
+    put(QStringLiteral("A/B/thumbs.DB"), QByteArray("\xD0\xCF\x11\xE0", 4));
+    put(QStringLiteral("C/Thumbs.db"), QByteArray("\xD0\xCF\x11\xE0", 4));
 
     TSM store;
     const ImportCounts counts = importFavorites(store, root, QStringLiteral("clAqua"));
@@ -120,7 +129,7 @@ TEST_F(FavoritesTree, ImportsBreadthFirstAndSkipsHiddenFiles)
     const int readme = store.findEntry(root + QStringLiteral("/C/README"));
     const int deep = store.findEntry(root + QStringLiteral("/A/B/deep.url"));
     EXPECT_EQ(storeEntry(store, news), (Entry{"News", root + "/News.url", "http://x/", "clAqua",
-                                        store.field(news, field::Updated), "", "", "", "", ""}));
+                                              store.field(news, field::Updated), "", "", "", "", ""}));
     EXPECT_EQ(store.field(ab, field::Title), QStringLiteral("a.b"));
     EXPECT_EQ(store.field(ab, field::Folder), QStringLiteral("A"));
     EXPECT_EQ(store.field(deep, field::Folder), QStringLiteral("B"));
@@ -346,10 +355,10 @@ TEST_F(FavoritesTree, ReadsTheUrlOfShortcutFiles)
 {
     const std::pair<QByteArray, const char*> cases[] = {
         {"[InternetShortcut]\r\nURL=http://a/\r\n", "http://a/"},
-        {"[DEFAULT]\nBASEURL=http://no/\n[internetshortcut]\n ; URL=http://comment/\n url = http://b/ \n",
-         "http://b/"},
+        {"[DEFAULT]\nBASEURL=http://no/\n[internetshortcut]\n ; URL=http://comment/\n url = http://b/ \n", "http://b/"},
         {"\xEF\xBB\xBF[InternetShortcut]\rURL=http://c/\rURL=http://second/\r", "http://c/"},
-        {QByteArray("\xFF\xFE", 2) + QByteArray("[\0I\0n\0t\0e\0r\0n\0e\0t\0S\0h\0o\0r\0t\0c\0u\0t\0]\0\n\0U\0R\0L\0=\0h\0:\0/\0/\0d\0", 56),
+        {QByteArray("\xFF\xFE", 2) +
+             QByteArray("[\0I\0n\0t\0e\0r\0n\0e\0t\0S\0h\0o\0r\0t\0c\0u\0t\0]\0\n\0U\0R\0L\0=\0h\0:\0/\0/\0d\0", 56),
          "h://d"},
         {"[Other]\nURL=http://wrong/\n", ""},
         {"URL=http://nosection/\n", ""},
@@ -365,11 +374,28 @@ TEST_F(FavoritesTree, ReadsTheUrlOfShortcutFiles)
     EXPECT_EQ(readShortcutUrl(root + QStringLiteral("/missing.url")), QString());
 }
 
+TEST_F(FavoritesTree, TheEntryTakesWindowsUnicodeAddress)
+{
+    put(QStringLiteral("こんにちは.url"),
+        "[InternetShortcut]\r\nURL=http://example.jp/?????\r\n[InternetShortcut.W]\r\n"
+        "URL=http://example.jp/+MFMwkzBrMGEwbw-\r\n");
+    put(QStringLiteral("damaged.url"),
+        "[InternetShortcut]\r\nURL=http://ko.example.kr/???\r\n[InternetShortcut.W]\r\nURL=http://ko.example.kr/"
+        "+1Vy!\r\n");
+    TSM store;
+    importFavorites(store, root, QStringLiteral("clAqua"));
+    ASSERT_EQ(store.entryCount(), 2);
+    EXPECT_EQ(store.field(store.findEntry(root + QStringLiteral("/こんにちは.url")), field::Url),
+              QStringLiteral("http://example.jp/こんにちは"));
+    EXPECT_EQ(store.field(store.findEntry(root + QStringLiteral("/damaged.url")), field::Url),
+              QStringLiteral("http://ko.example.kr/???"));
+}
+
 TEST_F(FavoritesTree, ReadsOnlyTheHeadOfLargeFiles)
 {
     // The URL line lies beyond the bounded head: a big file is not read whole.
-    const QString path = put(QStringLiteral("video.url"), "[InternetShortcut]\n" + QByteArray(200 * 1024, ' ') +
-                                                              "\nURL=http://far/\n");
+    const QString path =
+        put(QStringLiteral("video.url"), "[InternetShortcut]\n" + QByteArray(200 * 1024, ' ') + "\nURL=http://far/\n");
     EXPECT_EQ(readShortcutUrl(path), QString());
 }
 

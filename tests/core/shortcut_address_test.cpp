@@ -1,11 +1,11 @@
-// Changing a favorite's address in its Internet shortcut: the URL= lines of
-// its section and a BASEURL= that held the old address change, every other
-// byte stays, line ends included; the entry follows only when the file did.
+// Changing a favorite's address in its Internet shortcut (the bytes are
+// checked in shortcut_file_test): the entry follows only when the file did.
 #include "platform/app_error.h"
 #include "store/tsm.h"
 #include "support/gtest_qt_print.h"
 #include "support/test_files.h"
 #include "web/shortcut_address.h"
+#include "web/shortcut_file.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,42 +15,12 @@ namespace {
 const QString kOld = QStringLiteral("http://example.com/old/page.html");
 const QByteArray kNew = "https://example.com/new/";
 
-TEST(ShortcutAddress, OnlyTheAddressLinesChange)
-{
-    struct Case {
-        const char* name;
-        QByteArray before;
-        QByteArray after;  // empty: refused
-    } const cases[] = {
-        {"other sections, CRLF and a BASEURL",
-         "[DEFAULT]\r\nBASEURL=http://example.com/old/page.html\r\n[InternetShortcut]\r\nURL=http://example.com/old/page.html\r\n"
-         "IconIndex=0\r\nIconFile=C:\\x.ico\r\n[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n",
-         "[DEFAULT]\r\nBASEURL=https://example.com/new/\r\n[InternetShortcut]\r\nURL=https://example.com/new/\r\n"
-         "IconIndex=0\r\nIconFile=C:\\x.ico\r\n[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n"},
-        {"a BASEURL of another address stays", "[DEFAULT]\nBASEURL=http://elsewhere/\n[InternetShortcut]\nURL=http://example.com/old/page.html\n",
-         "[DEFAULT]\nBASEURL=http://elsewhere/\n[InternetShortcut]\nURL=https://example.com/new/\n"},
-        {"a URL in another section stays", "[Other]\r\nURL=http://example.com/old/page.html\r\n[InternetShortcut]\r\nurl = x\r\n",
-         "[Other]\r\nURL=http://example.com/old/page.html\r\n[InternetShortcut]\r\nurl =https://example.com/new/\r\n"},
-        {"no line end at the end, cp932 bytes kept", "; \x82\xa0\r\n[InternetShortcut]\r\nURL=http://example.com/old/page.html",
-         "; \x82\xa0\r\n[InternetShortcut]\r\nURL=https://example.com/new/"},
-        {"a UTF-8 mark", "\xEF\xBB\xBF[InternetShortcut]\r\nURL=x\r\n", "\xEF\xBB\xBF[InternetShortcut]\r\nURL=https://example.com/new/\r\n"},
-        {"no URL line", "[InternetShortcut]\r\nIconIndex=0\r\n", ""},
-        {"UTF-16", QByteArray("\xFF\xFE[\0I\0", 6), ""},
-    };
-    for (const Case& c : cases) {
-        const std::optional<QByteArray> changed = withChangedAddress(c.before, kOld, kNew);
-        if (c.after.isEmpty())
-            EXPECT_FALSE(changed.has_value()) << c.name;
-        else
-            EXPECT_EQ(changed.value_or("(refused)"), c.after) << c.name;
-    }
-}
-
 TEST(ShortcutAddress, OnlyWebAddressesAreTaken)
 {
     EXPECT_EQ(shortcutAddress(QStringLiteral("https://example.com/a b")), QStringLiteral("https://example.com/a%20b"));
     EXPECT_EQ(shortcutAddress(QStringLiteral("HTTP://example.com/")), QStringLiteral("http://example.com/"));
-    for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "http://", "/relative"})
+    for (const char* bad :
+         {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "http://", "/relative"})
         EXPECT_FALSE(shortcutAddress(QString::fromLatin1(bad)).has_value()) << bad;
 }
 
@@ -74,6 +44,22 @@ TEST_F(EntryAddress, ShortcutThenEntryChange)
     changeEntryAddress(store, 0, QString::fromLatin1(kNew));
     EXPECT_EQ(readBytes(path), "[InternetShortcut]\r\nURL=" + kNew + "\r\n");
     EXPECT_EQ(store.field(0, field::Url), QString::fromLatin1(kNew));
+}
+
+TEST_F(EntryAddress, AWindowsShortcutKeepsBothLinesInStep)
+{
+    const QByteArray head =
+        "[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,11\r\n[InternetShortcut]\r\nIDList=\r\nURL=";
+    writeBytes(path,
+               head + "http://example.jp/?????\r\n[InternetShortcut.W]\r\nURL=http://example.jp/+MFMwkzBrMGEwbw-\r\n");
+    store.setField(0, field::Url, QStringLiteral("http://example.jp/こんにちは"));
+    changeEntryAddress(store, 0, QStringLiteral("https://example.jp/さようなら?a+b"));
+    const QByteArray ascii = "https://example.jp/%E3%81%95%E3%82%88%E3%81%86%E3%81%AA%E3%82%89?a+b";
+    EXPECT_EQ(readBytes(path), head + ascii +
+                                   "\r\n[InternetShortcut.W]\r\nURL=https://example.jp/%E3%81%95%E3%82%88"
+                                   "%E3%81%86%E3%81%AA%E3%82%89?a+-b\r\n");
+    EXPECT_EQ(store.field(0, field::Url), QString::fromLatin1(ascii));
+    EXPECT_EQ(readShortcutUrl(path), QString::fromLatin1(ascii));
 }
 
 TEST_F(EntryAddress, NothingChangesWhenTheShortcutCannotBeChanged)
