@@ -22,11 +22,13 @@ struct Units {
     qsizetype bodyStart = 0;      // after the mark
     qsizetype bodyEnd = 0;        // at the first NUL, or the end
     QByteArray oddByte;           // a UTF-16 file's last byte that makes no unit
+    QByteArrayView bytes;         // the bytes the units came from, which outlive them
 };
 
 Units unitsOf(QByteArrayView bytes)
 {
     Units u;
+    u.bytes = bytes;
     if (bytes.startsWith("\xFF\xFE"))
         u.encoding = TextEncoding::Utf16LE;
     else if (bytes.startsWith("\xFE\xFF"))
@@ -86,10 +88,7 @@ QString textOf(const Units& u, qsizetype start, qsizetype end)
         }
         return text;
     }
-    QByteArray bytes;
-    bytes.reserve(end - start);
-    for (qsizetype i = start; i < end; ++i)
-        bytes += char(u.units[size_t(i)]);
+    const QByteArrayView bytes = u.bytes.sliced(start, end - start);
     return u.encoding == TextEncoding::Utf8Bom ? QString::fromUtf8(bytes) : platform::fromAnsi(bytes);
 }
 
