@@ -1,7 +1,7 @@
 #pragma once
 // Internet shortcuts (.url) written into the Favorites folder from bookmark
-// links: names made safe, nothing ever overwritten, nothing written outside
-// the folder.
+// links: names Windows can hold that keep the title, nothing ever
+// overwritten, nothing written outside the folder.
 #include "bookmarks/bookmark_file.h"
 
 #include <QHash>
@@ -53,8 +53,9 @@ public:
     // would have done, for the question before an import.
     explicit ShortcutWriter(const QString& root, bool countOnly = false);
 
-    // Writes the shortcut (web/shortcut_file.h) for the link into its folder (created
-    // when missing), named after its title, with the file time of the link.
+    // Writes the shortcut (shortcutBytes of web/shortcut_file.h) for the
+    // link into its folder (created when missing), named after its title,
+    // with the file time of the link.
     // A name taken by a shortcut to the same address means the link is there
     // already; a name taken otherwise gets " (2)", " (3)", ....
     ShortcutResult write(const BookmarkLink& link);
