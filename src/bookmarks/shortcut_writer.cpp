@@ -220,34 +220,41 @@ QString ShortcutWriter::folderFor(const QStringList& names, QString* reason, std
             continue;
         }
         NameSequence sequence(title, QStringLiteral("無題のフォルダ"), QString());
-        QString chosen;
         unsigned nameChanges = 0;
-        for (int n = 1; n <= kMaxNumber && chosen.isEmpty(); ++n) {
-            const QString name = sequence.name(n, &nameChanges);
+        const QString first = sequence.name(1, &nameChanges);
+        NameRun& run = folderRuns_[folder + QLatin1Char('/') + platform::foldCase(first)];
+        QSet<QString>& taken = namesIn(folder);
+        while (run.shared.isEmpty() && run.next <= kMaxNumber) {
+            const QString name = sequence.name(run.next, &nameChanges);
             const QString path = folder + QLatin1Char('/') + name;
-            const QFileInfo info(path);
-            if (namesIn(folder).contains(platform::foldCase(name))) {
+            if (taken.contains(platform::foldCase(name))) {
                 // An existing folder is shared; a file, or a link that could
                 // lead out of the Favorites folder, is not.
-                if (info.isDir() && !info.isSymLink() && info.fileName() == name)
-                    chosen = path;
+                const QFileInfo info(path);
+                if ((info.isDir() && !info.isSymLink()) || plannedFolders_.contains(path))
+                    run.shared = path;
+                else
+                    ++run.next;
                 continue;
             }
-            if (!countOnly_ && !QDir().mkdir(path)) {
+            if (countOnly_) {
+                plannedFolders_.insert(path);
+            } else if (!QDir().mkdir(path)) {
                 *reason = QStringLiteral("フォルダを作れません: ") + path;
                 return {};
             }
-            namesIn(folder).insert(platform::foldCase(name));
-            chosen = path;
+            taken.insert(platform::foldCase(name));
+            run.shared = path;
+            ++run.next;
             if (nameChanges != 0)
                 changes->push_back(nameChanges);
         }
-        if (chosen.isEmpty()) {
-            *reason = QStringLiteral("フォルダの名前が尽きました: ") + sequence.name(1, &nameChanges);
+        if (run.shared.isEmpty()) {
+            *reason = QStringLiteral("フォルダの名前が尽きました: ") + first;
             return {};
         }
-        folders_.insert(key, chosen);
-        folder = chosen;
+        folders_.insert(key, run.shared);
+        folder = run.shared;
     }
     return folder;
 }
@@ -259,33 +266,51 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
     if (folder.isEmpty())
         return result;
     NameSequence sequence(link.title, hostOf(link.url), kExtension);
-    QSet<QString>& names = namesIn(folder);
-    for (int n = 1; n <= kMaxNumber; ++n) {
-        const QString name = sequence.name(n, &result.changes);
+    const QString first = sequence.name(1, &result.changes);
+    NameRun& run = shortcutRuns_[folder + QLatin1Char('/') + platform::foldCase(first)];
+    // Compared in the form the shortcut's URL line holds: one written before
+    // in UTF-8 or by Windows counts as the same address.
+    const QString address = asciiAddress(link.url);
+    const auto found = [&](const QString& path) {
+        result.changes = 0;
+        result.kind = ShortcutResult::AlreadyThere;
+        result.path = path;
+        return result;
+    };
+    // The names below run.next are taken; the first of them that holds this
+    // address is where the link already is.
+    if (const auto there = run.addresses.constFind(address); there != run.addresses.constEnd())
+        return found(*there);
+    QSet<QString>& taken = namesIn(folder);
+    for (; run.next <= kMaxNumber; ++run.next) {
+        const QString name = sequence.name(run.next, &result.changes);
         const QString path = folder + QLatin1Char('/') + name;
-        if (names.contains(platform::foldCase(name))) {
-            // Compared in the form the shortcut's URL line holds: one written
-            // before in UTF-8 or by Windows counts as the same address.
-            if (QFileInfo(path).fileName() == name && asciiAddress(urlOf(path)) == asciiAddress(link.url)) {
-                result.changes = 0;
-                result.kind = ShortcutResult::AlreadyThere;
-                result.path = path;
-                return result;
+        if (taken.contains(platform::foldCase(name))) {
+            const QString held = asciiAddress(urlOf(path));
+            if (!run.addresses.contains(held))
+                run.addresses.insert(held, path);
+            if (held == address) {
+                ++run.next;
+                return found(path);
             }
             continue;
         }
         if (countOnly_) {
-            names.insert(platform::foldCase(name));
+            taken.insert(platform::foldCase(name));
             writtenUrls_.insert(path, link.url);
+            run.addresses.insert(address, path);
+            ++run.next;
             result.kind = ShortcutResult::Written;
             result.path = path;
             return result;
         }
         QFile file(path);
-        // NewOnly: a file that appeared since the folder was read is never replaced.
+        // NewOnly: a file that appeared since the folder was read is never
+        // replaced; it is taken, and its number looked at again as such.
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (file.exists()) {
-                names.insert(platform::foldCase(name));
+                taken.insert(platform::foldCase(name));
+                --run.next;
                 continue;
             }
             result.reason = file.errorString();
@@ -304,13 +329,15 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
         if (time.isValid())
             file.setFileTime(time, QFileDevice::FileModificationTime);
         file.close();
-        names.insert(platform::foldCase(name));
+        taken.insert(platform::foldCase(name));
         writtenUrls_.insert(path, link.url);
+        run.addresses.insert(address, path);
+        ++run.next;
         result.kind = ShortcutResult::Written;
         result.path = path;
         return result;
     }
-    result.reason = QStringLiteral("名前が尽きました: ") + sequence.name(1, &result.changes);
+    result.reason = QStringLiteral("名前が尽きました: ") + first;
     result.changes = 0;
     return result;
 }

@@ -68,9 +68,24 @@ private:
     QSet<QString>& namesIn(const QString& folder);
     QString urlOf(const QString& path);
 
+    // What is known of the numbered names of one name in one folder, so
+    // that the next link of that name starts where the last one stopped
+    // instead of trying every number again.
+    struct NameRun {
+        int next = 1;  // every name numbered below it is taken
+        // Shortcuts: the address of each taken name -> the first name holding it.
+        QHash<QString, QString> addresses;
+        // Folders: the taken name that is a folder to share, once found or made.
+        QString shared;
+    };
+
     QString root_;
     bool countOnly_;
     QHash<QString, QString> folders_;      // joined folder names -> folder path
     QHash<QString, QSet<QString>> names_;  // folder path -> folded names in it
     QHash<QString, QString> writtenUrls_;  // shortcut written in this run -> its address
+    // Keyed by folder path, '/' and the folded first name of the sequence.
+    QHash<QString, NameRun> shortcutRuns_;
+    QHash<QString, NameRun> folderRuns_;
+    QSet<QString> plannedFolders_;  // folders a count made on paper
 };

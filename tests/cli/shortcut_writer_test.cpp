@@ -236,6 +236,86 @@ TEST(ShortcutWriterTest, NeverOverwritesAndKnowsWhatIsThere)
               QStringList({"Docs (2).url", "Docs (3).url", "Docs.url", "NOTES (2).url", "notes.url"}));
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Many links of one title take the numbers in turn, the numbers of names on
+// disk or taken by other titles meanwhile skipped, and a link met again is
+// found whichever number it got; the count before an import agrees.
+TEST(ShortcutWriterTest, OneTitleTakesTheNextFreeNumberEachTime)
+{
+    for (const bool countOnly : {false, true}) {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("same.url"), "[InternetShortcut]\r\nURL=https://disk.example/1\r\n");
+        writeFile(dir.filePath("same (3).url"), "[InternetShortcut]\r\nURL=https://disk.example/3\r\n");
+        writeFile(dir.filePath("SAME (5).url"), "[InternetShortcut]\r\nURL=https://disk.example/5\r\n");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("same (6).url"));
+        ShortcutWriter writer(dir.path(), countOnly);
+        const auto nameOf = [&](const QString& title, const QString& url) {
+            const ShortcutResult result = writer.write(link(title, url));
+            return (result.kind == ShortcutResult::Written        ? QStringLiteral("new ")
+                    : result.kind == ShortcutResult::AlreadyThere ? QStringLiteral("there ")
+                                                                  : QStringLiteral("failed ")) +
+                   QFileInfo(result.path).fileName();
+        };
+        const QString scope = countOnly ? "count" : "write";
+        EXPECT_EQ(nameOf("same", "https://a.example/"), "new same (2).url") << scope.toStdString();
+        EXPECT_EQ(nameOf("same", "https://b.example/"), "new same (4).url") << scope.toStdString();
+        EXPECT_EQ(nameOf("same (7)", "https://c.example/"), "new same (7).url") << scope.toStdString();
+        EXPECT_EQ(nameOf("same", "https://d.example/"), "new same (8).url") << scope.toStdString();
+        EXPECT_EQ(nameOf("Same", "https://e.example/"), "new Same (9).url") << scope.toStdString();
+        // Met again: written in this run, on disk before it, or under another title.
+        EXPECT_EQ(nameOf("same", "https://b.example/"), "there same (4).url") << scope.toStdString();
+        EXPECT_EQ(nameOf("same", "https://disk.example/3"), "there same (3).url") << scope.toStdString();
+        EXPECT_EQ(nameOf("same", "https://disk.example/1"), "there same.url") << scope.toStdString();
+        EXPECT_EQ(nameOf("same", "https://c.example/"), "there same (7).url") << scope.toStdString();
+        EXPECT_EQ(nameOf("same", "https://f.example/"), "new same (10).url") << scope.toStdString();
+        if (!countOnly) {
+            EXPECT_EQ(readShortcutUrl(dir.filePath("same (8).url")), "https://d.example/");
+            EXPECT_EQ(readShortcutUrl(dir.filePath("SAME (5).url")), "https://disk.example/5");
+            EXPECT_TRUE(QFileInfo(dir.filePath("same (6).url")).isDir());
+        }
+    }
+}
+
+// Past the last number every further link of the title is refused at once;
+// one already there is still found.
+TEST(ShortcutWriterTest, TheNumbersRunOutAtTenThousand)
+{
+    QTemporaryDir dir;
+    ShortcutWriter writer(dir.path(), true);
+    for (int i = 1; i <= 10000; ++i)
+        ASSERT_EQ(writer.write(link("same", QStringLiteral("https://a.example/%1").arg(i))).kind,
+                  ShortcutResult::Written);
+    const ShortcutResult over = writer.write(link("same", "https://a.example/over"));
+    EXPECT_EQ(over.kind, ShortcutResult::Failed);
+    EXPECT_EQ(over.reason, QStringLiteral("名前が尽きました: same.url"));
+    const ShortcutResult again = writer.write(link("same", "https://a.example/10000"));
+    EXPECT_EQ(again.kind, ShortcutResult::AlreadyThere);
+    EXPECT_EQ(QFileInfo(again.path).fileName(), "same (10000).url");
+}
+
+// Folder titles that come to one name share its folder; a file of that
+// name is passed over; the count plans the same folders the import makes.
+TEST(ShortcutWriterTest, FolderTitlesOfOneNameShareItsFolder)
+{
+    for (const bool countOnly : {false, true}) {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a"), "a file, not a folder");
+        ShortcutWriter writer(dir.path(), countOnly);
+        QStringList paths;
+        for (const char* folder : {"a", "a.", "a (2)", "A", "b", "b "})
+            paths << QDir(dir.path()).relativeFilePath(writer.write(link("x", "https://x.example/", {folder})).path);
+        EXPECT_EQ(paths,
+                  QStringList({"a (2)/x.url", "a (2)/x.url", "a (2)/x.url", "a (2)/x.url", "b/x.url", "b/x.url"}))
+            << (countOnly ? "count" : "write");
+    }
+}
+
 TEST(ShortcutWriterTest, UnsafeTitlesNeverLeaveTheFavoritesFolder)
 {
     QTemporaryDir outer;
