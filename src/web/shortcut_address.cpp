@@ -1,6 +1,7 @@
 #include "web/shortcut_address.h"
 
 #include "platform/app_error.h"
+#include "platform/file_ops.h"
 #include "platform/platform.h"
 #include "store/text_file.h"
 #include "web/shortcut_file.h"
@@ -17,19 +18,58 @@ std::optional<QString> shortcutAddress(const QString& address)
     return QString::fromLatin1(url.toEncoded());
 }
 
-void changeEntryAddress(TSM& store, int entry, const QString& newAddress)
+namespace {
+
+bool liesWithin(const QString& folder, const QString& root)
+{
+    return !root.isEmpty() && (folder == root || folder.startsWith(root.endsWith(u'/') ? root : root + u'/'));
+}
+
+// The shortcut's path with its folders' links resolved, where it may be
+// rewritten; throws AppError naming it where it may not.
+QString rewritablePath(const QString& path, const QString& favorites)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    const QString folder =
+        slash < 0 ? QString() : platform::resolvedPath(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    const QString resolved = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    switch (folder.isEmpty() ? platform::ItemKind::Missing : platform::itemKind(resolved)) {
+        case platform::ItemKind::SymLink:
+            // Rewriting it would write whatever it points at.
+            throw AppError(QStringLiteral("ショートカットがシンボリックリンクなので書き換えません: ") + path);
+        case platform::ItemKind::RegularFile:
+            break;
+        default:
+            throw AppError(QStringLiteral("ショートカットを読めません: ") + path);
+    }
+    if (!liesWithin(folder, platform::resolvedPath(favorites)))
+        throw AppError(QStringLiteral("ショートカットがお気に入りフォルダの外にあるので書き換えません: ") + path);
+    if (!platform::modeAllowsWriting(resolved))
+        throw AppError(QStringLiteral("ショートカットが読み取り専用なので書き換えません: ") + path);
+    return resolved;
+}
+
+}  // namespace
+
+void changeEntryAddress(TSM& store, int entry, const QString& newAddress, const QString& favorites)
 {
     const QString path = store.field(entry, field::FilePath);
     const std::optional<QString> address = shortcutAddress(newAddress);
     if (!address)
         throw AppError(QStringLiteral("http か https のアドレスではありません: ") + newAddress);
+    const QString file = rewritablePath(path, favorites);
     QByteArray bytes;
-    if (!platform::readFileHead(path, kShortcutHeadBytes + 1, bytes) || bytes.size() > kShortcutHeadBytes)
+    if (!platform::readFileHead(file, kShortcutHeadBytes + 1, bytes) || bytes.size() > kShortcutHeadBytes)
         throw AppError(QStringLiteral("ショートカットを読めません: ") + path);
     const std::optional<QByteArray> changed =
         withShortcutAddress(bytes, store.field(entry, field::Url), address->toLatin1());
     if (!changed)
         throw AppError(QStringLiteral("ショートカットのアドレスを書き換えられません: ") + path);
-    writeFileBytes(path, *changed);
+    const std::optional<unsigned> mode = platform::fileMode(file);
+    writeFileBytes(file, *changed);
+    // The new file takes the old one's place with the writer's bits.
+    if (mode && platform::fileMode(file) != mode)
+        platform::setFileMode(file, *mode);
     store.setField(entry, field::Url, *address);
 }
