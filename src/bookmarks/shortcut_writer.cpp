@@ -188,15 +188,15 @@ ShortcutWriter::ShortcutWriter(const QString& root, bool countOnly)
 {
 }
 
-QSet<QString>& ShortcutWriter::namesIn(const QString& folder)
+QHash<QString, QString>& ShortcutWriter::namesIn(const QString& folder)
 {
     auto it = names_.find(folder);
     if (it == names_.end()) {
-        QSet<QString> names;
+        QHash<QString, QString> names;
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& entry : entries)
-            names.insert(platform::foldCase(entry));
+            names.insert(platform::foldCase(entry), entry);
         it = names_.insert(folder, names);
     }
     return *it;
@@ -223,13 +223,15 @@ QString ShortcutWriter::folderFor(const QStringList& names, QString* reason, std
         unsigned nameChanges = 0;
         const QString first = sequence.name(1, &nameChanges);
         NameRun& run = folderRuns_[folder + QLatin1Char('/') + platform::foldCase(first)];
-        QSet<QString>& taken = namesIn(folder);
+        QHash<QString, QString>& taken = namesIn(folder);
         while (run.shared.isEmpty() && run.next <= kMaxNumber) {
             const QString name = sequence.name(run.next, &nameChanges);
-            const QString path = folder + QLatin1Char('/') + name;
-            if (taken.contains(platform::foldCase(name))) {
-                // An existing folder is shared; a file, or a link that could
-                // lead out of the Favorites folder, is not.
+            QString path = folder + QLatin1Char('/') + name;
+            if (const auto there = taken.constFind(platform::foldCase(name)); there != taken.constEnd()) {
+                // An existing folder of the name, in whatever letter case, is
+                // shared; a file, or a link that could lead out of the
+                // Favorites folder, is not.
+                path = folder + QLatin1Char('/') + *there;
                 const QFileInfo info(path);
                 if ((info.isDir() && !info.isSymLink()) || plannedFolders_.contains(path))
                     run.shared = path;
@@ -243,7 +245,7 @@ QString ShortcutWriter::folderFor(const QStringList& names, QString* reason, std
                 *reason = QStringLiteral("フォルダを作れません: ") + path;
                 return {};
             }
-            taken.insert(platform::foldCase(name));
+            taken.insert(platform::foldCase(name), name);
             run.shared = path;
             ++run.next;
             if (nameChanges != 0)
@@ -281,11 +283,13 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
     // address is where the link already is.
     if (const auto there = run.addresses.constFind(address); there != run.addresses.constEnd())
         return found(*there);
-    QSet<QString>& taken = namesIn(folder);
+    QHash<QString, QString>& taken = namesIn(folder);
     for (; run.next <= kMaxNumber; ++run.next) {
         const QString name = sequence.name(run.next, &result.changes);
-        const QString path = folder + QLatin1Char('/') + name;
-        if (taken.contains(platform::foldCase(name))) {
+        QString path = folder + QLatin1Char('/') + name;
+        if (const auto there = taken.constFind(platform::foldCase(name)); there != taken.constEnd()) {
+            // The name in another letter case is the same name, as on Windows.
+            path = folder + QLatin1Char('/') + *there;
             const QString held = asciiAddress(urlOf(path));
             if (!run.addresses.contains(held))
                 run.addresses.insert(held, path);
@@ -296,7 +300,7 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
             continue;
         }
         if (countOnly_) {
-            taken.insert(platform::foldCase(name));
+            taken.insert(platform::foldCase(name), name);
             writtenUrls_.insert(path, link.url);
             run.addresses.insert(address, path);
             ++run.next;
@@ -309,7 +313,7 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
         // replaced; it is taken, and its number looked at again as such.
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (file.exists()) {
-                taken.insert(platform::foldCase(name));
+                taken.insert(platform::foldCase(name), name);
                 --run.next;
                 continue;
             }
@@ -329,7 +333,7 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
         if (time.isValid())
             file.setFileTime(time, QFileDevice::FileModificationTime);
         file.close();
-        taken.insert(platform::foldCase(name));
+        taken.insert(platform::foldCase(name), name);
         writtenUrls_.insert(path, link.url);
         run.addresses.insert(address, path);
         ++run.next;

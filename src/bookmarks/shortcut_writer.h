@@ -56,16 +56,20 @@ public:
     // Writes the shortcut (shortcutBytes of web/shortcut_file.h) for the
     // link into its folder (created when missing), named after its title,
     // with the file time of the link.
-    // A name taken by a shortcut to the same address means the link is there
-    // already; a name taken otherwise gets " (2)", " (3)", ....
+    // A name taken (in any letter case, as on Windows) by a shortcut to the
+    // same address means the link is there already; a name taken otherwise
+    // gets " (2)", " (3)", ..., up to " (10000)". Each name's numbers are
+    // remembered, so a link costs the same however many of its title came
+    // before.
     ShortcutResult write(const BookmarkLink& link);
 
 private:
     // The folder for the link's folder names, made on the way; empty with
     // *reason when one cannot be made.
     QString folderFor(const QStringList& names, QString* reason, std::vector<unsigned>* changes);
-    // Folded names in a folder, read once per folder and kept up to date.
-    QSet<QString>& namesIn(const QString& folder);
+    // The names in a folder, folded -> as they are, read once per folder
+    // and kept up to date.
+    QHash<QString, QString>& namesIn(const QString& folder);
     QString urlOf(const QString& path);
 
     // What is known of the numbered names of one name in one folder, so
@@ -81,9 +85,9 @@ private:
 
     QString root_;
     bool countOnly_;
-    QHash<QString, QString> folders_;      // joined folder names -> folder path
-    QHash<QString, QSet<QString>> names_;  // folder path -> folded names in it
-    QHash<QString, QString> writtenUrls_;  // shortcut written in this run -> its address
+    QHash<QString, QString> folders_;                // joined folder names -> folder path
+    QHash<QString, QHash<QString, QString>> names_;  // folder path -> its names
+    QHash<QString, QString> writtenUrls_;            // shortcut written in this run -> its address
     // Keyed by folder path, '/' and the folded first name of the sequence.
     QHash<QString, NameRun> shortcutRuns_;
     QHash<QString, NameRun> folderRuns_;

@@ -244,8 +244,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Many links of one title take the numbers in turn, the numbers of names on
-// disk or taken by other titles meanwhile skipped, and a link met again is
-// found whichever number it got; the count before an import agrees.
+// disk (in any letter case) or taken by other titles meanwhile skipped, and
+// a link met again is found whichever number it got; the count before an
+// import agrees.
 TEST(ShortcutWriterTest, OneTitleTakesTheNextFreeNumberEachTime)
 {
     for (const bool countOnly : {false, true}) {
@@ -273,6 +274,9 @@ TEST(ShortcutWriterTest, OneTitleTakesTheNextFreeNumberEachTime)
         EXPECT_EQ(nameOf("same", "https://disk.example/3"), "there same (3).url") << scope.toStdString();
         EXPECT_EQ(nameOf("same", "https://disk.example/1"), "there same.url") << scope.toStdString();
         EXPECT_EQ(nameOf("same", "https://c.example/"), "there same (7).url") << scope.toStdString();
+        // A name in another letter case is the same name.
+        EXPECT_EQ(nameOf("same", "https://disk.example/5"), "there SAME (5).url") << scope.toStdString();
+        EXPECT_EQ(nameOf("SAME", "https://a.example/"), "there same (2).url") << scope.toStdString();
         EXPECT_EQ(nameOf("same", "https://f.example/"), "new same (10).url") << scope.toStdString();
         if (!countOnly) {
             EXPECT_EQ(readShortcutUrl(dir.filePath("same (8).url")), "https://d.example/");
