@@ -94,10 +94,20 @@ ShortcutCounts runShortcuts(const BookmarkFile& bookmarks, const QString& root, 
         counts.skipped[it.key()] += it.value();
     }
     ShortcutWriter writer(root, countOnly);
+    const auto countRenamed = [&counts](unsigned changes) {
+        if (changes == 0)
+            return;
+        ++counts.renamed;
+        for (const QString& how : nameChangeTexts(changes))
+            ++counts.renamedHow[how];
+    };
     for (const BookmarkLink& link : bookmarks.links) {
         QString reason = refusalOf(link);
         if (reason.isEmpty()) {
             const ShortcutResult result = writer.write(link);
+            for (const unsigned changes : result.folderChanges)
+                countRenamed(changes);
+            countRenamed(result.changes);
             if (result.kind == ShortcutResult::Written) {
                 ++counts.written;
                 continue;
@@ -156,6 +166,11 @@ QStringList importReport(const ShortcutCounts& counts, const QString& root, int 
     };
     for (auto it = counts.skipped.cbegin(); it != counts.skipped.cend(); ++it)
         lines << QStringLiteral("  %1: %2").arg(it.key()).arg(it.value());
+    if (counts.renamed > 0) {
+        lines << QStringLiteral("名前を変えたもの: %1 (Windows で使えない文字など)").arg(counts.renamed);
+        for (auto it = counts.renamedHow.cbegin(); it != counts.renamedHow.cend(); ++it)
+            lines << QStringLiteral("  %1: %2").arg(it.key()).arg(it.value());
+    }
     if (counts.truncated)
         lines << QStringLiteral("ブックマークファイルが途中で終わっています: 読めたところまでを取り込みました");
     return lines;

@@ -18,11 +18,13 @@ std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* err
 
 // What became of the links of one bookmark file.
 struct ShortcutCounts {
-    int read = 0;                // links in the file, those in folders too deep included
-    int written = 0;             // shortcuts written into the Favorites folder
-    int failed = 0;              // shortcuts that could not be written (a full disk, ...)
-    QMap<QString, int> skipped;  // why links were not written, and how many
-    bool truncated = false;      // the file ended early
+    int read = 0;                   // links in the file, those in folders too deep included
+    int written = 0;                // shortcuts written into the Favorites folder
+    int failed = 0;                 // shortcuts that could not be written (a full disk, ...)
+    QMap<QString, int> skipped;     // why links were not written, and how many
+    int renamed = 0;                // written shortcuts and made folders whose name is not their title
+    QMap<QString, int> renamedHow;  // what each change was (nameChangeTexts), and how often
+    bool truncated = false;         // the file ended early
 };
 
 // Writes a shortcut for every web link of bookmarks into root (made when

@@ -1,19 +1,36 @@
 #pragma once
 // Internet shortcuts (.url) written into the Favorites folder from bookmark
-// links: names made safe, nothing ever overwritten, nothing written outside
-// the folder.
+// links: names Windows can hold that keep the title, nothing ever
+// overwritten, nothing written outside the folder.
 #include "bookmarks/bookmark_file.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
-// A file or folder name from a title: no '/', NUL or control characters
-// and none that the data file's code page 932 cannot hold (each becomes
-// '_'), no leading dots or blanks, never "." or "..", at most
-// maxBytes bytes of UTF-8 (cut at a character's edge). An empty result takes
-// the fallback through the same rules.
-QString safeFileName(const QString& title, const QString& fallback, int maxBytes = 255);
+#include <vector>
+
+// What a title lost on its way to a name Windows can hold.
+enum NameChange : unsigned {
+    kForbiddenCharacters = 1,  // \ / : * ? " < > | became their full-width forms
+    kControlCharacters = 2,    // dropped, with surrogates that have no partner
+    kEdgeDotsOrSpaces = 4,     // leading dots (a hidden file), trailing dots and spaces
+    kDeviceName = 8,           // CON, NUL, COM1, ... took a '_'
+    kCut = 16,                 // too long
+};
+// The report's words for each change in changes, in the order above.
+QStringList nameChangeTexts(unsigned changes);
+
+// A file or folder name from a title, every character kept but for what
+// Windows forbids in a name: \ / : * ? " < > | become ＼／：＊？＂＜＞｜,
+// control characters are dropped, leading dots (a hidden file here) and
+// trailing dots and spaces removed, a device name (CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9, any case, before the first dot) takes a '_', and the name
+// is cut to maxBytes bytes of UTF-8 at a character's edge. An empty result
+// takes the fallback through the same rules (and "_" when that is empty
+// too). *changes, when given, gets the NameChange bits of the title.
+QString safeFileName(const QString& title, const QString& fallback, int maxBytes = 255, unsigned* changes = nullptr);
 // The host of a web address, for a link without a title.
 QString hostOf(const QString& url);
 
@@ -23,6 +40,10 @@ struct ShortcutResult {
     Kind kind = Failed;
     QString path;    // the shortcut written or found
     QString reason;  // why it failed
+    // NameChange bits of a written shortcut's title; a folder made for it
+    // whose name had to change counts in folderChanges.
+    unsigned changes = 0;
+    std::vector<unsigned> folderChanges;
 };
 
 class ShortcutWriter {
@@ -32,27 +53,43 @@ public:
     // would have done, for the question before an import.
     explicit ShortcutWriter(const QString& root, bool countOnly = false);
 
-    // Writes [InternetShortcut] URL= for the link into its folder (created
-    // when missing), named after its title, with the file time of the link.
-    // A name taken by a shortcut to the same address means the link is there
-    // already; a name taken otherwise gets " (2)", " (3)", ....
+    // Writes the shortcut (shortcutBytes of web/shortcut_file.h) for the
+    // link into its folder (created when missing), named after its title,
+    // with the file time of the link.
+    // A name taken (in any letter case, as on Windows) by a shortcut to the
+    // same address means the link is there already; a name taken otherwise
+    // gets " (2)", " (3)", ..., up to " (10000)". Each name's numbers are
+    // remembered, so a link costs the same however many of its title came
+    // before.
     ShortcutResult write(const BookmarkLink& link);
 
 private:
     // The folder for the link's folder names, made on the way; empty with
     // *reason when one cannot be made.
-    QString folderFor(const QStringList& names, QString* reason);
-    // Folded names in a folder, read once per folder and kept up to date.
-    QSet<QString>& namesIn(const QString& folder);
+    QString folderFor(const QStringList& names, QString* reason, std::vector<unsigned>* changes);
+    // The names in a folder, folded -> as they are, read once per folder
+    // and kept up to date.
+    QHash<QString, QString>& namesIn(const QString& folder);
     QString urlOf(const QString& path);
+
+    // What is known of the numbered names of one name in one folder, so
+    // that the next link of that name starts where the last one stopped
+    // instead of trying every number again.
+    struct NameRun {
+        int next = 1;  // every name numbered below it is taken
+        // Shortcuts: the address of each taken name -> the first name holding it.
+        QHash<QString, QString> addresses;
+        // Folders: the taken name that is a folder to share, once found or made.
+        QString shared;
+    };
 
     QString root_;
     bool countOnly_;
-    QHash<QString, QString> folders_;      // joined folder names -> folder path
-    QHash<QString, QSet<QString>> names_;  // folder path -> folded names in it
-    QHash<QString, QString> writtenUrls_;  // shortcut written in this run -> its address
+    QHash<QString, QString> folders_;                // joined folder names -> folder path
+    QHash<QString, QHash<QString, QString>> names_;  // folder path -> its names
+    QHash<QString, QString> writtenUrls_;            // shortcut written in this run -> its address
+    // Keyed by folder path, '/' and the folded first name of the sequence.
+    QHash<QString, NameRun> shortcutRuns_;
+    QHash<QString, NameRun> folderRuns_;
+    QSet<QString> plannedFolders_;  // folders a count made on paper
 };
-
-// The bytes of an Internet shortcut: plain ASCII, or UTF-8 with its mark when
-// the address holds other characters (the shortcut reader honours the mark).
-QByteArray shortcutBytes(const QString& url);

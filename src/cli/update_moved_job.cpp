@@ -15,7 +15,7 @@ int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err
     const LoadedHistory loaded = loadLinkHistory(env.files.linkHistoryFile(), QDateTime::currentDateTime());
     if (!loaded.warning.isEmpty())
         err << kProgram << ": " << loaded.warning << Qt::endl;
-    const ChangeOutcome outcome = changeAddresses(store, permanentMoves(store, loaded.history));
+    const ChangeOutcome outcome = changeAddresses(store, permanentMoves(store, loaded.history), favoritesOf(env));
     if (!outcome.changed.empty())
         dataFile.save(store);
     for (const AddressChange& change : outcome.changed)

@@ -9,6 +9,7 @@
 #include "list/list_model.h"
 #include "platform/app_error.h"
 #include "platform/launcher.h"
+#include "platform/platform.h"
 #include "store/data_file.h"
 #include "store/entry_mark.h"
 #include "store/text_file.h"
@@ -120,7 +121,8 @@ void FetchCommands::recordAnswers()
     if (answers.empty())
         return;
     if (!recordRun(linkHistory(), answers, linkClockNow())) {
-        w_.setStatusText(QStringLiteral("どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません"));
+        w_.setStatusText(QStringLiteral(
+            "どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません"));
         return;
     }
     saveLinkHistory();
@@ -204,7 +206,7 @@ std::vector<DeadLinkRow> FetchCommands::changeMovedAddresses(const std::vector<D
     if (!changes.empty() &&
         prompts().confirm(QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
                           lines.join(QStringLiteral("\r\n")))) {
-        const ChangeOutcome outcome = ::changeAddresses(store, changes);
+        const ChangeOutcome outcome = ::changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
         if (!outcome.changed.empty()) {
             // As after a title change: the data file at once.
             w_.dataFile().save(store);

@@ -3,24 +3,16 @@
 #include "platform/platform.h"
 #include "store/file_access.h"
 #include "store/text_file.h"
+#include "web/shortcut_file.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-// Internet shortcuts are a few hundred bytes; a video or an archive in the
-// folder must not be read whole to find that it has no URL.
-constexpr qint64 kShortcutHeadBytes = 64 * 1024;
-
-}  // namespace
 
 void ScanFolder(const QString& folder, ScanLists& lists)
 {
     const QString base = platform::withoutTrailingSeparator(folder);
     const QFileInfoList items =
-        QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                 QDir::Unsorted);
+        QDir(base).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& item : items) {
         const QString path = base + QLatin1Char('/') + item.fileName();
         if (item.isDir()) {
@@ -34,7 +26,7 @@ void ScanFolder(const QString& folder, ScanLists& lists)
             // shortcut, and opening a FIFO to read it would wait for a
             // writer; a dangling link leads nowhere.
             continue;
-        } else if (item.fileName().startsWith(QLatin1Char('.'))) {
+        } else if (isHiddenName(item.fileName())) {
             continue;  // hidden
         } else if (!isOneLine(path)) {
             continue;  // the data file holds one field per line
@@ -64,35 +56,6 @@ QString titleOfPath(const QString& path)
     if (dot < slash + 2)
         return {};
     return path.mid(slash + 1, dot - slash - 1);
-}
-
-QString readShortcutUrl(const QString& path)
-{
-    // Never opened with a call that can wait: the file may have become a
-    // FIFO or a device since the scan listed it.
-    QByteArray head;
-    if (!readFileHead(path, kShortcutHeadBytes, head))
-        return {};
-    const QStringList lines = decodeText(head).lines;
-    bool inSection = false;
-    bool sectionSeen = false;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            if (sectionSeen)
-                return {};  // only the first such section counts
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("InternetShortcut"),
-                                                                       Qt::CaseInsensitive) == 0;
-            sectionSeen = inSection;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (inSection && eq > 0 && line.left(eq).trimmed().compare(QLatin1String("URL"), Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
-    }
-    return {};
 }
 
 QString updatedTextOf(const QString& path, const QDateTime& now)

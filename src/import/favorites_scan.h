@@ -3,6 +3,7 @@
 // new entry taken from one shortcut file.
 #include "import/windows_names.h"
 #include "store/tsm.h"
+#include "web/shortcut_file.h"  // readShortcutUrl, isHiddenName
 
 #include <QDateTime>
 #include <QSet>
@@ -18,7 +19,7 @@ struct ScanLists {
 };
 
 // Lists one folder: subfolders (hidden ones too) go to folders, regular
-// files that are not hidden to files (a symbolic link to a regular file
+// files that are not hidden (isHiddenName) to files (a symbolic link to a regular file
 // counts as one). FIFOs, sockets, devices and dangling links are left out.
 // A folder that cannot be read adds nothing. Names that are not UTF-8 go to
 // windowsNames.
@@ -29,10 +30,6 @@ ScanLists scanFavorites(const QString& root);
 // The file name without its extension; empty when the last dot does not
 // stand at least two characters after the last separator.
 QString titleOfPath(const QString& path);
-// Value of key "URL" in section "InternetShortcut", read from a bounded head
-// of the file; empty when there is none or the file cannot be read (only
-// regular files are read).
-QString readShortcutUrl(const QString& path);
 // "yyyy/MM/dd HH:mm" of the file's last write, or of now when it has none.
 QString updatedTextOf(const QString& path, const QDateTime& now);
 // The innermost folder's name, empty for a file directly in root.

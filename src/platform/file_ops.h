@@ -3,6 +3,8 @@
 // and looking at a path without following its last link.
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // What lies at a path itself; a final symbolic link is not followed.
@@ -12,6 +14,16 @@ ItemKind itemKind(const QString& path);
 // The folder's absolute path with every symbolic link, "." and ".."
 // resolved; empty when it does not exist or cannot be reached.
 QString resolvedPath(const QString& path);
+
+// The permission bits of what lies at the path (a final link not followed);
+// nothing when it cannot be looked at.
+std::optional<unsigned> fileMode(const QString& path);
+// Whether the permission bits let this user write the file: the owner's,
+// the group's or the others' write bit, whichever class the user is in.
+// Only the bits count, so a file marked read-only stays so for root too.
+bool modeAllowsWriting(const QString& path);
+// Sets the permission bits of the file.
+bool setFileMode(const QString& path, unsigned mode);
 
 // Removes the file for good. A symbolic link is removed itself, never what
 // it points to; a folder is refused. reason gets the system's words on failure.

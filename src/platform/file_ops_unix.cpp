@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -144,6 +146,38 @@ QString resolvedPath(const QString& path)
     if (path.isEmpty())
         return {};
     return QFileInfo(path).canonicalFilePath();
+}
+
+std::optional<unsigned> fileMode(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (name.isEmpty() || ::lstat(name.constData(), &status) != 0)
+        return std::nullopt;
+    return unsigned(status.st_mode & 07777);
+}
+
+bool modeAllowsWriting(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (name.isEmpty() || ::lstat(name.constData(), &status) != 0)
+        return false;
+    if (status.st_uid == ::geteuid())
+        return status.st_mode & S_IWUSR;
+    bool inGroup = status.st_gid == ::getegid();
+    if (!inGroup) {
+        std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+        inGroup = std::find(groups.begin(), groups.end(), status.st_gid) != groups.end();
+    }
+    return status.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
+}
+
+bool setFileMode(const QString& path, unsigned mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return !name.isEmpty() && ::chmod(name.constData(), mode_t(mode)) == 0;
 }
 
 bool removeFile(const QString& path, QString* reason)

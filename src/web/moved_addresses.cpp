@@ -16,12 +16,12 @@ std::vector<AddressChange> permanentMoves(const TSM& store, const LinkHistory& h
     return moves;
 }
 
-ChangeOutcome changeAddresses(TSM& store, const std::vector<AddressChange>& changes)
+ChangeOutcome changeAddresses(TSM& store, const std::vector<AddressChange>& changes, const QString& favorites)
 {
     ChangeOutcome outcome;
     for (const AddressChange& change : changes) {
         try {
-            changeEntryAddress(store, change.entry, change.newAddress);
+            changeEntryAddress(store, change.entry, change.newAddress, favorites);
             outcome.changed.push_back({change.entry, change.oldAddress, store.field(change.entry, field::Url)});
         } catch (const AppError& e) {
             outcome.failures << e.message();

@@ -23,7 +23,8 @@ struct ChangeOutcome {
     QStringList failures;  // one message per shortcut that could not be changed
 };
 
-// Changes each entry's shortcut and Url (changeEntryAddress); an entry whose
-// shortcut fails keeps its address and is named in failures. The data file
-// is the caller's to save.
-ChangeOutcome changeAddresses(TSM& store, const std::vector<AddressChange>& changes);
+// Changes each entry's shortcut in the Favorites folder `favorites` and its
+// Url (changeEntryAddress); an entry whose shortcut fails or is refused
+// keeps its address and is named in failures. The data file is the caller's
+// to save.
+ChangeOutcome changeAddresses(TSM& store, const std::vector<AddressChange>& changes, const QString& favorites);

@@ -1,45 +1,13 @@
 #include "web/shortcut_address.h"
 
 #include "platform/app_error.h"
+#include "platform/file_ops.h"
 #include "platform/platform.h"
 #include "store/text_file.h"
+#include "web/shortcut_file.h"
 #include "store/tsm.h"
 
 #include <QUrl>
-
-namespace {
-
-// Internet shortcuts are a few hundred bytes; anything far larger is not one.
-constexpr qint64 kMaxShortcutBytes = 1024 * 1024;
-
-struct Line {
-    qsizetype start;
-    qsizetype length;  // without its line end
-};
-
-std::vector<Line> linesOf(QByteArrayView bytes)
-{
-    std::vector<Line> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        lines.push_back({start, i - start});
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines.push_back({start, bytes.size() - start});
-    return lines;
-}
-
-bool keyIs(QByteArrayView key, const char* name)
-{
-    return key.trimmed().compare(QByteArrayView(name), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
 
 std::optional<QString> shortcutAddress(const QString& address)
 {
@@ -50,61 +18,58 @@ std::optional<QString> shortcutAddress(const QString& address)
     return QString::fromLatin1(url.toEncoded());
 }
 
-std::optional<QByteArray> withChangedAddress(QByteArrayView shortcut, const QString& oldAddress,
-                                             const QByteArray& newAddress)
+namespace {
+
+bool liesWithin(const QString& folder, const QString& root)
 {
-    if (shortcut.startsWith("\xFF\xFE") || shortcut.startsWith("\xFE\xFF"))
-        return std::nullopt;
-    const bool utf8 = shortcut.startsWith("\xEF\xBB\xBF");
-    QByteArray out;
-    out.reserve(shortcut.size() + newAddress.size() * 2);
-    qsizetype copied = 0;
-    bool inShortcutSection = false;
-    bool urlSeen = false;
-    for (const Line& line : linesOf(shortcut)) {
-        QByteArrayView text = shortcut.sliced(line.start, line.length);
-        if (line.start == 0 && utf8)
-            text = text.sliced(3);
-        const QByteArrayView trimmed = text.trimmed();
-        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
-            inShortcutSection = keyIs(trimmed.sliced(1, trimmed.size() - 2), "InternetShortcut");
-            continue;
-        }
-        const qsizetype eq = text.indexOf('=');
-        if (eq <= 0)
-            continue;
-        const QByteArrayView value = text.sliced(eq + 1).trimmed();
-        const QString valueText = utf8 ? QString::fromUtf8(value) : decodeText(value).lines.value(0);
-        const bool isUrl = inShortcutSection && keyIs(text.first(eq), "URL");
-        const bool isBase = keyIs(text.first(eq), "BASEURL") && valueText == oldAddress;
-        if (!isUrl && !isBase)
-            continue;
-        urlSeen = urlSeen || isUrl;
-        // Everything up to the '=' stays; the value is replaced.
-        const qsizetype valueStart = (text.data() - shortcut.data()) + eq + 1;
-        out += shortcut.sliced(copied, valueStart - copied);
-        out += newAddress;
-        copied = line.start + line.length;
-    }
-    if (!urlSeen)
-        return std::nullopt;
-    out += shortcut.sliced(copied);
-    return out;
+    return !root.isEmpty() && (folder == root || folder.startsWith(root.endsWith(u'/') ? root : root + u'/'));
 }
 
-void changeEntryAddress(TSM& store, int entry, const QString& newAddress)
+// The shortcut's path with its folders' links resolved, where it may be
+// rewritten; throws AppError naming it where it may not.
+QString rewritablePath(const QString& path, const QString& favorites)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    const QString folder =
+        slash < 0 ? QString() : platform::resolvedPath(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    const QString resolved = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    switch (folder.isEmpty() ? platform::ItemKind::Missing : platform::itemKind(resolved)) {
+        case platform::ItemKind::SymLink:
+            // Rewriting it would write whatever it points at.
+            throw AppError(QStringLiteral("ショートカットがシンボリックリンクなので書き換えません: ") + path);
+        case platform::ItemKind::RegularFile:
+            break;
+        default:
+            throw AppError(QStringLiteral("ショートカットを読めません: ") + path);
+    }
+    if (!liesWithin(folder, platform::resolvedPath(favorites)))
+        throw AppError(QStringLiteral("ショートカットがお気に入りフォルダの外にあるので書き換えません: ") + path);
+    if (!platform::modeAllowsWriting(resolved))
+        throw AppError(QStringLiteral("ショートカットが読み取り専用なので書き換えません: ") + path);
+    return resolved;
+}
+
+}  // namespace
+
+void changeEntryAddress(TSM& store, int entry, const QString& newAddress, const QString& favorites)
 {
     const QString path = store.field(entry, field::FilePath);
     const std::optional<QString> address = shortcutAddress(newAddress);
     if (!address)
         throw AppError(QStringLiteral("http か https のアドレスではありません: ") + newAddress);
+    const QString file = rewritablePath(path, favorites);
     QByteArray bytes;
-    if (!platform::readFileHead(path, kMaxShortcutBytes + 1, bytes) || bytes.size() > kMaxShortcutBytes)
+    if (!platform::readFileHead(file, kShortcutHeadBytes + 1, bytes) || bytes.size() > kShortcutHeadBytes)
         throw AppError(QStringLiteral("ショートカットを読めません: ") + path);
     const std::optional<QByteArray> changed =
-        withChangedAddress(bytes, store.field(entry, field::Url), address->toLatin1());
+        withShortcutAddress(bytes, store.field(entry, field::Url), address->toLatin1());
     if (!changed)
         throw AppError(QStringLiteral("ショートカットのアドレスを書き換えられません: ") + path);
-    writeFileBytes(path, *changed);
+    const std::optional<unsigned> mode = platform::fileMode(file);
+    writeFileBytes(file, *changed);
+    // The new file takes the old one's place with the writer's bits.
+    if (mode && platform::fileMode(file) != mode)
+        platform::setFileMode(file, *mode);
     store.setField(entry, field::Url, *address);
 }

@@ -1,8 +1,6 @@
 #pragma once
-// Changing the address a favorite points at: its Internet shortcut's URL=
-// lines and a BASEURL= that held the old address, every other byte kept,
-// then the entry's Url.
-#include <QByteArray>
+// Changing the address a favorite points at: its Internet shortcut, by the
+// rules of web/shortcut_file.h, then the entry's Url.
 #include <QString>
 
 #include <optional>
@@ -13,15 +11,11 @@ class TSM;
 // http or https address in its ASCII form; nothing for any other text.
 std::optional<QString> shortcutAddress(const QString& address);
 
-// The shortcut's bytes with its address changed: every URL= line of the
-// [InternetShortcut] section, and a BASEURL= line of any section whose value
-// was oldAddress, get newAddress (ASCII); line ends, other lines and the
-// spacing before each '=' stay. Nothing when the shortcut has no URL= line
-// in that section or is written in UTF-16.
-std::optional<QByteArray> withChangedAddress(QByteArrayView shortcut, const QString& oldAddress,
-                                             const QByteArray& newAddress);
-
-// Changes the shortcut of `entry` and then its Url. Throws AppError naming
-// the shortcut when the address is not http(s) or the file cannot be read
-// or written; the entry is then unchanged. The data file is the caller's.
-void changeEntryAddress(TSM& store, int entry, const QString& newAddress);
+// Changes the shortcut of `entry` and then its Url; the shortcut keeps its
+// permission bits. Only a shortcut of the Favorites folder `favorites` is
+// changed: one that is a symbolic link, whose real path lies outside the
+// folder, or whose bits do not let the user write it is refused. Throws
+// AppError naming the shortcut when it is refused, when the address is not
+// http(s), or when the file cannot be read or written; the entry is then
+// unchanged. The data file is the caller's.
+void changeEntryAddress(TSM& store, int entry, const QString& newAddress, const QString& favorites);

@@ -51,7 +51,9 @@ TEST(ImportBookmarksTest, ABrowsersExportBecomesShortcutsAndEntries)
                                       "追加した項目: 8\n"
                                       "飛ばしたリンク: 2\n"
                                       "  http/https 以外のアドレス (javascript:): 1\n"
-                                      "  http/https 以外のアドレス (place:): 1\n")
+                                      "  http/https 以外のアドレス (place:): 1\n"
+                                      "名前を変えたもの: 2 (Windows で使えない文字など)\n"
+                                      "  Windows で使えない文字を全角に: 2\n")
                            .arg(folder.favorites()));
 
     const QString news = QStringLiteral("ニュース & 天気");
@@ -64,11 +66,12 @@ TEST(ImportBookmarksTest, ABrowsersExportBecomesShortcutsAndEntries)
     const std::vector<Expected> expected = {
         {"Bookmarks Toolbar/Docs (2).url", "https://docs.example.org/b", "Bookmarks Toolbar", 1500000001},
         {"Bookmarks Toolbar/Docs.url", "https://docs.example.org/a", "Bookmarks Toolbar", 1500000000},
-        {"Bookmarks Toolbar/\"Quotes\" & _ caf_.url", "https://example.net/q?a=1&b=2", "Bookmarks Toolbar", 1500000002},
+        {QStringLiteral("Bookmarks Toolbar/＂Quotes＂ & \u263A caf\u00E9.url"), "https://example.net/q?a=1&b=2",
+         "Bookmarks Toolbar", 1500000002},
         {"Bookmarks Toolbar/example.net.url", "https://example.net/empty", "Bookmarks Toolbar", 1500000003},
         {"Get Help.url", "https://www.mozilla.org/en-US/firefox/", "", 1700000100},
         {news + QStringLiteral("/NHK ニュース.url"), "https://www.nhk.or.jp/news/", news, 1600000000},
-        {news + "/Site <Feed>.url", "https://example.com/feed-site", news, 1600000010},
+        {news + QStringLiteral("/Site ＜Feed＞.url"), "https://example.com/feed-site", news, 1600000010},
         {news + "/Weather/tenki.jp.url", "https://tenki.jp/", "Weather", 1650000000},
     };
     QStringList files;

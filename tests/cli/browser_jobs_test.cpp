@@ -73,7 +73,9 @@ TEST(ImportBrowserTest, AProfileGivesTheFavoritesOfFirefoxsOwnExportOfIt)
                                       "飛ばしたリンク: 3\n"
                                       "  http/https 以外のアドレス (javascript:): 1\n"
                                       "  http/https 以外のアドレス (place:): 1\n"
-                                      "  区切り線: 1\n")
+                                      "  区切り線: 1\n"
+                                      "名前を変えたもの: 2 (Windows で使えない文字など)\n"
+                                      "  Windows で使えない文字を全角に: 2\n")
                            .arg(fromProfile.favorites()));
     EXPECT_EQ(fromProfile.favoriteFiles(), fromExport.favoriteFiles());
     // The same entries but for the folder the Favorites folder lies in.

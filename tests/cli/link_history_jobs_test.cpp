@@ -9,6 +9,7 @@
 #include "support/test_files.h"
 #include "web/link_history.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -27,7 +28,10 @@ Entry entryFor(const QString& name, const QString& url, const QString& path = {}
 // The link clock set to a time the test moves.
 class MovedClock {
 public:
-    MovedClock() { setLinkClock([this] { return now.load(); }); }
+    MovedClock()
+    {
+        setLinkClock([this] { return now.load(); });
+    }
     ~MovedClock() { setLinkClock(nullptr); }
     void at(qint64 hours) { now = kStart + hours * kHour; }
 
@@ -199,7 +203,8 @@ TEST_F(LinkHistoryJobs, UpdateMovedChangesPermanentMovesToAnotherPageOnly)
         return HttpReply{httpAnswer("HTTP/1.1 302 Found", {"Location: /new/temporary"})};
     }));
     for (const char* name : {"home", "temporary"})
-        writeBytes(fav + "/" + name + ".url", "[InternetShortcut]\r\nURL=" + url(std::string("/old/") + name).toUtf8() + "\r\n");
+        writeBytes(fav + "/" + name + ".url",
+                   "[InternetShortcut]\r\nURL=" + url(std::string("/old/") + name).toUtf8() + "\r\n");
     // Its shortcut is gone: named, its entry kept.
     folder.writeStore({entryFor("moved", url("/old/moved"), fav + "/moved.url"),
                        entryFor("home", url("/old/home"), fav + "/home.url"),
@@ -224,6 +229,43 @@ TEST_F(LinkHistoryJobs, UpdateMovedChangesPermanentMovesToAnotherPageOnly)
     EXPECT_EQ(store.field(1, field::Url), url("/old/home"));
     EXPECT_EQ(store.field(2, field::Url), url("/old/temporary"));
     EXPECT_EQ(store.field(3, field::Url), url("/old/moved") + "?lost");
+}
+
+// Only the shortcuts of the Favorites folder that the user may write are
+// rewritten: a link to a file outside and a read-only shortcut are named,
+// keep their bytes and their entries' addresses; the one rewritten keeps
+// its mode.
+TEST_F(LinkHistoryJobs, UpdateMovedRefusesLinksAndReadOnlyShortcutsAndKeepsTheMode)
+{
+    const QString fav = folder.favorites();
+    const QString outside = folder.dir.filePath(QStringLiteral("outside.url"));
+    const QByteArray old = "[InternetShortcut]\r\nURL=" + url("/old/moved").toUtf8() + "\r\n";
+    writeBytes(outside, old);
+    writeBytes(fav + "/private.url", old);
+    writeBytes(fav + "/read-only.url", old);
+    ASSERT_TRUE(QFile::link(outside, fav + "/linked.url"));
+    ASSERT_TRUE(QFile::setPermissions(fav + "/private.url", QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(fav + "/read-only.url", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    folder.writeStore({entryFor("private", url("/old/moved"), fav + "/private.url"),
+                       entryFor("linked", url("/old/moved"), fav + "/linked.url"),
+                       entryFor("read-only", url("/old/moved"), fav + "/read-only.url")});
+    ASSERT_EQ(folder.run({"--check-links"}).code, 0);
+
+    const CliRun run = folder.run({"--update-moved"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("アドレスを変更しました: 1\n"))) << run.out.toStdString();
+    EXPECT_EQ(run.err, QStringLiteral("vuvure: ショートカットがシンボリックリンクなので書き換えません: %1\n"
+                                      "vuvure: ショートカットが読み取り専用なので書き換えません: %2\n")
+                           .arg(fav + "/linked.url", fav + "/read-only.url"));
+    EXPECT_EQ(readBytes(outside), old);
+    EXPECT_EQ(readBytes(fav + "/read-only.url"), old);
+    EXPECT_EQ(readBytes(fav + "/private.url"), "[InternetShortcut]\r\nURL=" + url("/new/moved").toUtf8() + "\r\n");
+    EXPECT_EQ(QFileInfo(fav + "/private.url").permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    const TSM store = folder.readStore();
+    EXPECT_EQ(store.field(0, field::Url), url("/new/moved"));
+    EXPECT_EQ(store.field(1, field::Url), url("/old/moved"));
+    EXPECT_EQ(store.field(2, field::Url), url("/old/moved"));
 }
 
 }  // namespace

@@ -106,6 +106,11 @@ TEST_F(FavoritesTree, ImportsBreadthFirstAndSkipsHiddenFiles)
     put(QStringLiteral("C/README"), "just text");
     put(QStringLiteral(".hidden.url"));
     put(QStringLiteral(".secret/inside.url"));
+    // Hidden on Windows, but not once copied here: never favorites.
+    put(QStringLiteral("desktop.ini"), "[.ShellClassInfo]\r\nLocalizedResourceName=@shell32.dll,-12693\r\n");
+    put(QStringLiteral("A/Desktop.INI"), "[.ShellClassInfo]\r\n");
+    put(QStringLiteral("A/B/thumbs.DB"), QByteArray("\xD0\xCF\x11\xE0", 4));
+    put(QStringLiteral("C/Thumbs.db"), QByteArray("\xD0\xCF\x11\xE0", 4));
 
     TSM store;
     const ImportCounts counts = importFavorites(store, root, QStringLiteral("clAqua"));
@@ -443,6 +448,23 @@ TEST_F(FavoritesTree, ReadsTheUrlOfShortcutFiles)
         EXPECT_EQ(readShortcutUrl(path), QString::fromUtf8(url)) << bytes.toStdString();
     }
     EXPECT_EQ(readShortcutUrl(root + QStringLiteral("/missing.url")), QString());
+}
+
+TEST_F(FavoritesTree, TheEntryTakesWindowsUnicodeAddress)
+{
+    put(QStringLiteral("こんにちは.url"),
+        "[InternetShortcut]\r\nURL=http://example.jp/?????\r\n[InternetShortcut.W]\r\n"
+        "URL=http://example.jp/+MFMwkzBrMGEwbw-\r\n");
+    put(QStringLiteral("damaged.url"),
+        "[InternetShortcut]\r\nURL=http://ko.example.kr/???\r\n[InternetShortcut.W]\r\nURL=http://ko.example.kr/"
+        "+1Vy!\r\n");
+    TSM store;
+    importFavorites(store, root, QStringLiteral("clAqua"));
+    ASSERT_EQ(store.entryCount(), 2);
+    EXPECT_EQ(store.field(store.findEntry(root + QStringLiteral("/こんにちは.url")), field::Url),
+              QStringLiteral("http://example.jp/こんにちは"));
+    EXPECT_EQ(store.field(store.findEntry(root + QStringLiteral("/damaged.url")), field::Url),
+              QStringLiteral("http://ko.example.kr/???"));
 }
 
 TEST_F(FavoritesTree, ReadsOnlyTheHeadOfLargeFiles)

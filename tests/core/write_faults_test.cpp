@@ -132,7 +132,8 @@ const std::vector<WriteCase>& writeCases()
              Entry entry = makeEntry(QStringLiteral("朝刊"), root + "/Favorites/朝刊.url");
              entry[field::Url] = QStringLiteral("https://example.jp/");
              store.appendEntry(entry);
-             return messageOf([&] { changeEntryAddress(store, 0, QStringLiteral("https://example.jp/new")); });
+             return messageOf(
+                 [&] { changeEntryAddress(store, 0, QStringLiteral("https://example.jp/new"), root + "/Favorites"); });
          },
          false},
         {"settings file", QStringLiteral("vuvure.ini"),
@@ -160,12 +161,11 @@ std::vector<std::string> everything(const QString& root)
         if (it.fileInfo().isDir() && path.mid(root.size()).startsWith(QStringLiteral("/.Trash-")))
             continue;
         const QByteArray bytes = readBytes(path);
-        found.push_back(path.mid(root.size()).toStdString() + ": " +
-                        (it.fileInfo().isDir() ? std::string("folder")
-                                               : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1)
-                                                     .toHex()
-                                                     .left(12)
-                                                     .toStdString()));
+        found.push_back(
+            path.mid(root.size()).toStdString() + ": " +
+            (it.fileInfo().isDir()
+                 ? std::string("folder")
+                 : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12).toStdString()));
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -1,8 +1,9 @@
 // libFuzzer target for the bookmark file reader: any bytes are either
 // refused with a reason or read without a fault; what was read writes a file
 // that reads back to the same links. The shortcut names made from the titles
-// are checked too: never a separator, a leading dot, "." or "..", and never
-// more than 255 bytes. Address and undefined-behaviour sanitizers catch any
+// are checked too: never a character Windows forbids in a name, a leading
+// dot, a trailing dot or space, a device name, "." or "..", and never more
+// than 255 bytes. Address and undefined-behaviour sanitizers catch any
 // read past the input.
 #include "link_keys.h"
 #include "bookmarks/bookmark_file.h"
@@ -10,14 +11,26 @@
 #include "fuzz_targets.h"
 #include "scratch_folder.h"
 
+#include <QRegularExpression>
+
 #include <cstdlib>
 
 namespace {
 
 void checkName(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)) ||
-        name.startsWith(QLatin1Char('.')) || name.toUtf8().size() > 255)
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char('.')) ||
+        name.endsWith(QLatin1Char(' ')) || name.toUtf8().size() > 255)
+        std::abort();
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"\\/:*?\"<>|").contains(c))
+            std::abort();
+    // Windows drops the spaces after a device name ("CON .txt" is CON).
+    QString stem = name.left(name.indexOf(QLatin1Char('.'))).toUpper();
+    while (stem.endsWith(QLatin1Char(' ')))
+        stem.chop(1);
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"));
+    if (device.match(stem).hasMatch())
         std::abort();
 }
 

@@ -67,6 +67,7 @@ class DeadLinksTest : public QObject, protected WindowFixture {
 
     std::unique_ptr<HttpTestServer> server;
     QString shortcut;
+    QByteArray savedHome;
 
     QString url(const char* path) const { return QString::fromStdString(server->url(path)); }
 
@@ -74,9 +75,11 @@ class DeadLinksTest : public QObject, protected WindowFixture {
     [[nodiscard]] bool openOnSites()
     {
         server = std::make_unique<HttpTestServer>(&answerFor);
-        shortcut = dir->filePath(QStringLiteral("moved.url"));
-        writeBytes(shortcut, "[DEFAULT]\r\nBASEURL=" + url("/old").toUtf8() + "\r\n[InternetShortcut]\r\nURL=" +
-                                 url("/old").toUtf8() + "\r\nIconIndex=1\r\n");
+        // The moved favorite in the Favorites folder of the home the test sets.
+        QDir(dir->path()).mkpath(QStringLiteral("Favorites"));
+        shortcut = dir->filePath(QStringLiteral("Favorites/moved.url"));
+        writeBytes(shortcut, "[DEFAULT]\r\nBASEURL=" + url("/old").toUtf8() +
+                                 "\r\n[InternetShortcut]\r\nURL=" + url("/old").toUtf8() + "\r\nIconIndex=1\r\n");
         LinkHistory history;
         history.record(url("/gone"), {kNow - 24 * 3600, Lane::Gone, 404, {}, QStringLiteral("HTTP/1.1 404 Not Found")});
         saveLinkHistory(history, dir->filePath(QStringLiteral("linkhistory.txt")));
@@ -114,6 +117,8 @@ private slots:
     void init()
     {
         openFolder();
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(dir->path()));
         setLinkClock([] { return kNow; });
     }
 
@@ -121,6 +126,7 @@ private slots:
     {
         setLinkClock(nullptr);
         const QStringList problems = closeFolder();
+        qputenv("HOME", savedHome);
         server.reset();
         VERIFY_NO_PROMPT_PROBLEMS(problems);
     }
@@ -140,10 +146,10 @@ private slots:
         QVERIFY(fetchAll());
         QStringList seen;
         QVERIFY(inDialog([&](DeadLinksDialog* dialog) { seen = listed(dialog); }));
-        QCOMPARE(seen, QStringList({QStringLiteral("gone.url=リンク切れ (確定)"),
-                                    QStringLiteral("lost.url=リンク切れの疑い"),
-                                    QStringLiteral("home.url=ﾄｯﾌﾟﾍﾟｰｼﾞへ移転"), QStringLiteral("moved.url=移転"),
-                                    QStringLiteral("robots.url=拒否")}));
+        QCOMPARE(seen,
+                 QStringList({QStringLiteral("gone.url=リンク切れ (確定)"), QStringLiteral("lost.url=リンク切れの疑い"),
+                              QStringLiteral("home.url=ﾄｯﾌﾟﾍﾟｰｼﾞへ移転"), QStringLiteral("moved.url=移転"),
+                              QStringLiteral("robots.url=拒否")}));
         // The Updated cell tells the verdict and its evidence.
         const int lost = rowOf(*w, QStringLiteral("/f/lost.url"));
         QCOMPARE(w->rows().index(lost, field::Updated).data(Qt::ToolTipRole).toString(),
@@ -195,8 +201,10 @@ private slots:
     {
         QVERIFY(openOnSites());
         QVERIFY(fetchAll());
-        script->expect(ScriptedPrompts::Confirm, QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
-                                                     url("/old") + QStringLiteral(" → ") + url("/new"));
+        QVERIFY(QFile::setPermissions(shortcut, QFile::ReadOwner | QFile::WriteOwner));
+        script->expect(ScriptedPrompts::Confirm,
+                       QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") + url("/old") +
+                           QStringLiteral(" → ") + url("/new"));
         QStringList after;
         QVERIFY(inDialog([&](DeadLinksDialog* dialog) {
             selectTitles(dialog, {QStringLiteral("moved.url")});
@@ -206,12 +214,56 @@ private slots:
         // Gone from the list, changed in the shortcut, the row and the data file.
         QVERIFY(!after.contains(QStringLiteral("moved.url=移転")));
         QCOMPARE(after.size(), 4);
-        QCOMPARE(readBytes(shortcut), "[DEFAULT]\r\nBASEURL=" + url("/new").toUtf8() + "\r\n[InternetShortcut]\r\nURL=" +
-                                          url("/new").toUtf8() + "\r\nIconIndex=1\r\n");
+        QCOMPARE(readBytes(shortcut), "[DEFAULT]\r\nBASEURL=" + url("/new").toUtf8() +
+                                          "\r\n[InternetShortcut]\r\nURL=" + url("/new").toUtf8() +
+                                          "\r\nIconIndex=1\r\n");
         QCOMPARE(w->rows().row(rowOf(*w, shortcut)).fields[field::Url], url("/new"));
+        // Its mode as it was.
+        QCOMPARE(QFileInfo(shortcut).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
         TSM saved;
         loadDataFile(saved, dir->filePath(QStringLiteral("mizuoidata.txt")));
         QCOMPARE(saved.field(saved.findEntry(shortcut), field::Url), url("/new"));
+    }
+
+    // A shortcut that is a link to a file outside the Favorites folder, and
+    // one marked read-only (refused for root too): named, both files as
+    // they were, the entry keeping its address.
+    void aLinkOrReadOnlyShortcutIsRefused_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("link") << true << QStringLiteral("ショートカットがシンボリックリンクなので書き換えません: ");
+        QTest::newRow("read-only") << false << QStringLiteral("ショートカットが読み取り専用なので書き換えません: ");
+    }
+
+    void aLinkOrReadOnlyShortcutIsRefused()
+    {
+        QFETCH(bool, link);
+        QFETCH(QString, refusal);
+        QVERIFY(openOnSites());
+        QVERIFY(fetchAll());
+        const QByteArray before = readBytes(shortcut);
+        const QString outside = dir->filePath(QStringLiteral("outside.url"));
+        if (link) {
+            QVERIFY(QFile::rename(shortcut, outside));
+            QVERIFY(QFile::link(outside, shortcut));
+        } else {
+            QVERIFY(QFile::setPermissions(shortcut, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        script->expect(ScriptedPrompts::Confirm,
+                       QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") + url("/old") +
+                           QStringLiteral(" → ") + url("/new"));
+        script->expect(ScriptedPrompts::Error,
+                       QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") + refusal + shortcut);
+        QVERIFY(inDialog([&](DeadLinksDialog* dialog) {
+            selectTitles(dialog, {QStringLiteral("moved.url")});
+            button(dialog, "BTN_ADDRESS")->click();
+        }));
+        QCOMPARE(readBytes(shortcut), before);
+        if (link)
+            QCOMPARE(readBytes(outside), before);
+        QCOMPARE(w->store().field(w->store().findEntry(shortcut), field::Url), url("/old"));
     }
 
     void aShortcutThatCannotBeWrittenIsNamedAndKeepsItsEntry()
@@ -219,8 +271,9 @@ private slots:
         QVERIFY(openOnSites());
         QVERIFY(fetchAll());
         QFile::remove(shortcut);
-        script->expect(ScriptedPrompts::Confirm, QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
-                                                     url("/old") + QStringLiteral(" → ") + url("/new"));
+        script->expect(ScriptedPrompts::Confirm,
+                       QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") + url("/old") +
+                           QStringLiteral(" → ") + url("/new"));
         script->expectContaining(ScriptedPrompts::Error, shortcut);
         QVERIFY(inDialog([&](DeadLinksDialog* dialog) {
             selectTitles(dialog, {QStringLiteral("moved.url")});
