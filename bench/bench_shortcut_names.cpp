@@ -84,7 +84,8 @@ void BM_CountSameTitle(benchmark::State& state)
     const int count = int(state.range(0));
     QTemporaryDir dir;
     BookmarkFile bookmarks;
-    bookmarks.links = sameTitled(count);
+    for (const BookmarkLink& link : sameTitled(count))
+        bookmarks.links.push_back(link);
     int written = 0;
     for (auto _ : state)
         written = countShortcuts(bookmarks, dir.path()).written;
