@@ -367,6 +367,14 @@ bool TF_MAIN::FormCreate()
         return false;
     }
 
+    // A new user (the installed program's first start, or a folder without
+    // settings) sees columns that read, not 50 px each. A file that cannot
+    // be written is reported and the window starts all the same.
+    guarded([this] {
+        if (writeFirstSettings(Files.settingsFile()))
+            for (int c = 0; c < field::Count; ++c)
+                ::setColumnWidth(*ListView1, c, kInitialColumnWidths[c]);
+    });
     CBO_SEEK->addItems(loadSearchHistory(Files.searchHistoryFile()));
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });

@@ -1,6 +1,7 @@
 #include "commands/window_settings.h"
 
 #include "list/sort.h"
+#include "platform/platform.h"
 #include "store/ini_file.h"
 
 namespace {
@@ -64,6 +65,17 @@ void WindowSettings::save(IniFile& ini) const
         ini.writeInteger(kSortIds, sortKey(t), sortIds[t]);
     ini.writeInteger(kOptions, kLastTab, lastTab);
     ini.writeBool(kOptions, kExcludeFailed, excludeFailed);
+}
+
+bool writeFirstSettings(const QString& path)
+{
+    if (platform::fileExists(path))
+        return false;
+    IniFile ini(path);
+    for (int c = 0; c < field::Count; ++c)
+        ini.writeInteger(kColumns, QString::number(c), kInitialColumnWidths[c]);
+    ini.UpdateFile();
+    return true;
 }
 
 int WindowSettings::startState() const

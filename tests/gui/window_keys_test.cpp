@@ -135,10 +135,10 @@ private slots:
     void ctrlQClosesAsExitDoes()
     {
         QVERIFY(open());
-        QVERIFY(!QFile::exists(iniFile()));
+        QVERIFY(!readBytes(iniFile()).contains("LAST_TAB"));
         QTest::keyClick(&w->listView(), Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(!w->isVisible());
-        QVERIFY(QFile::exists(iniFile()));  // the closing writes ran
+        QVERIFY(readBytes(iniFile()).contains("LAST_TAB"));  // the closing writes ran
     }
 
     void indicatorFollowsEverySort()
