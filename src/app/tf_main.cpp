@@ -325,6 +325,8 @@ void TF_MAIN::readSettings()
             fontItem = item;
 
     InitialColor = settings.initialColor;
+    // Every command that reads the Favorites folder asks the platform for it.
+    platform::setFavoritesLocation(readFavoritesFolder(ini));
 
     settings_->loadBrowserEntries(ini);
     // The browser items' Edit-menu copies are never shown.

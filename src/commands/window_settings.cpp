@@ -18,6 +18,7 @@ const QString kOptions = QStringLiteral("OPT");
 const QString kLastTab = QStringLiteral("LAST_TAB");
 const QString kExcludeFailed = QStringLiteral("TAIGAI_ERR");
 const QString kListFont = QStringLiteral("LIST_FS");
+const QString kFavorites = QStringLiteral("FAVORITES");
 const QString kInitial = QStringLiteral("INI");
 const QString kInitialColor = QStringLiteral("COLOR10");
 
@@ -102,4 +103,14 @@ void writeInitialColor(IniFile& ini, const QString& color)
 QString readInitialColor(const IniFile& ini)
 {
     return ini.readString(kInitial, kInitialColor, QStringLiteral("clWindow"));
+}
+
+QString readFavoritesFolder(const IniFile& ini)
+{
+    return ini.readString(kOptions, kFavorites, QString());
+}
+
+void writeFavoritesFolder(IniFile& ini, const QString& folder)
+{
+    ini.writeString(kOptions, kFavorites, folder);
 }

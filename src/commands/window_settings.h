@@ -53,3 +53,6 @@ void writeWindowState(IniFile& ini, int state);
 void writeListFontItem(IniFile& ini, const QString& itemName);
 void writeInitialColor(IniFile& ini, const QString& color);
 QString readInitialColor(const IniFile& ini);
+// OPT/FAVORITES: the Favorites folder the user chose; empty: ~/Favorites.
+QString readFavoritesFolder(const IniFile& ini);
+void writeFavoritesFolder(IniFile& ini, const QString& folder);

@@ -186,7 +186,7 @@ namespace edit {
 void openFolderDeletion(QWidget* owner, const QString& favFolPath)
 {
     if (favFolPath.isEmpty()) {
-        prompts().warning(QString::fromUtf8(kNoFavoritesFolderText));
+        prompts().warning(noFavoritesFolderText());
         return;
     }
     if (CountSubFolders(favFolPath) == 0) {

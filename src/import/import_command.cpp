@@ -15,7 +15,8 @@ namespace {
 
 QString countsText(const ImportCounts& counts)
 {
-    return QString::asprintf("%d件取込み　IE側：ファイル:%d フォルダ:%d", counts.imported, counts.files, counts.folders);
+    return QString::asprintf("%d件取込み　IE側：ファイル:%d フォルダ:%d", counts.imported, counts.files,
+                             counts.folders);
 }
 
 }  // namespace
@@ -31,7 +32,7 @@ void ImportCommand::MN_IEClick()
         return;
     const QString root = platform::GetSpPath(platform::CSIDL_FAVORITES);
     if (root.isEmpty()) {
-        prompts().warning(QStringLiteral("お気に入りフォルダが見つかりません"));
+        prompts().warning(noFavoritesFolderText());
         return;
     }
     importFrom(root);

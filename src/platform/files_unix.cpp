@@ -20,9 +20,31 @@
 
 namespace platform {
 
+namespace {
+
+QString& chosenFavorites()
+{
+    static QString chosen;
+    return chosen;
+}
+
+}  // namespace
+
 QString favoritesLocation()
 {
-    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Favorites"));
+    const QString& chosen = chosenFavorites();
+    if (chosen.isEmpty())
+        return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Favorites"));
+    // Resolved at each use, as the default is: HOME may change in between.
+    QString path = chosen;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    return QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(path));
+}
+
+void setFavoritesLocation(const QString& folder)
+{
+    chosenFavorites() = folder.trimmed();
 }
 
 namespace {
@@ -53,18 +75,18 @@ QString autostartFolder()
 QString GetSpPath(int csidl)
 {
     switch (csidl) {
-    case CSIDL_DESKTOP:
-        return standardFolder(QStandardPaths::DesktopLocation);
-    case CSIDL_PERSONAL:
-        return standardFolder(QStandardPaths::DocumentsLocation);
-    case CSIDL_FAVORITES:
-        return favoritesFolder();
-    case CSIDL_STARTUP:
-        return autostartFolder();
-    case CSIDL_PROGRAM_FILES:
-        return QStringLiteral("/usr/bin");
-    default:
-        throw AppError(QStringLiteral("特殊フォルダ番号 %1 には対応していません。").arg(csidl));
+        case CSIDL_DESKTOP:
+            return standardFolder(QStandardPaths::DesktopLocation);
+        case CSIDL_PERSONAL:
+            return standardFolder(QStandardPaths::DocumentsLocation);
+        case CSIDL_FAVORITES:
+            return favoritesFolder();
+        case CSIDL_STARTUP:
+            return autostartFolder();
+        case CSIDL_PROGRAM_FILES:
+            return QStringLiteral("/usr/bin");
+        default:
+            throw AppError(QStringLiteral("特殊フォルダ番号 %1 には対応していません。").arg(csidl));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -82,6 +83,17 @@ TF_KANKYO::TF_KANKYO(QWidget* owner)
         addButton(GRP_GAZOU, "BTN_N_SIZE", QStringLiteral("出荷時のサイズ・位置に戻す(即時)"), QRect(12, 84, 293, 29));
     connect(BTN_N_SIZE, &QPushButton::clicked, this, &TF_KANKYO::resetBoundsClicked);
 
+    // The Favorites folder in one row above the buttons: its path and the
+    // folder picker.
+    LBL_FAVORITES = dialogs::addLabel(this, "LBL_FAVORITES", QStringLiteral("お気に入りフォルダ"), 16, 351);
+    EDT_FAVORITES = new QLineEdit(this);
+    EDT_FAVORITES->setObjectName(QStringLiteral("EDT_FAVORITES"));
+    EDT_FAVORITES->setAccessibleName(LBL_FAVORITES->text());
+    EDT_FAVORITES->setGeometry(126, 348, 142, 22);
+    LBL_FAVORITES->setBuddy(EDT_FAVORITES);
+    BTN_FAVORITES = addButton(this, "BTN_FAVORITES", QStringLiteral("参照..."), QRect(272, 347, 53, 24));
+    connect(BTN_FAVORITES, &QPushButton::clicked, this, &TF_KANKYO::favoritesButtonClicked);
+
     OKBtn = addButton(this, "OKBtn", QStringLiteral("適用"), QRect(80, 380, 81, 29));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     CancelBtn = addButton(this, "CancelBtn", QStringLiteral("キャンセル"), QRect(172, 380, 81, 29));
@@ -91,7 +103,9 @@ TF_KANKYO::TF_KANKYO(QWidget* owner)
     setTabOrder(CancelBtn, CHK_START);
     setTabOrder(CHK_START, RDO_SIZE);
     setTabOrder(RDO_SIZE, BTN_N_SIZE);
-    setTabOrder(BTN_N_SIZE, OKBtn);
+    setTabOrder(BTN_N_SIZE, EDT_FAVORITES);
+    setTabOrder(EDT_FAVORITES, BTN_FAVORITES);
+    setTabOrder(BTN_FAVORITES, OKBtn);
     CancelBtn->setFocus();
     dialogs::centreOnScreen(this, owner);
 }
@@ -131,4 +145,15 @@ void TF_KANKYO::setBrowserEntries(const BrowserEntries& entries)
     for (BrowserEntry& entry : browsers_)
         if (entry.position < 0 || entry.position > 2)
             entry.position = -1;
+}
+
+QString TF_KANKYO::favoritesFolder() const
+{
+    return EDT_FAVORITES->text().trimmed();
+}
+
+void TF_KANKYO::setFavoritesFolder(const QString& folder)
+{
+    EDT_FAVORITES->setText(folder);
+    EDT_FAVORITES->setCursorPosition(0);
 }

@@ -11,6 +11,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class RadioGroup;
@@ -32,6 +33,10 @@ public:
     int windowSizeChoice() const;
     void setWindowSizeChoice(int choice);
 
+    // "お気に入りフォルダ": the folder as typed or picked.
+    QString favoritesFolder() const;
+    void setFavoritesFolder(const QString& folder);
+
     // The browser entries. No control shows them, so "適用" hands back what
     // the dialog was given, with a position outside 0-2 read as none (-1).
     const BrowserEntries& browserEntries() const { return browsers_; }
@@ -42,6 +47,8 @@ signals:
     void colorButtonClicked(int tag);
     // The reset button was pressed.
     void resetBoundsClicked();
+    // The Favorites folder's "参照..." button was pressed.
+    void favoritesButtonClicked();
 
 private:
     QCheckBox* CHK_START = nullptr;
@@ -52,6 +59,9 @@ private:
     QGroupBox* GRP_GAZOU = nullptr;
     RadioGroup* RDO_SIZE = nullptr;
     QPushButton* BTN_N_SIZE = nullptr;
+    QLabel* LBL_FAVORITES = nullptr;
+    QLineEdit* EDT_FAVORITES = nullptr;
+    QPushButton* BTN_FAVORITES = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 

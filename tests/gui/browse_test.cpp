@@ -125,7 +125,7 @@ private slots:
     {
         QVERIFY(start());
         script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
-        script->expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
+        script->expect(ScriptedPrompts::Warning, noFavoritesFolderWarning(dir->filePath(QStringLiteral("Favorites"))));
         w->menuItem(QStringLiteral("MN_IE"))->trigger();
         QCOMPARE(w->store().entryCount(), 5);
     }
