@@ -33,13 +33,12 @@ struct Options {
                              QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。")};
     QCommandLineOption duplicates{QStringLiteral("duplicates"),
                                   QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。")};
-    QCommandLineOption updateMoved{QStringLiteral("update-moved"),
-                                   QStringLiteral("最後の全取得で恒久的に移転したサイト (301, 308) "
-                                                  "のアドレスをショートカットとデータファイルで移転先に変更します。")};
+    QCommandLineOption updateMoved{
+        QStringLiteral("update-moved"),
+        QStringLiteral("最後の全取得で恒久的に移転したサイト (301, 308) のアドレスをショートカットとデータファイルで移転先に変更します。")};
     QCommandLineOption listBackups{
         QStringLiteral("list-backups"),
-        QStringLiteral(
-            "データファイルのバックアップを新しい順に番号を付けて表示します (1 が最後の保存で置き換えた版)。")};
+        QStringLiteral("データファイルのバックアップを新しい順に番号を付けて表示します (1 が最後の保存で置き換えた版)。")};
     QCommandLineOption restoreBackup{
         QStringLiteral("restore-backup"),
         QStringLiteral("番号 N のバックアップをデータファイルに戻します (今の版はバックアップになります)。"),
@@ -81,13 +80,13 @@ QString combinationError(const QCommandLineParser& parser, const Options& o)
 {
     int jobs = 0;
     for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.listBrowsers, &o.importBrowser,
-                                             &o.check, &o.duplicates, &o.updateMoved, &o.listBackups, &o.restoreBackup})
+                                             &o.check, &o.duplicates, &o.updateMoved, &o.listBackups,
+                                             &o.restoreBackup})
         jobs += int(parser.isSet(*option));
     if (jobs > 1)
-        return QStringLiteral(
-            "--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
-            "--check-links, --duplicates, --update-moved, --list-backups, --restore-backup "
-            "は一つだけ指定できます");
+        return QStringLiteral("--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
+                              "--check-links, --duplicates, --update-moved, --list-backups, --restore-backup "
+                              "は一つだけ指定できます");
     for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.importBrowser, &o.workers,
                                              &o.perHost, &o.timeout, &o.report, &o.restoreBackup, &o.favorites})
         if (parser.values(*option).size() > 1)
@@ -129,10 +128,11 @@ QString readJob(const QCommandLineParser& parser, const Options& o, CommandLine&
             return QStringLiteral("'--restore-backup' は 1 以上の番号です: '%1'").arg(parser.value(o.restoreBackup));
         return {};
     }
-    for (const auto& [option, action] :
-         {std::pair{&o.listBrowsers, CommandLine::ListBrowsers}, std::pair{&o.check, CommandLine::CheckLinks},
-          std::pair{&o.duplicates, CommandLine::Duplicates}, std::pair{&o.updateMoved, CommandLine::UpdateMoved},
-          std::pair{&o.listBackups, CommandLine::ListBackups}})
+    for (const auto& [option, action] : {std::pair{&o.listBrowsers, CommandLine::ListBrowsers},
+                                         std::pair{&o.check, CommandLine::CheckLinks},
+                                         std::pair{&o.duplicates, CommandLine::Duplicates},
+                                         std::pair{&o.updateMoved, CommandLine::UpdateMoved},
+                                         std::pair{&o.listBackups, CommandLine::ListBackups}})
         if (parser.isSet(*option))
             line.action = action;
     return {};

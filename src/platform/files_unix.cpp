@@ -75,18 +75,18 @@ QString autostartFolder()
 QString GetSpPath(int csidl)
 {
     switch (csidl) {
-        case CSIDL_DESKTOP:
-            return standardFolder(QStandardPaths::DesktopLocation);
-        case CSIDL_PERSONAL:
-            return standardFolder(QStandardPaths::DocumentsLocation);
-        case CSIDL_FAVORITES:
-            return favoritesFolder();
-        case CSIDL_STARTUP:
-            return autostartFolder();
-        case CSIDL_PROGRAM_FILES:
-            return QStringLiteral("/usr/bin");
-        default:
-            throw AppError(QStringLiteral("特殊フォルダ番号 %1 には対応していません。").arg(csidl));
+    case CSIDL_DESKTOP:
+        return standardFolder(QStandardPaths::DesktopLocation);
+    case CSIDL_PERSONAL:
+        return standardFolder(QStandardPaths::DocumentsLocation);
+    case CSIDL_FAVORITES:
+        return favoritesFolder();
+    case CSIDL_STARTUP:
+        return autostartFolder();
+    case CSIDL_PROGRAM_FILES:
+        return QStringLiteral("/usr/bin");
+    default:
+        throw AppError(QStringLiteral("特殊フォルダ番号 %1 には対応していません。").arg(csidl));
     }
 }
 

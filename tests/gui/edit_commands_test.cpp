@@ -300,9 +300,8 @@ private slots:
             TF_KAKU* kaku = as<TF_KAKU>(dialog);
             QVERIFY(kaku);
             QCOMPARE(kaku->windowTitle(), QStringLiteral("削除の確認画面"));
-            QCOMPARE(part<QLabel>(*kaku, "LBL_TITLE")->text(), selection.size() == 1
-                                                                   ? QStringLiteral("「t%1」").arg(selection.front())
-                                                                   : QStringLiteral("選択しているすべての項目"));
+            QCOMPARE(part<QLabel>(*kaku, "LBL_TITLE")->text(), selection.size() == 1 ? QStringLiteral("「t%1」").arg(selection.front())
+                                                                    : QStringLiteral("選択しているすべての項目"));
             part<QCheckBox>(*kaku, "CHK_IE")->setChecked(deleteFiles);
             QTest::mouseClick(part<QPushButton>(*kaku, "OKBtn"), Qt::LeftButton);
         });
@@ -349,10 +348,10 @@ private slots:
             const QString path = favorites(QString::fromLatin1(name) + QStringLiteral(".url"));
             writeFile(path);
             Entry e = makeEntry(QString::fromLatin1(name), path);
-            e[field::Url] =
-                QString::fromLatin1(name).startsWith(QLatin1String("other")) ? QStringLiteral("http://other.example/")
-                : QString::fromLatin1(name) == QLatin1String("alone")        ? QStringLiteral("http://alone/")
-                                                                             : QStringLiteral("https://Same.example/");
+            e[field::Url] = QString::fromLatin1(name).startsWith(QLatin1String("other"))
+                                ? QStringLiteral("http://other.example/")
+                                : QString::fromLatin1(name) == QLatin1String("alone") ? QStringLiteral("http://alone/")
+                                                                                         : QStringLiteral("https://Same.example/");
             entries << e;
         }
         QVERIFY(open(entries));
@@ -657,13 +656,11 @@ private slots:
             dialogs->then([&](QWidget* dialog) {
                 FolderBrowser* browser = as<FolderBrowser>(dialog);
                 QVERIFY(browser);
-                QCOMPARE(part<QLabel>(*browser, "LBL_TEXT")->text(),
-                         folder.isEmpty() ? QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。")
-                                          : QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。 現在は ") + folder +
-                                                QStringLiteral(" です"));
-                QCOMPARE(part<FolderTreeModel>(*browser, "Folders")
-                             ->pathOf(part<FolderTreeModel>(*browser, "Folders")->rootFolder()),
-                         favorites());
+                QCOMPARE(part<QLabel>(*browser, "LBL_TEXT")->text(), folder.isEmpty()
+                                                        ? QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。")
+                                                        : QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。 現在は ") +
+                                                              folder + QStringLiteral(" です"));
+                QCOMPARE(part<FolderTreeModel>(*browser, "Folders")->pathOf(part<FolderTreeModel>(*browser, "Folders")->rootFolder()), favorites());
                 if (chosen == QLatin1String("-")) {
                     QTest::mouseClick(part<QPushButton>(*browser, "CancelBtn"), Qt::LeftButton);
                     return;

@@ -180,8 +180,7 @@ private slots:
         }
         QVERIFY(!part<QCheckBox>(kaku, "CHK_IE")->isChecked());
         QVERIFY(!kaku.deleteFiles());
-        QCOMPARE(part<QCheckBox>(kaku, "CHK_IE")->accessibleDescription(),
-                 QStringLiteral("”お気に入り”も同時に削除する"));
+        QCOMPARE(part<QCheckBox>(kaku, "CHK_IE")->accessibleDescription(), QStringLiteral("”お気に入り”も同時に削除する"));
         QCOMPARE(kaku.accessibleDescription(), shown + QStringLiteral("を　削除　しますか？"));
         // LBL_NAI follows Label3 on its line without covering it.
         QCOMPARE(part<QLabel>(kaku, "LBL_NAI")->y(), part<QLabel>(kaku, "Label3")->y());
@@ -263,10 +262,8 @@ private slots:
         QCOMPARE(part<QLabel>(report, "LBL_TITLE")->text(), title);
         QCOMPARE(part<QLabel>(report, "LBL_TITLE")->accessibleName(), title);
         QCOMPARE(part<QLabel>(report, "Label3")->text(), QStringLiteral("タイトル"));
-        QCOMPARE(part<QLabel>(report, "Label1")->text(),
-                 QStringLiteral("はインターネットエクスプローラ側でそのお気に入りが"));
-        QCOMPARE(part<QLabel>(report, "Label2")->text(),
-                 QStringLiteral("見つからないなどの理由で削除できませんでした"));
+        QCOMPARE(part<QLabel>(report, "Label1")->text(), QStringLiteral("はインターネットエクスプローラ側でそのお気に入りが"));
+        QCOMPARE(part<QLabel>(report, "Label2")->text(), QStringLiteral("見つからないなどの理由で削除できませんでした"));
         QCOMPARE(part<QCheckBox>(report, "CHK_OFF")->text(), QStringLiteral("これ以降、この画面を表示しない"));
         QCOMPARE(part<QCheckBox>(report, "CHK_OFF")->accessibleName(), part<QCheckBox>(report, "CHK_OFF")->text());
         QVERIFY(!part<QCheckBox>(report, "CHK_OFF")->isChecked());
@@ -420,8 +417,7 @@ private slots:
         QVERIFY(QDir().rmdir(root + QStringLiteral("/Empty")));  // gone behind the dialog's back
 
         int highest = 0;
-        connect(part<QProgressBar>(fol, "ProgressBar1"), &QProgressBar::valueChanged, this,
-                [&](int v) { highest = std::max(highest, v); });
+        connect(part<QProgressBar>(fol, "ProgressBar1"), &QProgressBar::valueChanged, this, [&](int v) { highest = std::max(highest, v); });
         script.expect(ScriptedPrompts::Confirm, kFolderQuestion, true);
         script.expect(ScriptedPrompts::Warning, QStringLiteral("フォルダ ") + root + QStringLiteral("/Empty") +
                                                     QStringLiteral(" は存在しません"));
@@ -625,11 +621,12 @@ private slots:
                 TitleInputBox box(QStringLiteral("タイトルの変更"), preset);
                 box.show();
                 way.put(part<QLineEdit>(box, "EDT_TITLE"), put);
-                QVERIFY2(box.text() == expected, qPrintable(QStringLiteral("%1, %2 put into %3: %4 characters")
-                                                                .arg(way.name)
-                                                                .arg(put.size())
-                                                                .arg(preset.size())
-                                                                .arg(box.text().size())));
+                QVERIFY2(box.text() == expected,
+                         qPrintable(QStringLiteral("%1, %2 put into %3: %4 characters")
+                                        .arg(way.name)
+                                        .arg(put.size())
+                                        .arg(preset.size())
+                                        .arg(box.text().size())));
             };
             check(QStringLiteral("abc"), QStringLiteral("xyz"), way.fitting);
             check(QStringLiteral("abc"), QString(300, u'x'), QStringLiteral("abc"));
@@ -662,8 +659,7 @@ private slots:
             QTest::keyClick(part<QLineEdit>(box, "EDT_TITLE"), accept ? Qt::Key_Return : Qt::Key_Escape);
         });
         QString title = QStringLiteral("unchanged");
-        const bool accepted =
-            TitleInputBox::ask(nullptr, QStringLiteral("タイトルの変更"), QStringLiteral("前"), title);
+        const bool accepted = TitleInputBox::ask(nullptr, QStringLiteral("タイトルの変更"), QStringLiteral("前"), title);
         QVERIFY(answer.answered());
         QCOMPARE(accepted, accept);
         QCOMPARE(title, accept ? typed : QStringLiteral("unchanged"));
