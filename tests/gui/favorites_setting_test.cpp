@@ -1,12 +1,15 @@
 // "お気に入りフォルダ" of the settings dialog: the folder picker, the
 // settings file, and the window's commands that read the Favorites folder.
 #include "app/tf_main.h"
+#include "edit/tf_ie_err.h"
+#include "edit/tf_kaku.h"
 #include "settings/tf_kankyo.h"
 #include "store/ini_file.h"
 #include "support/dialog_part.h"
 #include "support/modal_dialog.h"
 #include "support/window_fixture.h"
 
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,11 +61,13 @@ private slots:
         openFolder();
         savedHome = qgetenv("HOME");
         qputenv("HOME", at(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_DATA_HOME", at(QStringLiteral("data")).toUtf8());  // the trash
     }
     void cleanup()
     {
         const QStringList problems = closeFolder();
         qputenv("HOME", savedHome);
+        qunsetenv("XDG_DATA_HOME");
         VERIFY_NO_PROMPT_PROBLEMS(problems);
     }
 
@@ -116,6 +121,35 @@ private slots:
         QCOMPARE(w->store().entryCount(), 1);
         QCOMPARE(w->store().field(0, field::FilePath), chosen() + QStringLiteral("/Sub/Yak.url"));
         QCOMPARE(w->store().field(0, field::Folder), QStringLiteral("Sub"));
+    }
+
+    // Deleting with the files trashes a shortcut of the chosen folder; one
+    // outside the Favorites would be kept.
+    void deletionTakesTheChosenFolderForTheFavorites()
+    {
+        const QString shortcut = chosen() + QStringLiteral("/Sub/a.url");
+        putShortcut(shortcut);
+        QDir().mkpath(at(QStringLiteral("home/Favorites")));
+        QVERIFY(openWindow({makeEntry(QStringLiteral("a"), shortcut)}));
+        QVERIFY(choose(chosen()));
+        w->listView().selectionModel()->select(w->rows().index(0, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        script->expectContaining(ScriptedPrompts::WarningOkCancel, QStringLiteral("削除されます"));
+        const auto answer = ModalAnswer::on<TF_KAKU>([](TF_KAKU* kaku) {
+            part<QCheckBox>(*kaku, "CHK_IE")->setChecked(true);
+            part<QPushButton>(*kaku, "OKBtn")->click();
+        });
+        // The deletion acts on the list only while it has the focus.
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->listView().setFocus();
+        // A file taken as outside the Favorites would be kept and reported.
+        const auto report = ModalAnswer::on<TF_IE_ERR>([](TF_IE_ERR* box) { box->reject(); });
+        w->menuItem(QStringLiteral("POP_DELETE"))->trigger();
+        QVERIFY(answer->done());
+        QVERIFY(!report->done());
+        QCOMPARE(w->store().entryCount(), 0);
+        QVERIFY(!QFileInfo::exists(shortcut));  // moved to the trash
     }
 
     // Each command that reads the folder looks for the chosen one and, when
