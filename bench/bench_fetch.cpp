@@ -47,6 +47,7 @@ public:
     void information(const QString&) override {}
     bool confirm(const QString&, bool) override { return true; }
     bool warningOkCancel(const QString&) override { return true; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 // A folder whose data file holds count rows site0, site1, …, row i at the

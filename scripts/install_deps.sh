@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libicu-dev libcurl4-openssl-dev libsqlite3-dev
   libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -52,6 +52,23 @@ app_id=$(basename "$entry" .desktop)
 [ "$(sed -n 's/^Icon=//p' "$entry")" = "$app_id" ] || fail "the entry's icon is not $app_id"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no icon $app_id.svg"
 grep -q "<id>$app_id</id>" "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "no metadata of $app_id"
+# The package brings what a Japanese window needs: Qt's Japanese texts for
+# its standard dialogs and a Japanese font.
+depends=$(dpkg-deb -f "$DEB" Depends)
+for needed in qt6-translations-l10n "fonts-ipafont-gothic | fonts-japanese-gothic"; do
+  [[ ", $depends," == *", $needed,"* ]] || fail "the package does not depend on $needed: $depends"
+done
+# The window's texts are drawn with the first of its font families
+# (src/widgets/japanese_font.cpp) that fontconfig knows; that font must
+# cover Japanese, else the window is empty boxes.
+mapfile -t families < <(grep -o 'QStringLiteral("[^"]*")' src/widgets/japanese_font.cpp | sed 's/^QStringLiteral("//; s/")$//')
+used=""
+for family in "${families[@]}"; do
+  if [ -n "$(fc-list ":family=$family" family)" ]; then used=$family; break; fi
+done
+[ -n "$used" ] || fail "none of the window's fonts is installed (${families[*]})"
+fc-match -f '%{lang}\n' "$used:lang=ja" | tr '|' '\n' | grep -qx ja || fail "the window's font $used has no Japanese coverage"
+fc-list ":family=$used:lang=ja" family | grep -q . || fail "fontconfig has no $used with Japanese coverage"
 # What the user runs lies where the user can read it, whoever owns the checkout.
 cp tests/data/firefox_bookmarks.html "$work/bookmarks.html"
 cp scripts/window_reader.py "$work/"

@@ -55,13 +55,14 @@ constexpr int kDefaultColumnWidth = 50;
 // Outer bounds when the settings file holds none.
 const QRect kFirstBounds(24, 24, 750, 474);
 
-
 }  // namespace
 
 TF_MAIN::TF_MAIN(const QString& folder, QWidget* parent) : TF_MAIN(platform::ProgramFiles::portable(folder), parent) {}
 
 TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
-    : QMainWindow(parent), Files(files), sortedEntries_(std::make_unique<SortedEntries>()),
+    : QMainWindow(parent),
+      Files(files),
+      sortedEntries_(std::make_unique<SortedEntries>()),
       samePages_(std::make_unique<SamePages>())
 {
     setObjectName(QStringLiteral("F_MAIN"));
@@ -79,6 +80,7 @@ TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
     buildPopupMenu();
     createCommands();
     copyPopupToEditMenu();
+    addSearchKey();
 }
 
 // Each subsystem binds its own menu items; the Edit menu copies the bound
@@ -220,6 +222,7 @@ void TF_MAIN::buildList(QWidget* parent)
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsMovable(false);
     ListView1->header()->setMinimumSectionSize(8);
+    ListView1->header()->setSortIndicatorShown(true);
     ListView1->setFont(japaneseFont());
     QPalette palette = ListView1->palette();  // the selection stays visible without the focus
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -322,6 +325,8 @@ void TF_MAIN::readSettings()
             fontItem = item;
 
     InitialColor = settings.initialColor;
+    // Every command that reads the Favorites folder asks the platform for it.
+    platform::setFavoritesLocation(readFavoritesFolder(ini));
 
     settings_->loadBrowserEntries(ini);
     // The browser items' Edit-menu copies are never shown.
@@ -364,6 +369,14 @@ bool TF_MAIN::FormCreate()
         return false;
     }
 
+    // A new user (the installed program's first start, or a folder without
+    // settings) sees columns that read, not 50 px each. A file that cannot
+    // be written is reported and the window starts all the same.
+    guarded([this] {
+        if (writeFirstSettings(Files.settingsFile()))
+            for (int c = 0; c < field::Count; ++c)
+                ::setColumnWidth(*ListView1, c, kInitialColumnWidths[c]);
+    });
     CBO_SEEK->addItems(loadSearchHistory(Files.searchHistoryFile()));
     CBO_SEEK->setCurrentIndex(-1);
     guarded([this] { PageControl1Change(); });

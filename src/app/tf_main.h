@@ -143,6 +143,9 @@ private:
     void buildPopupMenu();
     void createCommands();
     void copyPopupToEditMenu();
+    void addSearchKey();
+    // The header's sort indicator shows the active tab's sort.
+    void showSortIndicator();
     // The Edit menu's copy of the pop-up item of that name.
     QAction* editMenuCopy(const QString& popupName) const;
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
@@ -161,7 +164,7 @@ private:
     std::unique_ptr<DataFile> dataFile_;
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
     std::unique_ptr<SamePages> samePages_;          // the entries' same-page addresses, kept likewise
-    quint64 listedUrls_ = 0;  // the store's Url version when the "重複" tab was last filled
+    quint64 listedUrls_ = 0;                        // the store's Url version when the "重複" tab was last filled
     std::array<int, kTabCount> TabSortIds{};
     QString InitialColor = QStringLiteral("clWindow");
     std::unique_ptr<SharedColorDialog> colorDialog_;
@@ -188,10 +191,10 @@ private:
     int listHolds_ = 0;  // holdList calls not yet released
     std::vector<std::function<bool(int, Qt::KeyboardModifiers)>> listKeyHandlers_;
     std::vector<std::function<void()>> listDoubleClickHandlers_;
-    bool loaded_ = false;  // the store was loaded, so closing may write it
+    bool loaded_ = false;                // the store was loaded, so closing may write it
     std::unique_ptr<ProgramLock> lock_;  // the program folder, from start-up to the end
-    int startState_ = 0;   // window state read at start-up
-    QRect startBounds_;    // window bounds read at start-up
+    int startState_ = 0;                 // window state read at start-up
+    QRect startBounds_;                  // window bounds read at start-up
     OuterBounds* outerBounds_ = nullptr;
 
     // Last, so they go first: their workers and handlers may still reach

@@ -36,6 +36,7 @@ void TF_MAIN::PageControl1Change()
     const int count = int(rows.size());
     ListRows->setRows(std::move(rows));
     ListView1->scrollToTop();
+    showSortIndicator();
     ListView1->setUpdatesEnabled(true);
     setStatusText(tab == kTabDuplicates ? QStringLiteral("重複 %1組 %2件").arg(groups).arg(count)
                                         : QString::asprintf("%2d件", count));
@@ -71,13 +72,20 @@ bool TF_MAIN::eventFilter(QObject* watched, QEvent* event)
         // selection once the view has updated it; so does a double click
         // reach its handlers.
         if (event->type() == QEvent::MouseButtonRelease)
-            QMetaObject::invokeMethod(this, [this] { guarded([this] { ListView1Click(); }); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { guarded([this] { ListView1Click(); }); }, Qt::QueuedConnection);
         if (event->type() == QEvent::MouseButtonDblClick)
             for (const auto& handler : listDoubleClickHandlers_)
                 QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
     }
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter opens the selected site as "見る" does (the key shown beside it).
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            editMenuCopy(QStringLiteral("POP_LOOK"))->trigger();
+            return true;
+        }
         for (const auto& handler : listKeyHandlers_)
             if (handler(key->key(), key->modifiers()))
                 return true;
@@ -182,4 +190,15 @@ void TF_MAIN::onColumnClick(std::function<void(int column)> handler)
 {
     ListView1->header()->setSectionsClickable(true);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, std::move(handler));
+    // After the sort: the header has turned its indicator by itself, which
+    // need not be what the sort did (the title column, a tab's own id).
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this] { showSortIndicator(); });
+}
+
+void TF_MAIN::showSortIndicator()
+{
+    const int tab = PageControl1->currentIndex();
+    const int sortId = tab >= 0 && tab < kTabCount ? TabSortIds[tab] : 0;
+    ListView1->header()->setSortIndicator(sortColumn(sortId),
+                                          sortDescending(sortId) ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

@@ -3,8 +3,11 @@
 #include "commands/guard.h"
 
 #include <QActionGroup>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTreeView>
 
 namespace {
 
@@ -65,6 +68,7 @@ void TF_MAIN::buildMainMenu()
     addItem(File1, "MN_BACKUP", QStringLiteral("バックアップから戻す..."));
     addSeparator(File1, "N11");
     QAction* Exit1 = addItem(File1, "Exit1", QStringLiteral("終了"));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     bind(Exit1, [this](QAction*) { Exit1Click(); });
 
     MN_EDIT = bar->addMenu(QStringLiteral("編集"));
@@ -184,6 +188,30 @@ void TF_MAIN::copyPopupToEditMenu()
     copyItems(PopupMenu1, MN_EDIT);
 
     editMenuCopy(QStringLiteral("POP_DELETE"))->setShortcut(QKeySequence(Qt::Key_Delete));
+    // The keys a desktop user tries first, shown beside their items.
+    editMenuCopy(QStringLiteral("POP_TL_CHG"))->setShortcut(QKeySequence(Qt::Key_F2));
+    // Enter is shown beside "見る" but taken by the list itself (eventFilter),
+    // so that it keeps its meaning everywhere else: the search box searches,
+    // a dialog presses its button. An open menu takes Enter before any
+    // shortcut, so this one never fires.
+    QAction* look = editMenuCopy(QStringLiteral("POP_LOOK"));
+    look->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    look->setShortcutContext(Qt::WidgetShortcut);
+}
+
+// Ctrl+F has no menu item: it brings the search box forward, its text
+// selected so that typing replaces it.
+void TF_MAIN::addSearchKey()
+{
+    auto* find = new QAction(this);
+    find->setObjectName(QStringLiteral("SEEK_FOCUS"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, this, [this] {
+        CBO_SEEK->setFocus(Qt::ShortcutFocusReason);
+        CBO_SEEK->lineEdit()->selectAll();
+    });
+    addAction(find);
+    CBO_SEEK->setToolTip(QStringLiteral("タイトル検索 (Ctrl+F)"));
 }
 
 QAction* TF_MAIN::editMenuCopy(const QString& popupName) const

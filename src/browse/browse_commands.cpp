@@ -20,13 +20,6 @@
 #include <QPushButton>
 #include <numeric>
 
-namespace {
-
-// Widths that "列幅を初期値にする" restores; 0 hides a column.
-constexpr int kInitialColumnWidths[field::Count] = {165, 0, 153, 27, 125, 45, 92, 58, 45, 0};
-
-}  // namespace
-
 BrowseCommands::BrowseCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
 {
     const auto item = [this](const char* name) { return w_.menuItem(QString::fromLatin1(name)); };

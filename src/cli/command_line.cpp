@@ -56,12 +56,17 @@ struct Options {
         QStringLiteral("FILE")};
     QCommandLineOption markFailed{QStringLiteral("mark-failed"),
                                   QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。")};
+    QCommandLineOption favorites{
+        QStringLiteral("favorites"),
+        QStringLiteral("この実行だけ DIR をお気に入りフォルダにします (既定は環境設定の「お気に入りフォルダ」、"
+                       "なければ ~/Favorites)。"),
+        QStringLiteral("DIR")};
 
     void addTo(QCommandLineParser& parser) const
     {
         parser.addOptions({help, version, importBookmarks, exportBookmarks, listBrowsers, importBrowser, check,
                            duplicates, updateMoved, listBackups, restoreBackup, workers, perHost, timeout, markFailed,
-                           report});
+                           report, favorites});
     }
 };
 
@@ -83,7 +88,7 @@ QString combinationError(const QCommandLineParser& parser, const Options& o)
                               "--check-links, --duplicates, --update-moved, --list-backups, --restore-backup "
                               "は一つだけ指定できます");
     for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.importBrowser, &o.workers,
-                                             &o.perHost, &o.timeout, &o.report, &o.restoreBackup})
+                                             &o.perHost, &o.timeout, &o.report, &o.restoreBackup, &o.favorites})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("'--%1' が二度指定されています").arg(nameOf(*option));
     if (!parser.isSet(o.check) && !parser.isSet(o.duplicates) && parser.isSet(o.report))
@@ -203,5 +208,10 @@ CommandLine parseCommandLine(const QStringList& args)
         return usage(error);
     if (const QString error = readCheckOptions(parser, options, line.check); !error.isEmpty())
         return usage(error);
+    if (parser.isSet(options.favorites)) {
+        line.favorites = parser.value(options.favorites);
+        if (line.favorites.isEmpty())
+            return usage(QStringLiteral("'--favorites' のフォルダ名が空です"));
+    }
     return line;
 }

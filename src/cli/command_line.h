@@ -42,10 +42,11 @@ struct CommandLine {
     };
     Action action = Window;
     int backup = 0;  // the backup --restore-backup restores, 1 the newest
-    QString file;  // the bookmark file of an import or export; the browser, profile or path of a browser import
+    QString file;    // the bookmark file of an import or export; the browser, profile or path of a browser import
     LinkCheckOptions check;
-    QString error;     // for Usage: one line naming the option at fault
-    QString helpText;  // the usage, for Help and Usage
+    QString favorites;  // --favorites: the Favorites folder of this job; empty: the settings' choice
+    QString error;      // for Usage: one line naming the option at fault
+    QString helpText;   // the usage, for Help and Usage
 };
 
 // args[0] is the program's name. Never ends the program and prints nothing.

@@ -2,10 +2,12 @@
 
 #include "cli/command_line.h"
 #include "cli/job_parts.h"
+#include "commands/window_settings.h"
 #include "platform/app_error.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/program_files.h"
+#include "store/ini_file.h"
 #include "store/program_lock.h"
 #include "store/text_file.h"
 
@@ -13,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -54,6 +58,7 @@ QString userTargetOf(const CommandLine& line)
             return {};
     }
 }
+int runLockedJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 
 int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
@@ -81,6 +86,25 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
             err << kProgram << ": " << lock.failure() << Qt::endl;
             return ExitFailed;
     }
+    // The Favorites folder of this job: --favorites, else the caller's, else
+    // the one chosen in the settings (else ~/Favorites); the platform
+    // answers it to every part of the job until the job ends.
+    const auto restoreFavorites = qScopeGuard([] { platform::setFavoritesLocation({}); });
+    JobEnvironment jobEnv = env;
+    try {
+        if (!line.favorites.isEmpty())
+            jobEnv.favorites = QDir::cleanPath(QFileInfo(line.favorites).absoluteFilePath());
+        platform::setFavoritesLocation(
+            jobEnv.favorites.isEmpty() ? readFavoritesFolder(IniFile(env.files.settingsFile())) : jobEnv.favorites);
+    } catch (const AppError& e) {
+        err << kProgram << ": " << e.message() << Qt::endl;
+        return ExitFailed;
+    }
+    return runLockedJob(line, jobEnv, out, err);
+}
+
+int runLockedJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out, QTextStream& err)
+{
     try {
         switch (line.action) {
             case CommandLine::ImportBookmarks:

@@ -1,6 +1,10 @@
 #include "commands/prompts.h"
 
+#include "platform/platform.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -70,7 +74,8 @@ void DialogPrompts::information(const QString& text)
 
 bool DialogPrompts::confirm(const QString& text, bool focusOnNo)
 {
-    return askTwo(QMessageBox::Question, QStringLiteral("確認"), text, {QStringLiteral("はい(&Y)"), QMessageBox::YesRole},
+    return askTwo(QMessageBox::Question, QStringLiteral("確認"), text,
+                  {QStringLiteral("はい(&Y)"), QMessageBox::YesRole},
                   {QStringLiteral("いいえ(&N)"), QMessageBox::NoRole}, focusOnNo) != Answer::Second;
 }
 
@@ -78,4 +83,21 @@ bool DialogPrompts::warningOkCancel(const QString& text)
 {
     return askTwo(QMessageBox::Warning, QStringLiteral("警告"), text, {QStringLiteral("OK"), QMessageBox::AcceptRole},
                   {QStringLiteral("キャンセル"), QMessageBox::RejectRole}, false) == Answer::First;
+}
+
+QString DialogPrompts::chooseFolder(const QString& caption, const QString& start)
+{
+    // Qt's own dialog, the same on every desktop and in Japanese with the
+    // window's translation.
+    const QString chosen = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), caption, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    return chosen.isEmpty() ? QString() : QDir::cleanPath(chosen);
+}
+
+QString noFavoritesFolderText()
+{
+    return QStringLiteral(
+               "お気に入りフォルダが見つかりません\r\n\r\n%1\r\n\r\n"
+               "別のフォルダは「設定」メニューの「環境設定...」の「お気に入りフォルダ」で選べます")
+        .arg(QDir::toNativeSeparators(platform::favoritesLocation()));
 }

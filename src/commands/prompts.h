@@ -16,10 +16,17 @@ public:
     // "警告" with "OK" and "キャンセル"; Esc answers キャンセル. Returns
     // true for OK.
     virtual bool warningOkCancel(const QString& text) = 0;
+    // A folder chosen in the folder picker captioned caption, opened at
+    // start; the empty text when it was cancelled.
+    virtual QString chooseFolder(const QString& caption, const QString& start) = 0;
 };
 
 // The warning of a command that needs at least one selected item.
 inline const QString kSelectAnItemText = QStringLiteral("項目(Webサイト)を選択して下さい");
+
+// "お気に入りフォルダが見つかりません" with the folder looked for and where
+// another is chosen.
+QString noFavoritesFolderText();
 
 // The prompts in use; the real dialogs unless a test installed others.
 Prompts& prompts();
@@ -34,4 +41,5 @@ public:
     void information(const QString& text) override;
     bool confirm(const QString& text, bool focusOnNo = false) override;
     bool warningOkCancel(const QString& text) override;
+    QString chooseFolder(const QString& caption, const QString& start) override;
 };

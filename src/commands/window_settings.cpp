@@ -1,6 +1,7 @@
 #include "commands/window_settings.h"
 
 #include "list/sort.h"
+#include "platform/platform.h"
 #include "store/ini_file.h"
 
 namespace {
@@ -17,6 +18,7 @@ const QString kOptions = QStringLiteral("OPT");
 const QString kLastTab = QStringLiteral("LAST_TAB");
 const QString kExcludeFailed = QStringLiteral("TAIGAI_ERR");
 const QString kListFont = QStringLiteral("LIST_FS");
+const QString kFavorites = QStringLiteral("FAVORITES");
 const QString kInitial = QStringLiteral("INI");
 const QString kInitialColor = QStringLiteral("COLOR10");
 
@@ -66,6 +68,17 @@ void WindowSettings::save(IniFile& ini) const
     ini.writeBool(kOptions, kExcludeFailed, excludeFailed);
 }
 
+bool writeFirstSettings(const QString& path)
+{
+    if (platform::fileExists(path))
+        return false;
+    IniFile ini(path);
+    for (int c = 0; c < field::Count; ++c)
+        ini.writeInteger(kColumns, QString::number(c), kInitialColumnWidths[c]);
+    ini.UpdateFile();
+    return true;
+}
+
 int WindowSettings::startState() const
 {
     const int lowByte = state & 0xFF;
@@ -90,4 +103,14 @@ void writeInitialColor(IniFile& ini, const QString& color)
 QString readInitialColor(const IniFile& ini)
 {
     return ini.readString(kInitial, kInitialColor, QStringLiteral("clWindow"));
+}
+
+QString readFavoritesFolder(const IniFile& ini)
+{
+    return ini.readString(kOptions, kFavorites, QString());
+}
+
+void writeFavoritesFolder(IniFile& ini, const QString& folder)
+{
+    ini.writeString(kOptions, kFavorites, folder);
 }

@@ -13,6 +13,15 @@
 
 class IniFile;
 
+// The column widths "列幅を初期値にする" restores, which a new user's first
+// settings file holds too; 0 hides a column.
+constexpr std::array<int, field::Count> kInitialColumnWidths = {165, 0, 153, 27, 125, 45, 92, 58, 45, 0};
+
+// A new user's settings file: the initial column widths, where no settings
+// file is yet; an existing one is never touched. True when it was written.
+// Throws AppError when it cannot be written.
+bool writeFirstSettings(const QString& path);
+
 struct WindowSettings {
     // The window state of the next start as stored (0 normal, 1 as closed,
     // 2 the work area); startState() gives what the window uses.
@@ -44,3 +53,6 @@ void writeWindowState(IniFile& ini, int state);
 void writeListFontItem(IniFile& ini, const QString& itemName);
 void writeInitialColor(IniFile& ini, const QString& color);
 QString readInitialColor(const IniFile& ini);
+// OPT/FAVORITES: the Favorites folder the user chose; empty: ~/Favorites.
+QString readFavoritesFolder(const IniFile& ini);
+void writeFavoritesFolder(IniFile& ini, const QString& folder);

@@ -122,7 +122,7 @@ void EditCommands::POP_FOL_MClick()
     const QString favorites = platform::GetSpPath(platform::CSIDL_FAVORITES);
     if (favorites.isEmpty()) {
         // No folder to choose from: the browser would have no root.
-        prompts().warning(QString::fromUtf8(edit::kNoFavoritesFolderText));
+        prompts().warning(noFavoritesFolderText());
         return;
     }
     const QString chosen =

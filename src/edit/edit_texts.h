@@ -20,7 +20,6 @@ inline constexpr const char* kMoveFailedText =
     "何らかの原因で移動ができませんでした。\r\n\r\nIE側で削除、変名されている可能性があります。";
 
 // Folder deletion.
-inline constexpr const char* kNoFavoritesFolderText = "お気に入りフォルダが見つかりません";
 inline constexpr const char* kNoFoldersText = "削除できるフォルダがひとつもありません";
 inline constexpr const char* kTickFoldersText = "削除する項目にチェック(レ点)を入れて下さい";
 inline constexpr const char* kDeleteFoldersQuestionText =

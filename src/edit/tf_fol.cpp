@@ -187,7 +187,7 @@ namespace edit {
 void openFolderDeletion(QWidget* owner, const QString& favFolPath)
 {
     if (favFolPath.isEmpty()) {
-        prompts().warning(QString::fromUtf8(kNoFavoritesFolderText));
+        prompts().warning(noFavoritesFolderText());
         return;
     }
     if (CountSubFolders(favFolPath) == 0) {

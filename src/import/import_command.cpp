@@ -32,7 +32,7 @@ void ImportCommand::MN_IEClick()
         return;
     const QString root = platform::GetSpPath(platform::CSIDL_FAVORITES);
     if (root.isEmpty()) {
-        prompts().warning(QStringLiteral("お気に入りフォルダが見つかりません"));
+        prompts().warning(noFavoritesFolderText());
         return;
     }
     const ImportCounts counts = importFrom(root);

@@ -20,9 +20,31 @@
 
 namespace platform {
 
+namespace {
+
+QString& chosenFavorites()
+{
+    static QString chosen;
+    return chosen;
+}
+
+}  // namespace
+
 QString favoritesLocation()
 {
-    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Favorites"));
+    const QString& chosen = chosenFavorites();
+    if (chosen.isEmpty())
+        return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Favorites"));
+    // Resolved at each use, as the default is: HOME may change in between.
+    QString path = chosen;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    return QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(path));
+}
+
+void setFavoritesLocation(const QString& folder)
+{
+    chosenFavorites() = folder.trimmed();
 }
 
 namespace {

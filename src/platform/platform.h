@@ -21,12 +21,16 @@ enum Csidl : int {
 };
 
 // Path of a special folder, without a trailing separator. Favorites is
-// $HOME/Favorites and the empty text when that folder does not exist.
+// favoritesLocation() and the empty text when that folder does not exist.
 // Throws AppError for an unknown number.
 QString GetSpPath(int csidl);
 // Where the Favorites folder is or would be, whether it exists or not (for
-// making it).
+// making it): the folder the user chose, else $HOME/Favorites.
 QString favoritesLocation();
+// The user's choice of Favorites folder for this process, from the settings
+// or a job's option; "~" stands for the home folder and a relative path
+// lies below it. Empty: $HOME/Favorites again.
+void setFavoritesLocation(const QString& folder);
 
 // Code page 932 (windows-31j) with best-fit fallback; what the code page
 // lacks becomes '?'.

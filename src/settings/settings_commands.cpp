@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 
 #include <algorithm>
@@ -92,6 +93,16 @@ void SettingsCommands::MN_KANKYOClick()
         dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listPalette());
         connect(&dialog, &TF_KANKYO::colorButtonClicked, this,
                 [this, &dialog](int tag) { guarded([&] { SPD_COLR_CHGClick(dialog, tag); }); });
+        const QString shownFavorites = QDir::toNativeSeparators(platform::favoritesLocation());
+        dialog.setFavoritesFolder(shownFavorites);
+        connect(&dialog, &TF_KANKYO::favoritesButtonClicked, this, [&dialog] {
+            guarded([&] {
+                const QString chosen =
+                    prompts().chooseFolder(QStringLiteral("お気に入りフォルダ"), dialog.favoritesFolder());
+                if (!chosen.isEmpty())
+                    dialog.setFavoritesFolder(QDir::toNativeSeparators(chosen));
+            });
+        });
         connect(&dialog, &TF_KANKYO::resetBoundsClicked, this,
                 [this, &dialog] { guarded([&] { BTN_N_SIZEClick(dialog); }); });
         if (dialog.exec() != QDialog::Accepted)
@@ -102,11 +113,20 @@ void SettingsCommands::MN_KANKYOClick()
         const BrowserEntries browsers = dialog.browserEntries();
         applyBrowserEntries(browsers);
         IniFile ini(w_.files().settingsFile());
+        // A folder left as shown stays the settings' choice, the default
+        // included; another is the choice from now on, for the window and
+        // the jobs.
+        const QString favorites = dialog.favoritesFolder();
+        const bool favoritesChosen = favorites != shownFavorites;
+        if (favoritesChosen)
+            writeFavoritesFolder(ini, favorites);
         writeInitialColor(ini, w_.initialColor());
         writeWindowState(ini, dialog.windowSizeChoice());
         dialog.searchOptions().save(ini);
         writeBrowserKeys(ini, browsers);
         ini.UpdateFile();
+        if (favoritesChosen)
+            platform::setFavoritesLocation(favorites);
     }
 
     const bool exists = platform::fileExists(entry);
@@ -123,8 +143,8 @@ void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
     if (tag != 1)
         return;
     // The dialog presets the stored initial colour, not the swatch's.
-    const std::optional<TColor> chosen = w_.colorDialog().choose(
-        [&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listPalette());
+    const std::optional<TColor> chosen =
+        w_.colorDialog().choose([&] { return initialColorValue(w_.initialColor()); }, &dialog, w_.listPalette());
     if (chosen)
         dialog.setShapeColor(*chosen, w_.listPalette());
 }

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -92,6 +93,16 @@ TF_KANKYO::TF_KANKYO(QWidget* owner)
     CHK_SEARCH_FOLD = addCheckBox(this, "CHK_SEARCH_FOLD",
                                   QStringLiteral("検索で全角と半角、ひらがなとカタカナを区別しない"), 296, 309);
     CHK_SEARCH_URL = addCheckBox(this, "CHK_SEARCH_URL", QStringLiteral("URLも検索する"), 320, 309);
+    // The Favorites folder in one row above the buttons: its path and the
+    // folder picker.
+    LBL_FAVORITES = dialogs::addLabel(this, "LBL_FAVORITES", QStringLiteral("お気に入りフォルダ"), 16, 351);
+    EDT_FAVORITES = new QLineEdit(this);
+    EDT_FAVORITES->setObjectName(QStringLiteral("EDT_FAVORITES"));
+    EDT_FAVORITES->setAccessibleName(LBL_FAVORITES->text());
+    EDT_FAVORITES->setGeometry(126, 348, 142, 22);
+    LBL_FAVORITES->setBuddy(EDT_FAVORITES);
+    BTN_FAVORITES = addButton(this, "BTN_FAVORITES", QStringLiteral("参照..."), QRect(272, 347, 53, 24));
+    connect(BTN_FAVORITES, &QPushButton::clicked, this, &TF_KANKYO::favoritesButtonClicked);
 
     OKBtn = addButton(this, "OKBtn", QStringLiteral("適用"), QRect(80, 380, 81, 29));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -104,7 +115,9 @@ TF_KANKYO::TF_KANKYO(QWidget* owner)
     setTabOrder(RDO_SIZE, BTN_N_SIZE);
     setTabOrder(BTN_N_SIZE, CHK_SEARCH_FOLD);
     setTabOrder(CHK_SEARCH_FOLD, CHK_SEARCH_URL);
-    setTabOrder(CHK_SEARCH_URL, OKBtn);
+    setTabOrder(CHK_SEARCH_URL, EDT_FAVORITES);
+    setTabOrder(EDT_FAVORITES, BTN_FAVORITES);
+    setTabOrder(BTN_FAVORITES, OKBtn);
     CancelBtn->setFocus();
     dialogs::centreOnScreen(this, owner);
 }
@@ -155,4 +168,15 @@ void TF_KANKYO::setBrowserEntries(const BrowserEntries& entries)
     for (BrowserEntry& entry : browsers_)
         if (entry.position < 0 || entry.position > 2)
             entry.position = -1;
+}
+
+QString TF_KANKYO::favoritesFolder() const
+{
+    return EDT_FAVORITES->text().trimmed();
+}
+
+void TF_KANKYO::setFavoritesFolder(const QString& folder)
+{
+    EDT_FAVORITES->setText(folder);
+    EDT_FAVORITES->setCursorPosition(0);
 }

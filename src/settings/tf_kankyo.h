@@ -12,6 +12,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class RadioGroup;
@@ -36,6 +37,9 @@ public:
     // "検索で全角と半角、ひらがなとカタカナを区別しない" and "URLも検索する".
     SearchOptions searchOptions() const;
     void setSearchOptions(SearchOptions options);
+    // "お気に入りフォルダ": the folder as typed or picked.
+    QString favoritesFolder() const;
+    void setFavoritesFolder(const QString& folder);
 
     // The browser entries. No control shows them, so "適用" hands back what
     // the dialog was given, with a position outside 0-2 read as none (-1).
@@ -47,6 +51,8 @@ signals:
     void colorButtonClicked(int tag);
     // The reset button was pressed.
     void resetBoundsClicked();
+    // The Favorites folder's "参照..." button was pressed.
+    void favoritesButtonClicked();
 
 private:
     QCheckBox* CHK_START = nullptr;
@@ -59,6 +65,9 @@ private:
     QPushButton* BTN_N_SIZE = nullptr;
     QCheckBox* CHK_SEARCH_FOLD = nullptr;
     QCheckBox* CHK_SEARCH_URL = nullptr;
+    QLabel* LBL_FAVORITES = nullptr;
+    QLineEdit* EDT_FAVORITES = nullptr;
+    QPushButton* BTN_FAVORITES = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 

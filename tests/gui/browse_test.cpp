@@ -20,7 +20,8 @@
 namespace {
 
 const QString kImportQuestion = QStringLiteral(
-    "現在ご利用中(ログオン中)のユーザー様の\r\n\r\nMS-インターネットエクスプローラ(TM)の　お気に入り\r\n\r\nを取り込みますか？\r\n");
+    "現在ご利用中(ログオン中)のユーザー様の\r\n\r\nMS-インターネットエクスプローラ(TM)"
+    "の　お気に入り\r\n\r\nを取り込みますか？\r\n");
 
 }  // namespace
 
@@ -81,6 +82,9 @@ private slots:
                                     makeEntry(QStringLiteral("NEWS daily"), QStringLiteral("/f/4.url")),
                                     makeEntry(QStringLiteral("かもめ"), QStringLiteral("/f/5.url")),
                                 });
+        // A user's settings without column widths: every column 50 px,
+        // the path column shown.
+        writeBytes(dir->filePath(QStringLiteral("vuvure.ini")), "[OPT]\r\n");
     }
 
     void cleanup()
@@ -121,7 +125,7 @@ private slots:
     {
         QVERIFY(start());
         script->expect(ScriptedPrompts::Confirm, kImportQuestion, true);
-        script->expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
+        script->expect(ScriptedPrompts::Warning, noFavoritesFolderWarning(dir->filePath(QStringLiteral("Favorites"))));
         w->menuItem(QStringLiteral("MN_IE"))->trigger();
         QCOMPARE(w->store().entryCount(), 5);
     }
@@ -152,7 +156,7 @@ private slots:
     void sortingKeepsTheSelectionOnItsRows()
     {
         QVERIFY(start());
-        select({0});  // "Alpha news"
+        select({0});     // "Alpha news"
         clickHeader(0);  // title descending
         const std::vector<int> selected = w->selectedRows();
         QCOMPARE(selected.size(), size_t(1));

@@ -754,7 +754,7 @@ private slots:
     void folderDeletionWithoutFavoritesFolder()
     {
         QVERIFY(open({makeEntry(QStringLiteral("a"), favorites(QStringLiteral("a.url")))}));
-        script->expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
+        script->expect(ScriptedPrompts::Warning, noFavoritesFolderWarning(favorites()));
         trigger("MN_FOL_DEL");
         QVERIFY(QDir().mkpath(favorites()));
         script->expect(ScriptedPrompts::Warning, QStringLiteral("削除できるフォルダがひとつもありません"));

@@ -437,7 +437,8 @@ private slots:
     void openFolderDeletionChecksFirst()
     {
         ScriptedPrompts script;
-        script.expect(ScriptedPrompts::Warning, QStringLiteral("お気に入りフォルダが見つかりません"));
+        script.expect(ScriptedPrompts::Warning,
+                      noFavoritesFolderWarning(QDir::homePath() + QStringLiteral("/Favorites")));
         edit::openFolderDeletion(nullptr, QString());
 
         QDir(root).removeRecursively();

@@ -1,6 +1,7 @@
 // Start-up, closing and the menus of the main window.
 #include "app/tf_main.h"
 #include "browse/view_options.h"
+#include "commands/window_settings.h"
 #include "platform/desktop.h"
 #include "store/ini_file.h"
 #include "support/window_fixture.h"
@@ -23,6 +24,13 @@ class MainWindowTest : public QObject, ProgramFolderFixture {
 private:
     QString path(const char* name) const { return dir->filePath(QString::fromUtf8(name)); }
     void writeIni(const QByteArray& text) { writeBytes(path("vuvure.ini"), text); }
+    static std::array<int, 10> columnWidths(const TF_MAIN& w)
+    {
+        std::array<int, 10> widths{};
+        for (int c = 0; c < 10; ++c)
+            widths[c] = w.columnWidth(c);
+        return widths;
+    }
     QStringList files() const { return QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
 private slots:
@@ -49,8 +57,7 @@ private slots:
             QCOMPARE(w.windowIcon().pixmap(size).size(), QSize(size, size));
         QCOMPARE(w.frameGeometry(), QRect(24, 24, 750, 474));
         QCOMPARE(w.windowState(), Qt::WindowNoState);
-        for (int c = 0; c < 10; ++c)
-            QCOMPARE(w.columnWidth(c), 50);
+        QCOMPARE(columnWidths(w), kInitialColumnWidths);
         QCOMPARE(w.tabStrip().currentIndex(), 0);
         QCOMPARE(w.tabSortIds(), (std::array<int, kTabCount>{}));
         QCOMPARE(w.checkedFontSizeItem(), w.menuItem(QStringLiteral("MN_FS10")));
@@ -64,6 +71,45 @@ private slots:
         QCOMPARE(w.store().entryCount(), 1);
     }
 
+    // A start without a settings file writes one that holds the widths of
+    // "列幅を初期値にする"; a settings file of the user's, with or without
+    // widths, is read and left as it is.
+    void firstSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("settings");  // empty: no file
+        QTest::addColumn<int>("width");            // of every column; 0: the initial widths
+        QTest::newRow("no settings file") << QByteArray() << 0;
+        QTest::newRow("no column widths") << QByteArray("[Form]\r\nLEFT=30\r\n") << 50;
+        QTest::newRow("an empty file") << QByteArray(" ") << 50;
+        QTest::newRow("the user's widths") << QByteArray(
+                                                  "[COL]\r\n0=70\r\n1=70\r\n2=70\r\n3=70\r\n4=70\r\n"
+                                                  "5=70\r\n6=70\r\n7=70\r\n8=70\r\n9=70\r\n")
+                                           << 70;
+    }
+    void firstSettingsFile()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, width);
+        if (!settings.isEmpty())
+            writeIni(settings);
+        TF_MAIN w(dir->path());
+        QVERIFY(w.FormCreate());
+        std::array<int, 10> expected{};
+        expected.fill(width);
+        QCOMPARE(columnWidths(w), width ? expected : kInitialColumnWidths);
+        if (settings.isEmpty()) {
+            const IniFile ini(path("vuvure.ini"));
+            QStringList written;
+            for (int c = 0; c < 10; ++c)
+                written << QString::number(ini.readInteger("COL", QString::number(c), -1));
+            QCOMPARE(written.join(u' '), QStringLiteral("165 0 153 27 125 45 92 58 45 0"));
+            QCOMPARE(ini.toLines().first(), QStringLiteral("[COL]"));  // nothing else
+            QCOMPARE(ini.toLines().size(), 12);
+        } else {
+            QCOMPARE(readBytes(path("vuvure.ini")), settings);
+        }
+    }
+
     void settingsAreReadAndOutOfRangeValuesFallBack_data()
     {
         QTest::addColumn<QByteArray>("ini");
@@ -72,14 +118,16 @@ private slots:
         QTest::addColumn<QString>("fontItem");
         QTest::addColumn<bool>("option");
         QTest::addColumn<int>("column2");
-        QTest::newRow("valid") << QByteArray("[OPT]\nLAST_TAB=3\nLIST_FS=MN_FS14\nTAIGAI_ERR=1\n"
-                                             "[SORT_ID]\nTabSh3=0x5\n[COL]\n2=0\n")
+        QTest::newRow("valid") << QByteArray(
+                                      "[OPT]\nLAST_TAB=3\nLIST_FS=MN_FS14\nTAIGAI_ERR=1\n"
+                                      "[SORT_ID]\nTabSh3=0x5\n[COL]\n2=0\n")
                                << 3 << 5 << "MN_FS14" << true << 0;
-        QTest::newRow("out of range") << QByteArray("[OPT]\nLAST_TAB=14\nLIST_FS=MN_FS8\nTAIGAI_ERR=x\n"
-                                                    "[SORT_ID]\nTabSh3=20\n[COL]\n2=abc\n")
+        QTest::newRow("out of range") << QByteArray(
+                                             "[OPT]\nLAST_TAB=14\nLIST_FS=MN_FS8\nTAIGAI_ERR=x\n"
+                                             "[SORT_ID]\nTabSh3=20\n[COL]\n2=abc\n")
                                       << 0 << 0 << "MN_FS10" << false << 50;
-        QTest::newRow("negative") << QByteArray("[opt]\nlast_tab=-1\n[SORT_ID]\nTabSh3=-1\n[COL]\n2=-5\n")
-                                  << 0 << 0 << "MN_FS10" << false << 50;
+        QTest::newRow("negative") << QByteArray("[opt]\nlast_tab=-1\n[SORT_ID]\nTabSh3=-1\n[COL]\n2=-5\n") << 0 << 0
+                                  << "MN_FS10" << false << 50;
     }
 
     void settingsAreReadAndOutOfRangeValuesFallBack()
@@ -229,10 +277,7 @@ private slots:
     }
 
     // An installed program's files in the user's data folder below dir.
-    platform::ProgramFiles installedFiles() const
-    {
-        return {true, path("data/vuvure/"), path("share/"), path("lib/")};
-    }
+    platform::ProgramFiles installedFiles() const { return {true, path("data/vuvure/"), path("share/"), path("lib/")}; }
     QStringList everything() const
     {
         QStringList found;
@@ -251,6 +296,9 @@ private slots:
         const QByteArray portable = readBytes(path("mizuoidata.txt"));
         TF_MAIN w(installedFiles());
         QVERIFY(w.FormCreate());
+        // The new user's first window has the columns of "列幅を初期値にする".
+        QVERIFY(QFile::exists(path("data/vuvure/vuvure.ini")));
+        QCOMPARE(columnWidths(w), kInitialColumnWidths);
         w.show();
         QCOMPARE(w.rows().rowCount(), 0);
         QCOMPARE(w.statusText(), QStringLiteral(" 0件"));
@@ -278,6 +326,7 @@ private slots:
         const QByteArray before = readBytes(path("mizuoidata.txt"));
         TF_MAIN w(dir->path());
         QVERIFY(w.FormCreate());
+        const QByteArray firstSettings = readBytes(path("vuvure.ini"));
         w.show();
         for (int i = 0; i < 200; ++i)
             w.store().appendEntry(makeEntry(QStringLiteral("new%1").arg(i), QStringLiteral("/f/new%1.url").arg(i)));
@@ -296,8 +345,8 @@ private slots:
         QVERIFY(!closed);
         QVERIFY(w.isVisible());
         QCOMPARE(readBytes(path("mizuoidata.txt")), before);
-        QVERIFY(!QFile::exists(path("vuvure.ini")));  // later steps are not done
-        QVERIFY(w.close());  // with room again, closing goes through
+        QCOMPARE(readBytes(path("vuvure.ini")), firstSettings);  // later steps are not done
+        QVERIFY(w.close());                                      // with room again, closing goes through
     }
 
     void editMenuCopiesThePopupMenu()
@@ -305,9 +354,10 @@ private slots:
         TF_MAIN w(dir->path());
         QVERIFY(w.FormCreate());
         const QList<QAction*> copies = w.menu(QStringLiteral("MN_EDIT"))->actions();
-        const QStringList names = {"POP_LOOK", "POP_CHRO", "POP_IEXP", "POP_MFOX", "N15", "POP_TOKU", "N4",
-                                   "POP_YOUBI", "POP_YOUBI_CL", "N7", "N12", "POP_COL_CHG", "N9", "POP_TAIGAI",
-                                   "N3", "POP_FOL_M", "POP_TL_CHG", "N8", "POP_DELETE"};
+        const QStringList names = {"POP_LOOK",  "POP_CHRO",    "POP_IEXP",  "POP_MFOX",     "N15",
+                                   "POP_TOKU",  "N4",          "POP_YOUBI", "POP_YOUBI_CL", "N7",
+                                   "N12",       "POP_COL_CHG", "N9",        "POP_TAIGAI",   "N3",
+                                   "POP_FOL_M", "POP_TL_CHG",  "N8",        "POP_DELETE"};
         QCOMPARE(copies.size(), names.size());
         for (int i = 0; i < names.size(); ++i) {
             QCOMPARE(copies[i]->objectName(), QStringLiteral("neo") + names[i]);
@@ -332,7 +382,9 @@ private slots:
         QCOMPARE(w.menu(QStringLiteral("PopupMenu1"))->defaultAction(), w.menuItem(QStringLiteral("POP_LOOK")));
         QCOMPARE(w.menu(QStringLiteral("N12"))->defaultAction(), w.menuItem(QStringLiteral("POP_INI_CLR")));
         QCOMPARE(w.menu(QStringLiteral("N2"))->defaultAction(), w.menuItem(QStringLiteral("MN_FS10")));
-        QVERIFY(!w.menuItem(QStringLiteral("POP_CHRO"))->isVisible() && !w.menuItem(QStringLiteral("POP_IEXP"))->isVisible() && !w.menuItem(QStringLiteral("POP_MFOX"))->isVisible());
+        QVERIFY(!w.menuItem(QStringLiteral("POP_CHRO"))->isVisible() &&
+                !w.menuItem(QStringLiteral("POP_IEXP"))->isVisible() &&
+                !w.menuItem(QStringLiteral("POP_MFOX"))->isVisible());
         QVERIFY(w.menuItem(QStringLiteral("Exit1"))->isEnabled());
     }
 
@@ -342,8 +394,9 @@ private slots:
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QString>("chromeCaption");
         QTest::newRow("absent") << QByteArray() << QStringList({"POP_MFOX", "POP_IEXP", "POP_CHRO"}) << QString();
-        QTest::newRow("stored") << QByteArray("[FILNM]\nCHRO-N=Chrome\nCHRO=/usr/bin/chromium\nCHRO-J=0\n"
-                                              "IEXP-J=1\nMFOX-J=2\n")
+        QTest::newRow("stored") << QByteArray(
+                                       "[FILNM]\nCHRO-N=Chrome\nCHRO=/usr/bin/chromium\nCHRO-J=0\n"
+                                       "IEXP-J=1\nMFOX-J=2\n")
                                 << QStringList({"POP_CHRO", "POP_IEXP", "POP_MFOX"}) << QStringLiteral("Chrome");
     }
 

@@ -121,6 +121,10 @@ private:
     QColor drawnColour(int n)
     {
         QTreeView& list = w->listView();
+        // The spare column holds no text, so its cells show the bare colour;
+        // a new user's settings hide it.
+        if (w->columnWidth(field::Spare) == 0)
+            w->setColumnWidth(field::Spare, 50);
         const QRect cell = list.visualRect(w->rows().index(rowOf(path(n)), field::Spare));
         const QImage image = list.viewport()->grab().toImage();
         return image.pixelColor(cell.center());

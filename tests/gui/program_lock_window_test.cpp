@@ -26,6 +26,7 @@ private slots:
         auto first = std::make_unique<TF_MAIN>(dir.path());
         QVERIFY(first->FormCreate());
         const QByteArray before = readBytes(dataFile(dir));
+        const QByteArray settings = readBytes(dir.filePath("vuvure.ini"));  // the first window's
 
         script.expect(ScriptedPrompts::Warning, QStringLiteral("既に起動しています"));
         {
@@ -33,7 +34,7 @@ private slots:
             QVERIFY(!second.FormCreate());
             QVERIFY(second.close());
         }
-        QVERIFY(!QFileInfo::exists(dir.filePath("vuvure.ini")));
+        QCOMPARE(readBytes(dir.filePath("vuvure.ini")), settings);
         QVERIFY(QFileInfo::exists(dir.filePath("vuvure.lock")));  // still the first window's
         QCOMPARE(readBytes(dataFile(dir)), before);
         QVERIFY2(script.problems().isEmpty(), qPrintable(script.problems().join('\n')));

@@ -64,7 +64,8 @@ public:
         static const std::atomic<bool> never{false};
         JobEnvironment env;
         env.files = files();
-        env.favorites = favorites();
+        if (!favoritesFromSettings)
+            env.favorites = favorites();
         env.stop = stop ? stop : &never;
         env.clock = clock;
         env.browsers = {dir.filePath(QStringLiteral("home")), {}};
@@ -89,6 +90,9 @@ public:
 
     QTemporaryDir dir;
     bool installed = false;
+    // The jobs find the Favorites folder as the program does (--favorites,
+    // the settings, ~/Favorites) instead of being given favorites().
+    bool favoritesFromSettings = false;
     OwnFile::Clock clock;  // the jobs' time; none: the system's
 };
 

@@ -41,6 +41,19 @@ public:
         return take(Confirm, text);
     }
     bool warningOkCancel(const QString& text) override { return take(WarningOkCancel, text); }
+    // The folder picker answers with the next of folders (empty: cancelled)
+    // and records where it opened.
+    QString chooseFolder(const QString& caption, const QString& start) override
+    {
+        folderPickerStarts << start;
+        if (folders.isEmpty()) {
+            problems_ << QStringLiteral("unexpected folder picker: ") + caption;
+            return {};
+        }
+        return folders.takeFirst();
+    }
+    QStringList folders;
+    QStringList folderPickerStarts;
 
 private:
     struct Expected {
@@ -68,6 +81,13 @@ private:
     QStringList problems_;
     bool lastFocusOnNo_ = false;
 };
+
+// The warning of a command that found no Favorites folder at folder.
+inline QString noFavoritesFolderWarning(const QString& folder)
+{
+    return QStringLiteral("お気に入りフォルダが見つかりません\r\n\r\n") + folder +
+           QStringLiteral("\r\n\r\n別のフォルダは「設定」メニューの「環境設定...」の「お気に入りフォルダ」で選べます");
+}
 
 // For Qt Test: every prompt so far was expected, and every expected one came.
 #define VERIFY_NO_PROMPT_PROBLEMS(problems) \
