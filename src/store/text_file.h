@@ -42,8 +42,10 @@ QByteArray encodeText(const QStringList& lines, TextEncoding encoding);
 
 // Throws AppError with the system's reason when the file cannot be read.
 TextContent readTextFile(const QString& path);
-// Replaces the file whole through QSaveFile: on any failure the old file
-// stays as it was and AppError is thrown.
+// Replaces the file whole (platform::replaceFile: a hidden temporary file
+// beside it, synced, renamed over it), so that the file is the old or the
+// new version at every instant: on any failure the old file stays as it
+// was and AppError is thrown.
 void writeTextFile(const QString& path, const QStringList& lines,
                    TextEncoding encoding = TextEncoding::Ansi);
 // The same in code page 932 for count lines held elsewhere: lineAt(i) is
