@@ -42,8 +42,9 @@ QString RestoreCommands::missingDataFileText(const QString& dataFile)
         const Backup& backup = kept[i];
         if (!backup.damage.isEmpty())
             continue;
-        text += QStringLiteral("\r\n\r\nバックアップ %1 (%2、%3 件) が残っています。\r\n"
-                               "vuvure --restore-backup %4 で戻せます")
+        text += QStringLiteral(
+                    "\r\n\r\nバックアップ %1 (%2、%3 件) が残っています。\r\n"
+                    "vuvure --restore-backup %4 で戻せます")
                     .arg(QFileInfo(backup.path).fileName(),
                          backup.replacedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")))
                     .arg(backup.favorites)

@@ -21,8 +21,13 @@ void DataFile::removeLeftovers()
     leftoversRemoved_ = true;
     // What saves stopped by a crash left: hidden temporary files beside the
     // program's files and in backup/, never read as anything.
-    platform::removeLeftoverTemporaries(QFileInfo(path()).absolutePath());
+    const QFileInfo info(path());
+    platform::removeLeftoverTemporaries(info.absolutePath());
     platform::removeLeftoverTemporaries(backupFolderOf(path()));
+    // A data file that links elsewhere is replaced there.
+    const QString target = info.canonicalFilePath();
+    if (info.isSymLink() && !target.isEmpty())
+        platform::removeLeftoverTemporaries(QFileInfo(target).absolutePath());
 }
 
 void DataFile::save(const TSM& store)

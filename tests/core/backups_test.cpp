@@ -258,7 +258,7 @@ TEST_F(BackupsTest, FullVolumeStopsTheSaveAndLosesNothing)
     }
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(backupFiles(), keptBefore);
-    EXPECT_EQ(QDir(volume).entryList(QDir::Files), QStringList{QStringLiteral("mizuoidata.txt")});
+    EXPECT_EQ(QDir(volume).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mizuoidata.txt")});
 }
 
 // A backup folder on another volume: the replaced version is copied,
