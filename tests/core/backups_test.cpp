@@ -258,7 +258,10 @@ TEST_F(BackupsTest, FullVolumeStopsTheSaveAndLosesNothing)
     }
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(backupFiles(), keptBefore);
-    EXPECT_EQ(QDir(volume).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mizuoidata.txt")});
+    // No temporary file left either (hidden); the filler is the full volume's.
+    QStringList left = QDir(volume).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral(".filler"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("mizuoidata.txt")});
 }
 
 // A backup folder on another volume: the replaced version is copied,
