@@ -136,15 +136,23 @@ private:
     bool placed_ = false;
 };
 
+// Written a few megabytes at a time, the disk set to work on each as soon
+// as it is in (sync_file_range starts the writing and waits for nothing,
+// changing nothing a crash could see), so that the fsync after the last
+// one has little left to wait for.
 bool writeAll(int fd, QByteArrayView bytes)
 {
+    constexpr qsizetype kChunk = qsizetype(2) << 20;
     const char* p = bytes.data();
     qsizetype left = bytes.size();
+    off_t offset = 0;
     while (left > 0) {
-        const ssize_t written = retryOnSignal([&] { return ::write(fd, p, size_t(left)); });
+        const ssize_t written = retryOnSignal([&] { return ::write(fd, p, size_t(qMin(left, kChunk))); });
         if (written < 0)
             return false;
         reached(ReplaceStep::Write);
+        ::sync_file_range(fd, offset, off_t(written), SYNC_FILE_RANGE_WRITE);
+        offset += written;
         p += written;
         left -= written;
     }
