@@ -28,6 +28,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace platform {
+
+void PrintTo(ReplaceStep step, std::ostream* os)
+{
+    static const char* const names[] = {"OpenTemporary", "Write", "SyncFile", "LinkOld", "Rename", "SyncFolder"};
+    *os << names[int(step)];
+}
+
+}  // namespace platform
+
 namespace {
 
 using Step = platform::ReplaceStep;
@@ -64,6 +74,9 @@ void saveData(const QString& folder, int entries)
     data.saveBytes(dataBytesOf(entries));
 }
 
+// Entries of a data file of more than 2 MB.
+constexpr int kLargeVersion = 50000;
+
 const QByteArray kOldShortcut = "[InternetShortcut]\r\nURL=https://example.jp/old\r\n";
 
 struct CrashCase {
@@ -78,11 +91,13 @@ const std::vector<CrashCase>& crashCases()
 {
     using S = Step;
     static const std::vector<CrashCase> cases = {
+        // The new version over 2 MB, written in two pieces: a kill between
+        // them leaves a part of it in the temporary file.
         {"data file, backup linked",
          QStringLiteral("mizuoidata.txt"),
          [](const QString& folder) { writeBytes(folder + "/mizuoidata.txt", dataBytesOf(200)); },
-         [](const QString& folder) { saveData(folder, 300); },
-         {S::OpenTemporary, S::Write, S::SyncFile, S::LinkOld, S::Rename, S::SyncFolder}},
+         [](const QString& folder) { saveData(folder, kLargeVersion); },
+         {S::OpenTemporary, S::Write, S::Write, S::SyncFile, S::LinkOld, S::Rename, S::SyncFolder}},
         // A linked data file (a sync folder elsewhere): the backup is a copy,
         // made whole before the new version takes its place.
         {"data file through a link, backup copied",
@@ -231,7 +246,8 @@ TEST_P(CrashSaveTest, KilledAfterEachStepLeavesTheOldOrTheNewVersionWhole)
             DataFile data(folder + "/mizuoidata.txt");
             TSM store;
             ASSERT_NO_THROW(data.load(store));
-            EXPECT_TRUE(store.entryCount() == 200 || store.entryCount() == 300) << store.entryCount();
+            EXPECT_TRUE(store.entryCount() == 200 || store.entryCount() == 300 || store.entryCount() == kLargeVersion)
+                << store.entryCount();
             for (const QString& temporary : temporaries)
                 EXPECT_FALSE(QFile::exists(temporary)) << temporary.toStdString();
         }
