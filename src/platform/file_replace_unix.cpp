@@ -240,7 +240,9 @@ void replaceFile(const QString& path, QByteArrayView bytes, const std::function<
         ::fchmod(temporary.fd(), old.st_mode & 07777);  // a volume without modes keeps its own
     if (!writeAll(temporary.fd(), bytes))
         cannotWrite(path, errno);
-    if (::fsync(temporary.fd()) != 0)
+    // A file system that cannot sync at all (EINVAL) leaves the order of
+    // the steps as the only guard; any other failure is the disk's.
+    if (::fsync(temporary.fd()) != 0 && errno != EINVAL)
         cannotWrite(path, errno);
     reached(ReplaceStep::SyncFile);
     if (beforeRename)
