@@ -64,13 +64,31 @@ void BM_SortRows(benchmark::State& state)
         benchmark::DoNotOptimize(sortedOrder(rows, int(state.range(0))));
 }
 
+// Each search after the first, as the window runs it: arg 0 the text
+// (天気, news, もるふぇ), arg 1 folding, arg 2 addresses too.
 void BM_SearchTitles(benchmark::State& state)
 {
     const TSM store = makeStore(100'000);
     const std::vector<ListRow> rows = rowsOf(store, keptEntries(store, 0, {}));
-    const QString text = QString::fromUtf8(state.range(0) ? "news" : "天気");
+    const char* const texts[] = {"天気", "news", "もるふぇ"};
+    const QString text = QString::fromUtf8(texts[state.range(0)]);
+    const SearchOptions options{state.range(1) != 0, state.range(2) != 0};
+    SearchTexts searchTexts;
+    searchTexts.rowsContaining(store, rows, text, options);
     for (auto _ : state)
-        benchmark::DoNotOptimize(titlesContaining(rows, text));
+        benchmark::DoNotOptimize(searchTexts.rowsContaining(store, rows, text, options));
+}
+
+// The first search, which makes every entry's texts.
+void BM_FirstSearch(benchmark::State& state)
+{
+    const TSM store = makeStore(100'000);
+    const std::vector<ListRow> rows = rowsOf(store, keptEntries(store, 0, {}));
+    const SearchOptions options{state.range(0) != 0, state.range(1) != 0};
+    for (auto _ : state) {
+        SearchTexts searchTexts;
+        benchmark::DoNotOptimize(searchTexts.rowsContaining(store, rows, QStringLiteral("news"), options));
+    }
 }
 
 }  // namespace
@@ -79,6 +97,20 @@ void BM_SearchTitles(benchmark::State& state)
 BENCHMARK(BM_ImportFavorites)->Arg(0)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly();
 // Title ascending (0) and URL descending (5).
 BENCHMARK(BM_SortRows)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
-BENCHMARK(BM_SearchTitles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_SearchTitles)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0}})
+    ->Args({1, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_FirstSearch)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
 
 BENCHMARK_MAIN();

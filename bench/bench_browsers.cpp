@@ -4,7 +4,12 @@
 //   folders of 100) into an empty Favorites folder and data file: bound 2 s.
 // - finding the profiles of a home holding Firefox with three profiles and
 //   the five Chromium-family browsers with three each: bound 0.1 s.
+// - `vuvure --import-browser` and `vuvure --list-browsers` of a places.sqlite
+//   holding one chain of nested folders, a link in each: 100,000 deep within
+//   1 s each, and 10,000 deep to show that the time grows with the chain
+//   and no faster.
 // Read the medians.
+#include "bookmarks/bookmark_file.h"
 #include "bookmarks/browser_profiles.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
@@ -68,6 +73,97 @@ void BM_ImportBrowserProcess(benchmark::State& state)
     }
 }
 
+// A home with one Firefox profile whose places.sqlite holds a chain of depth
+// nested folders below the menu, a link in each, and the program beside an
+// empty data file.
+class DeepChainHome {
+public:
+    explicit DeepChainHome(int depth)
+    {
+        const QString profile = dir_.filePath("home/.mozilla/firefox/deep");
+        QDir().mkpath(profile);
+        writeFileBytes(dir_.filePath("home/.mozilla/firefox/profiles.ini"),
+                       "[Profile0]\nName=deep\nIsRelative=1\nPath=deep\nDefault=1\n");
+        places_ = profile + "/places.sqlite";
+        PlacesFixture fixture(places_);
+        fixture.exec("BEGIN");
+        int parent = PlacesFixture::kMenu;
+        for (int d = 1; d <= depth; ++d) {
+            parent = fixture.folder(parent, QStringLiteral("段 %1").arg(d));
+            fixture.bookmark(parent, QStringLiteral("リンク %1").arg(d),
+                             QStringLiteral("https://deep.example/%1").arg(d));
+        }
+        fixture.exec("COMMIT");
+        program_ = dir_.filePath("program/vuvure");
+        QDir(dir_.path()).mkpath("program");
+        ok_ = QFile::copy(QStringLiteral(VUVURE_EXE), program_);
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert("HOME", dir_.filePath("home"));
+        environment_.insert("XDG_CONFIG_HOME", dir_.filePath("home/.config"));
+    }
+    bool ok() const { return ok_; }
+    const QString& places() const { return places_; }
+    QString dataFile() const { return dir_.filePath("program/mizuoidata.txt"); }
+    void startOver()
+    {
+        QDir(dir_.filePath("home/Favorites")).removeRecursively();
+        QDir(dir_.path()).mkpath("home/Favorites");
+        writeFileBytes(dataFile(), {});
+    }
+    // The program's exit code, -1 when it did not end within ten minutes (the time of the slow walk this measures).
+    int run(const QStringList& arguments, QByteArray* out = nullptr)
+    {
+        QProcess child;
+        child.setProcessEnvironment(environment_);
+        child.start(program_, arguments);
+        if (!child.waitForFinished(600'000))
+            return -1;
+        if (out)
+            *out = child.readAllStandardOutput();
+        return child.exitCode();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString places_;
+    QString program_;
+    QProcessEnvironment environment_;
+    bool ok_ = false;
+};
+
+void BM_ImportDeepChain(benchmark::State& state)
+{
+    DeepChainHome home(int(state.range(0)));
+    if (!home.ok())
+        state.SkipWithError("cannot copy the program");
+    for (auto _ : state) {
+        state.PauseTiming();
+        home.startOver();
+        state.ResumeTiming();
+        if (home.run({QStringLiteral("--import-browser"), home.places()}) != 0)
+            state.SkipWithError("--import-browser failed");
+        state.PauseTiming();
+        TSM after;
+        loadDataFile(after, home.dataFile());
+        if (after.entryCount() != kMaxBookmarkDepth)
+            state.SkipWithError("not the links above the depth limit");
+        state.ResumeTiming();
+    }
+}
+
+void BM_ListDeepChain(benchmark::State& state)
+{
+    DeepChainHome home(int(state.range(0)));
+    if (!home.ok())
+        state.SkipWithError("cannot copy the program");
+    for (auto _ : state) {
+        QByteArray out;
+        if (home.run({QStringLiteral("--list-browsers")}, &out) != 0 ||
+            !out.contains(QStringLiteral("%1件").arg(state.range(0)).toUtf8()))
+            state.SkipWithError("--list-browsers did not count every link");
+    }
+}
+
 void writeEmpty(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -101,6 +197,20 @@ void BM_FindProfiles(benchmark::State& state)
 
 BENCHMARK(BM_ImportBrowserProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_FindProfiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_ImportDeepChain)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
+BENCHMARK(BM_ListDeepChain)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

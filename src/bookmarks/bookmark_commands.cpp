@@ -8,6 +8,7 @@
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "platform/platform.h"
+#include "platform/program_files.h"
 #include "store/text_file.h"
 
 #include <QDir>
@@ -70,7 +71,9 @@ void BookmarkCommands::MN_BM_IMPORTClick()
         counts = writeShortcuts(*bookmarks, root);
     }
     const ImportCounts imported = favorites_.run(root);
-    prompts().information(importReport(counts, root, imported.imported).join(QStringLiteral("\r\n")));
+    prompts().information(
+        (importReport(counts, root, imported.imported) + notImportedReport(imported.notImported, kNamesInMessage))
+            .join(QStringLiteral("\r\n")));
 }
 
 void BookmarkCommands::MN_BROWSER_IMPORTClick()
@@ -118,7 +121,9 @@ void BookmarkCommands::MN_BROWSER_IMPORTClick()
         counts = writeShortcuts(*bookmarks[chosen], root);
     }
     const ImportCounts imported = favorites_.run(root);
-    prompts().information(importReport(counts, root, imported.imported).join(QStringLiteral("\r\n")));
+    prompts().information(
+        (importReport(counts, root, imported.imported) + notImportedReport(imported.notImported, kNamesInMessage))
+            .join(QStringLiteral("\r\n")));
 }
 
 void BookmarkCommands::MN_BM_EXPORTClick()
@@ -126,13 +131,16 @@ void BookmarkCommands::MN_BM_EXPORTClick()
     const QString path = askBookmarkFile(w_.window(), QFileDialog::AcceptSave);
     if (path.isEmpty())
         return;
-    const QString refusal = refusalOfExportPath(path, w_.files());
+    const QString refusal = platform::refusalAsTarget(path, w_.files());
     if (!refusal.isEmpty()) {
         prompts().error(refusal);
         return;
     }
     WaitCursor wait;
     const std::vector<BookmarkLink> links = linksOfStore(w_.store(), platform::favoritesLocation());
-    writeFileBytes(path, writeBookmarkFile(links));
-    w_.setStatusText(QStringLiteral("書出し終了．．．%1件").arg(links.size()));
+    int cutDeep = 0;
+    writeFileBytes(path, writeBookmarkFile(links, &cutDeep));
+    const QString note = exportDepthNote(cutDeep);
+    w_.setStatusText(QStringLiteral("書出し終了．．．%1件").arg(links.size()) +
+                     (note.isEmpty() ? QString() : QStringLiteral("　") + note));
 }

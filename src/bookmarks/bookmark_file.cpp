@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -238,29 +239,46 @@ private:
         bool named;  // opened right after a folder title
     };
 
+    // A folder of the path as the reader holds it: its name as the file
+    // writes it, and its id once a link needed it.
+    struct Level {
+        QByteArray name;
+        int id = kNoId;
+    };
+    static constexpr int kNoId = BookmarkLinks::kTop - 1;
+
     void startLink(const Tag& tag)
     {
         capture_ = Link;
         title_.clear();
-        link_ = BookmarkLink{};
         // A feed item carries the site in HREF and its feed in FEEDURL.
-        link_.url = decodeHtmlText(tag.href.isEmpty() ? tag.feedUrl : tag.href);
-        link_.added = bookmarkTime(tag.addDate);
-        link_.modified = bookmarkTime(tag.lastModified);
+        url_ = tag.href.isEmpty() ? tag.feedUrl : tag.href;
+        added_ = bookmarkTime(tag.addDate);
+        modified_ = bookmarkTime(tag.lastModified);
+    }
+
+    // The id of the innermost folder, made (with those around it) only now:
+    // a folder without links costs nothing.
+    int currentFolder()
+    {
+        int parent = BookmarkLinks::kTop;
+        for (Level& level : levels_) {
+            if (level.id == kNoId)
+                level.id = file_.links.addFolder(parent, level.name, BookmarkLinks::Text::Markup);
+            parent = level.id;
+        }
+        return parent;
     }
 
     void finishCapture()
     {
         if (capture_ == Link) {
-            if (overDepth_ > 0) {
+            if (overDepth_ > 0)
                 ++file_.tooDeep;
-            } else {
-                link_.folders = folders_;
-                link_.title = decodeHtmlText(title_);
-                file_.links.push_back(std::move(link_));
-            }
+            else
+                file_.links.addLink(currentFolder(), url_, title_, BookmarkLinks::Text::Markup, added_, modified_);
         } else if (capture_ == Folder) {
-            pendingFolder_ = decodeHtmlText(title_);
+            pendingFolder_ = title_;
             hasPending_ = true;
         }
         capture_ = None;
@@ -271,8 +289,8 @@ private:
     {
         frames_.push_back({hasPending_});
         if (hasPending_) {
-            if (overDepth_ == 0 && folders_.size() < kMaxBookmarkDepth)
-                folders_.append(pendingFolder_);
+            if (overDepth_ == 0 && levels_.size() < size_t(kMaxBookmarkDepth))
+                levels_.push_back({pendingFolder_});
             else
                 ++overDepth_;
         }
@@ -288,19 +306,22 @@ private:
             if (overDepth_ > 0)
                 --overDepth_;
             else
-                folders_.removeLast();
+                levels_.pop_back();
         }
         frames_.pop_back();
     }
 
     BookmarkFile& file_;
     std::vector<Frame> frames_;
-    QStringList folders_;
+    std::vector<Level> levels_;
     int overDepth_ = 0;  // named frames beyond kMaxBookmarkDepth
     Capture capture_ = None;
     QByteArray title_;
-    BookmarkLink link_;
-    QString pendingFolder_;
+    // The link being titled: its address as the file writes it (a view into
+    // the file's bytes) and its times.
+    QByteArrayView url_;
+    QDateTime added_, modified_;
+    QByteArray pendingFolder_;
     bool hasPending_ = false;
 };
 
@@ -389,6 +410,10 @@ std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* erro
         return std::nullopt;
     }
     BookmarkFile file;
+    // The records take less than the file for all but the most degenerate
+    // links; room made at once is never copied as it grows, and what stays
+    // unused is never touched.
+    file.links.reserveBytes(bytes.size());
     Reader reader(file);
     Scanner scanner(bytes);
     while (!scanner.atEnd()) {
@@ -403,6 +428,7 @@ std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* erro
             reader.onText(literal);
     }
     reader.finish();
+    file.links.squeeze();
     return file;
 }
 
@@ -439,12 +465,19 @@ void writeFolder(const std::vector<FolderNode>& nodes, int node, const std::vect
 
 }  // namespace
 
-QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links)
+QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links, int* cutDeep)
 {
     std::vector<FolderNode> nodes(1);
+    int cut = 0;
     for (int i = 0; i < int(links.size()); ++i) {
         int node = 0;
-        for (const QString& name : links[i].folders) {
+        const QStringList& folders = links[i].folders;
+        // Deeper folders than the readers follow are not written: the link
+        // goes into its folder at the limit, and the caller hears how many.
+        const qsizetype depth = std::min<qsizetype>(folders.size(), kMaxBookmarkDepth);
+        cut += folders.size() > depth;
+        for (qsizetype d = 0; d < depth; ++d) {
+            const QString& name = folders[d];
             auto it = nodes[node].children.constFind(name);
             int child;
             if (it == nodes[node].children.constEnd()) {
@@ -459,8 +492,10 @@ QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links)
         }
         nodes[node].items.emplace_back(false, i);
     }
-    // Nested folders are written by recursion; their depth is that of the
-    // Favorites folder's tree, which the file system bounds.
+    if (cutDeep)
+        *cutDeep = cut;
+    // Nested folders are written by recursion, at most kMaxBookmarkDepth
+    // deep, so every line's indent is bounded too.
     QByteArray out =
         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"

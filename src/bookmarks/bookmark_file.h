@@ -2,6 +2,8 @@
 // The Netscape bookmark file (<!DOCTYPE NETSCAPE-Bookmark-file-1>) that
 // every browser exports and imports: nested <DL> lists, <DT><H3> folders and
 // <DT><A HREF ADD_DATE LAST_MODIFIED> links.
+#include "bookmarks/bookmark_links.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMap>
@@ -11,16 +13,8 @@
 #include <optional>
 #include <vector>
 
-struct BookmarkLink {
-    QStringList folders;  // names of the enclosing folders, outermost first
-    QString title;
-    QString url;
-    QDateTime added;     // invalid when the file gives none
-    QDateTime modified;  // invalid when the file gives none
-};
-
 struct BookmarkFile {
-    std::vector<BookmarkLink> links;
+    BookmarkLinks links;
     // Links inside folders nested deeper than kMaxBookmarkDepth: left out.
     int tooDeep = 0;
     // The file ended inside a tag, a title or an open folder.
@@ -46,5 +40,7 @@ std::optional<BookmarkFile> readBookmarkFile(QByteArrayView bytes, QString* erro
 QString decodeHtmlText(QByteArrayView utf8);
 
 // A bookmark file that browsers import: UTF-8, folders in the order they are
-// first met, each folder's links and subfolders in the order given.
-QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links);
+// first met, each folder's links and subfolders in the order given. A link
+// below more than kMaxBookmarkDepth folders is written in its folder at that
+// depth; *cutDeep, when given, is how many were.
+QByteArray writeBookmarkFile(const std::vector<BookmarkLink>& links, int* cutDeep = nullptr);

@@ -2,7 +2,7 @@
 
 #include "bookmarks/shortcut_writer.h"
 #include "platform/app_error.h"
-#include "store/text_file.h"
+#include "store/file_access.h"
 #include "web/web_address.h"
 
 #include <QDir>
@@ -58,17 +58,25 @@ QDateTime timeOfUpdated(const QString& updated)
 
 std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        *error = QStringLiteral("ブックマークファイルが見つかりません: %1").arg(path);
-        return std::nullopt;
-    }
-    if (info.size() > kMaxBookmarkFileBytes) {
-        *error = QStringLiteral("ブックマークファイルが大きすぎます (%1 バイト): %2").arg(info.size()).arg(path);
-        return std::nullopt;
+    QByteArray bytes;
+    const platform::WholeFile found = readWholeFile(path, kMaxBookmarkFileBytes, bytes);
+    switch (found.kind) {
+        case platform::WholeFile::Read:
+            break;
+        case platform::WholeFile::Missing:
+        case platform::WholeFile::NotRegular:
+            *error = QStringLiteral("ブックマークファイルが見つかりません: %1").arg(path);
+            return std::nullopt;
+        case platform::WholeFile::TooLarge:
+            *error = QStringLiteral("ブックマークファイルが大きすぎます (%1 バイト): %2").arg(found.size).arg(path);
+            return std::nullopt;
+        case platform::WholeFile::CannotOpen:
+            throw AppError(QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, found.reason));
+        case platform::WholeFile::CannotRead:
+            throw AppError(QStringLiteral("ファイル \"%1\" を読めません。%2").arg(path, found.reason));
     }
     QString reason;
-    auto bookmarks = readBookmarkFile(readFileBytes(path), &reason);
+    auto bookmarks = readBookmarkFile(bytes, &reason);
     if (!bookmarks)
         *error = reason + QStringLiteral(": ") + path;
     return bookmarks;
@@ -153,6 +161,15 @@ QStringList importReport(const ShortcutCounts& counts, const QString& root, int 
     return lines;
 }
 
+QString exportDepthNote(int cutDeep)
+{
+    if (cutDeep <= 0)
+        return {};
+    return QStringLiteral("フォルダが深すぎる項目: %1 (%2 段目のフォルダに書き出しました)")
+        .arg(cutDeep)
+        .arg(kMaxBookmarkDepth);
+}
+
 std::vector<BookmarkLink> linksOfStore(const TSM& store, const QString& root)
 {
     std::vector<BookmarkLink> links;
@@ -166,17 +183,4 @@ std::vector<BookmarkLink> linksOfStore(const TSM& store, const QString& root)
         links.push_back(std::move(link));
     }
     return links;
-}
-
-QString refusalOfExportPath(const QString& path, const platform::ProgramFiles& files)
-{
-    // The program's own files are never replaced by a page of links.
-    const QString target = QFileInfo(path).absoluteFilePath();
-    for (const QString& own : {files.dataFile(), files.searchHistoryFile(), files.settingsFile(), files.colorFile()}) {
-        const QFileInfo ownFile(own);
-        if (target == ownFile.absoluteFilePath() ||
-            (ownFile.exists() && QFileInfo(path).canonicalFilePath() == ownFile.canonicalFilePath()))
-            return QStringLiteral("プログラムのファイルには書き出せません: %1").arg(path);
-    }
-    return {};
 }

@@ -3,7 +3,6 @@
 // file's checks, the shortcuts written from its links, the report of it,
 // and the links of the store.
 #include "bookmarks/bookmark_file.h"
-#include "platform/program_files.h"
 #include "store/tsm.h"
 
 #include <QMap>
@@ -19,9 +18,9 @@ std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* err
 
 // What became of the links of one bookmark file.
 struct ShortcutCounts {
-    int read = 0;     // links in the file, those in folders too deep included
-    int written = 0;  // shortcuts written into the Favorites folder
-    int failed = 0;   // shortcuts that could not be written (a full disk, ...)
+    int read = 0;                // links in the file, those in folders too deep included
+    int written = 0;             // shortcuts written into the Favorites folder
+    int failed = 0;              // shortcuts that could not be written (a full disk, ...)
     QMap<QString, int> skipped;  // why links were not written, and how many
     bool truncated = false;      // the file ended early
 };
@@ -43,9 +42,9 @@ QString browserImportQuestion(const QString& source, const QString& root, const 
 // added, links skipped and why.
 QStringList importReport(const ShortcutCounts& counts, const QString& root, int added);
 
+// The line of an export's report on links written higher than their
+// folders (writeBookmarkFile's cutDeep); empty when there were none.
+QString exportDepthNote(int cutDeep);
+
 // Every entry as a link, its folders those of its shortcut below root.
 std::vector<BookmarkLink> linksOfStore(const TSM& store, const QString& root);
-
-// Why path may not take an export: the message when it is one of the
-// program's own files, else empty.
-QString refusalOfExportPath(const QString& path, const platform::ProgramFiles& files);

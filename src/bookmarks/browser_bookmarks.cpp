@@ -1,4 +1,6 @@
 #include "bookmarks/browser_bookmarks.h"
+#include "bookmarks/places_log.h"
+#include "platform/file_kind.h"
 #include "store/file_access.h"
 
 #include <QDir>
@@ -76,15 +78,36 @@ QString textOf(sqlite3_stmt* statement, int column)
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
 }
 
+// Why what lies at a path is no file to read, in the words of the messages.
+QString notAFile(platform::FileKind kind)
+{
+    switch (kind) {
+        case platform::FileKind::Missing:
+            return QStringLiteral("見つかりません");
+        case platform::FileKind::Folder:
+            return QStringLiteral("フォルダです");
+        case platform::FileKind::Fifo:
+            return QStringLiteral("名前付きパイプ (FIFO) です");
+        case platform::FileKind::Device:
+            return QStringLiteral("デバイスです");
+        case platform::FileKind::Socket:
+            return QStringLiteral("ソケットです");
+        case platform::FileKind::Regular:  // a file that would not open
+            return QStringLiteral("開けません");
+        case platform::FileKind::Other:
+            break;
+    }
+    return QStringLiteral("通常のファイルではありません");
+}
+
 // Copies from into to, refusing what is not a plain file or is too large.
 // Empty on success, else the reason.
 QString copyPlainFile(const QString& from, const QString& to)
 {
-    if (!QFileInfo(from).isFile())
-        return QStringLiteral("通常のファイルではありません");
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
+    QFile source;
+    platform::FileKind kind;
+    if (!platform::openRegularFile(from, source, &kind))
+        return notAFile(kind);
     QFile target(to);
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return target.errorString();
@@ -108,8 +131,10 @@ QString copyPlainFile(const QString& from, const QString& to)
 }
 
 // Every row of moz_bookmarks with its address, children in their order.
-// Empty on success, else SQLite's reason.
-QString readPlaces(const QString& database, std::vector<Place>& places, bool* unknownLayout)
+// Empty on success, else SQLite's reason. logFrames: the frames of the
+// log's whole transactions; *logUnused is set when SQLite took fewer.
+QString readPlaces(const QString& database, std::vector<Place>& places, bool* unknownLayout, qint64 logFrames,
+                   bool* logUnused)
 {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(database).constData(), &raw,
@@ -130,9 +155,21 @@ QString readPlaces(const QString& database, std::vector<Place>& places, bool* un
         "('moz_bookmarks', 'moz_places')");
     if (!tables || sqlite3_step(tables.get()) != SQLITE_ROW)
         return QString::fromUtf8(sqlite3_errmsg(db.get()));
-    if (sqlite3_column_int(tables.get(), 0) != 2) {
+    const int tablesFound = sqlite3_column_int(tables.get(), 0);
+    tables.reset();  // its read would keep the checkpoint below from running
+    if (tablesFound != 2) {
         *unknownLayout = true;
         return QStringLiteral("moz_bookmarks と moz_places がありません");
+    }
+    // The log's size in frames as SQLite found it when it opened the log
+    // (-1 when it opened none): a frame it did not take is a frame lost.
+    if (logFrames > 0) {
+        auto checkpoint = prepare("PRAGMA wal_checkpoint(PASSIVE)");
+        if (!checkpoint || sqlite3_step(checkpoint.get()) != SQLITE_ROW ||
+            sqlite3_column_int64(checkpoint.get(), 1) != logFrames) {
+            *logUnused = true;
+            return QStringLiteral("書込みログが壊れています");
+        }
     }
 
     auto rows = prepare(
@@ -219,17 +256,21 @@ BookmarkFile treeOfPlaces(const std::vector<Place>& places, QString* error)
     });
 
     BookmarkFile file;
+    // Below the depth limit a folder gets no path of its own: it shares the
+    // path at the limit, so that a chain of any length costs the same for
+    // each folder, and its links are only counted.
     struct Pending {
         int row;
         QStringList folders;
-        bool tag;  // below the tags root: each item there is a tag on a bookmark
+        bool tag;      // below the tags root: each item there is a tag on a bookmark
+        bool tooDeep;  // nested deeper than kMaxBookmarkDepth
     };
     std::vector<Pending> pending;
     for (auto it = roots.crbegin(); it != roots.crend(); ++it) {
         const Place& place = places[size_t(*it)];
         if (place.type != kFolder)
             continue;
-        pending.push_back({*it, foldersOfRoot(place), place.guid == QLatin1String("tags________")});
+        pending.push_back({*it, foldersOfRoot(place), place.guid == QLatin1String("tags________"), false});
     }
     QSet<qint64> seen = {places[size_t(root)].id};
     while (!pending.empty()) {
@@ -244,15 +285,21 @@ BookmarkFile treeOfPlaces(const std::vector<Place>& places, QString* error)
             const Place& place = places[size_t(row)];
             if (folder.tag) {
                 if (place.type == kFolder)
-                    pending.push_back({row, {}, true});
+                    pending.push_back({row, {}, true, false});
                 else
                     ++file.skipped[kSkippedTag];
             } else if (place.type == kFolder) {
-                pending.push_back({row, folder.folders + QStringList{place.title}, false});
+                if (folder.tooDeep || folder.folders.size() >= kMaxBookmarkDepth)
+                    pending.push_back({row, folder.folders, false, true});
+                else
+                    pending.push_back({row, folder.folders + QStringList{place.title}, false, false});
             } else if (place.type == kSeparator) {
                 ++file.skipped[kSkippedSeparator];
             } else if (place.type == kBookmark) {
-                addLink(file, linkOfPlace(place, folder.folders));
+                if (folder.tooDeep)
+                    ++file.tooDeep;
+                else
+                    addLink(file, linkOfPlace(place, folder.folders));
             }
         }
         // A folder's subfolders are walked after its own items, in their order.
@@ -294,6 +341,39 @@ QString nameOfRoot(const QString& key, const QJsonObject& root)
     return key;
 }
 
+// The deepest folders a Bookmarks file may hold, the root counted: the JSON
+// reader takes objects and arrays nested about a thousand deep, and each
+// folder is two of them (its object and its children).
+constexpr int kMaxChromiumFolders = 500;
+// The document, "roots", a root and its children; a folder's object and its
+// children; a link and its meta_info.
+constexpr int kMaxChromiumNesting = 2 + 2 * kMaxChromiumFolders + 2;
+
+// Whether the JSON's objects and arrays nest deeper than kMaxChromiumNesting:
+// one pass over the bytes, brackets inside strings left out.
+bool nestsTooDeep(QByteArrayView json)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxChromiumNesting)
+                return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // ---- both ----
 
 bool looksLikeSqlite(const QString& path)
@@ -307,17 +387,17 @@ bool looksLikeSqlite(const QString& path)
 
 std::optional<BookmarkFile> readChromiumBookmarksFile(const QString& path, QString* error)
 {
-    // The size first, so that a huge file is refused without reading it.
-    const qint64 size = QFileInfo(path).size();
     QByteArray bytes;
-    if (size <= kMaxChromiumBytes && !readFileHead(path, kMaxChromiumBytes + 1, bytes)) {
-        *error = QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path);
+    const platform::WholeFile found = readWholeFile(path, kMaxChromiumBytes, bytes);
+    if (found.kind == platform::WholeFile::TooLarge) {
+        *error = QStringLiteral("ブックマークのファイルが大きすぎます (%1 バイト): %2").arg(found.size).arg(path);
         return std::nullopt;
     }
-    if (size > kMaxChromiumBytes || bytes.size() > kMaxChromiumBytes) {
-        *error = QStringLiteral("ブックマークのファイルが大きすぎます (%1 バイト): %2")
-                     .arg(qMax(size, qint64(bytes.size())))
-                     .arg(path);
+    if (found.kind != platform::WholeFile::Read) {
+        const platform::FileKind kind = platform::fileKindAt(path);
+        *error = kind == platform::FileKind::Missing
+                     ? QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path)
+                     : QStringLiteral("ブックマークのファイルを読めません (%1): %2").arg(notAFile(kind), path);
         return std::nullopt;
     }
     QString reason;
@@ -327,14 +407,14 @@ std::optional<BookmarkFile> readChromiumBookmarksFile(const QString& path, QStri
     return bookmarks;
 }
 
-
 std::optional<BookmarkFile> readFirefoxPlaces(const QString& path, QString* error)
 {
-    const auto fail = [&](const QString& reason) {
-        *error = QStringLiteral("Firefox のブックマークを読めません (%1): %2").arg(reason, path);
+    const QString logPath = path + QStringLiteral("-wal");
+    const auto fail = [&](const QString& reason, const QString& file) {
+        *error = QStringLiteral("Firefox のブックマークを読めません (%1): %2").arg(reason, file);
         return std::nullopt;
     };
-    if (!QFileInfo(path).isFile()) {
+    if (platform::fileKindAt(path) == platform::FileKind::Missing) {
         *error = QStringLiteral("ブックマークのファイルが見つかりません: %1").arg(path);
         return std::nullopt;
     }
@@ -342,22 +422,34 @@ std::optional<BookmarkFile> readFirefoxPlaces(const QString& path, QString* erro
     // could write the log into the database or leave a -shm file beside it.
     const QTemporaryDir copy(QDir::tempPath() + QStringLiteral("/vuvure-places-XXXXXX"));
     if (!copy.isValid())
-        return fail(QStringLiteral("一時フォルダを作れません: ") + copy.errorString());
+        return fail(QStringLiteral("一時フォルダを作れません: ") + copy.errorString(), path);
     const QString database = copy.filePath(kPlaces);
     QString reason = copyPlainFile(path, database);
-    if (reason.isEmpty() && QFileInfo::exists(path + QStringLiteral("-wal")))
-        reason = copyPlainFile(path + QStringLiteral("-wal"), database + QStringLiteral("-wal"));
     if (!reason.isEmpty())
-        return fail(reason);
+        return fail(reason, path);
+    // The log holds the latest bookmarks until the browser writes them into
+    // the database: one that cannot be read whole gives nothing rather than
+    // an older state of them.
+    qint64 logFrames = 0;
+    if (platform::fileKindAt(logPath) != platform::FileKind::Missing) {
+        reason = copyPlainFile(logPath, database + QStringLiteral("-wal"));
+        const LogCheck log = reason.isEmpty() ? checkWriteAheadLog(database + QStringLiteral("-wal")) : LogCheck{};
+        if (!reason.isEmpty() || !log.fault.isEmpty())
+            return fail(reason.isEmpty() ? log.fault : reason, logPath);
+        logFrames = log.committedFrames;
+    }
 
     std::vector<Place> places;
     bool unknownLayout = false;
-    reason = readPlaces(database, places, &unknownLayout);
+    bool logUnused = false;
+    reason = readPlaces(database, places, &unknownLayout, logFrames, &logUnused);
+    if (logUnused)
+        return fail(reason, logPath);
     if (!reason.isEmpty())
-        return fail(unknownLayout ? QStringLiteral("知らない形のデータベースです: ") + reason : reason);
+        return fail(unknownLayout ? QStringLiteral("知らない形のデータベースです: ") + reason : reason, path);
     BookmarkFile file = treeOfPlaces(places, &reason);
     if (!reason.isEmpty())
-        return fail(reason);
+        return fail(reason, path);
     return file;
 }
 
@@ -366,8 +458,15 @@ std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* 
     QString ignored;
     if (!error)
         error = &ignored;
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
+    // A file nested deeper than the reader goes is whole, not damaged.
+    QJsonParseError parseError{};
+    const bool tooDeep = nestsTooDeep(json);
+    const QJsonDocument document = tooDeep ? QJsonDocument() : QJsonDocument::fromJson(json.toByteArray(), &parseError);
+    if (tooDeep || parseError.error == QJsonParseError::DeepNesting) {
+        *error =
+            QStringLiteral("ブックマークのファイルのフォルダが深すぎます (%1 段まで読めます)").arg(kMaxChromiumFolders);
+        return std::nullopt;
+    }
     if (parseError.error != QJsonParseError::NoError) {
         *error = QStringLiteral("ブックマークのファイルが壊れているか途中で終わっています (%1 バイト目: %2)")
                      .arg(parseError.offset)
@@ -388,10 +487,13 @@ std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* 
             keys << key;
 
     BookmarkFile file;
+    // As in places.sqlite, folders below the depth limit share the path at
+    // the limit and their links are only counted.
     struct Frame {
         QJsonArray children;
         qsizetype next = 0;
         QStringList folders;
+        bool tooDeep = false;
     };
     std::vector<Frame> stack;
     for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
@@ -409,8 +511,11 @@ std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* 
         const QString type = node.value(QStringLiteral("type")).toString();
         const QString name = node.value(QStringLiteral("name")).toString();
         if (type == QLatin1String("folder")) {
-            QStringList folders = frame.folders + QStringList{name};
-            stack.push_back({node.value(QStringLiteral("children")).toArray(), 0, std::move(folders)});
+            const bool tooDeep = frame.tooDeep || frame.folders.size() >= kMaxBookmarkDepth;
+            QStringList folders = tooDeep ? frame.folders : frame.folders + QStringList{name};
+            stack.push_back({node.value(QStringLiteral("children")).toArray(), 0, std::move(folders), tooDeep});
+        } else if (type == QLatin1String("url") && frame.tooDeep) {
+            ++file.tooDeep;
         } else if (type == QLatin1String("url")) {
             BookmarkLink link;
             link.folders = frame.folders;
@@ -426,9 +531,12 @@ std::optional<BookmarkFile> readChromiumBookmarks(QByteArrayView json, QString* 
 
 QString bookmarksFileIn(const QString& profileFolder)
 {
+    // Anything but a folder of the name counts, so that a FIFO or device in
+    // its place is named for what it is rather than passed over.
     for (const QString& name : {kPlaces, kChromiumBookmarks}) {
         const QString path = QDir(profileFolder).filePath(name);
-        if (QFileInfo(path).isFile())
+        const platform::FileKind kind = platform::fileKindAt(path);
+        if (kind != platform::FileKind::Missing && kind != platform::FileKind::Folder)
             return path;
     }
     return {};

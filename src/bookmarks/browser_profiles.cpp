@@ -1,4 +1,5 @@
 #include "bookmarks/browser_profiles.h"
+#include "platform/file_kind.h"
 #include "store/file_access.h"
 
 #include <QDir>
@@ -129,8 +130,11 @@ std::vector<BrowserProfile> firefoxProfiles(const BrowserFolder& where)
         profile.name = entry.name.isEmpty() ? QFileInfo(entry.path).fileName() : entry.name;
         profile.folder = QDir::cleanPath(entry.isRelative ? dir.filePath(entry.path) : entry.path);
         profile.bookmarks = profile.folder + QStringLiteral("/places.sqlite");
-        if (!QFileInfo(profile.bookmarks).isFile())
-            continue;  // a profile never started holds no bookmarks
+        // A profile never started holds no bookmarks; anything else in the
+        // file's place is listed, so that reading it says what it is.
+        const platform::FileKind kind = platform::fileKindAt(profile.bookmarks);
+        if (kind == platform::FileKind::Missing || kind == platform::FileKind::Folder)
+            continue;
         profile.isDefault = entry.isDefault;
         profile.lastUsed = lastUsedOf(
             profile.folder,

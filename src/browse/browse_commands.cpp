@@ -100,7 +100,10 @@ void BrowseCommands::SearchTitles()
 
     WaitCursor wait;
     w_.clearSelection();
-    const std::vector<bool> found = titlesContaining(w_.rows().rows(), text);
+    // The settings dialog writes the options; read here, a change counts
+    // from the next search on.
+    const SearchOptions options = SearchOptions::load(IniFile(w_.files().settingsFile()));
+    const std::vector<bool> found = searchTexts_.rowsContaining(w_.store(), w_.rows().rows(), text, options);
     std::vector<int> order;
     order.reserve(found.size());
     for (size_t i = 0; i < found.size(); ++i)

@@ -1,6 +1,8 @@
 #pragma once
 // The list's browse commands: column sorting, title search and its history,
 // opening sites, font size and column widths.
+#include "list/search.h"
+
 #include <QObject>
 #include <QString>
 
@@ -29,4 +31,5 @@ protected:
 
 private:
     CommandContext& w_;
+    SearchTexts searchTexts_;  // the entries' texts as the search compares them
 };

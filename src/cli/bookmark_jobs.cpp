@@ -44,10 +44,18 @@ int importLinks(const BookmarkReader& read, const JobEnvironment& env, QTextStre
     dataFile.save(store);
     for (const QString& line : importReport(counts, root, imported.imported))
         out << line << Qt::endl;
+    // The command line cannot ask before renaming the user's files: every
+    // such name is told, and where it can be imported.
+    if (!imported.notImported.isEmpty()) {
+        for (const QString& line : notImportedReport(imported.notImported, imported.notImported.size()))
+            out << line << Qt::endl;
+        out << kRenameInWindowText << Qt::endl;
+    }
     // A link that could not be written (a full disk, a folder gone) is lost
     // unless the user hears of it: the job fails.
     if (counts.failed > 0) {
-        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root << Qt::endl;
+        err << kProgram << ": 書き込めないショートカットがありました (" << counts.failed << " 件): " << root
+            << Qt::endl;
         return ExitFailed;
     }
     return ExitOk;
@@ -99,17 +107,15 @@ int importBrowserJob(const QString& spec, const JobEnvironment& env, QTextStream
 
 int exportBookmarks(const QString& file, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
-    const QString refusal = refusalOfExportPath(file, env.files);
-    if (!refusal.isEmpty()) {
-        err << kProgram << ": " << refusal << Qt::endl;
-        return ExitFailed;
-    }
     TSM store;
     DataFile dataFile = jobDataFile(env, err);
     if (!loadStore(store, dataFile, err))
         return ExitFailed;
     const std::vector<BookmarkLink> links = linksOfStore(store, favoritesOf(env));
-    writeFileBytes(file, writeBookmarkFile(links));
+    int cutDeep = 0;
+    writeFileBytes(file, writeBookmarkFile(links, &cutDeep));
     out << "書き出した項目: " << links.size() << " (" << file << ")" << Qt::endl;
+    if (cutDeep > 0)
+        out << exportDepthNote(cutDeep) << Qt::endl;
     return ExitOk;
 }

@@ -41,6 +41,20 @@ bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err)
 
 namespace {
 
+// The file a job writes at a path the user named; empty for none.
+QString userTargetOf(const CommandLine& line)
+{
+    switch (line.action) {
+        case CommandLine::ExportBookmarks:
+            return line.file;
+        case CommandLine::CheckLinks:
+        case CommandLine::Duplicates:
+            return line.check.reportFile == QLatin1String("-") ? QString() : line.check.reportFile;
+        default:
+            return {};
+    }
+}
+
 int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
     try {
@@ -48,6 +62,13 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
     } catch (const AppError& e) {
         err << kProgram << ": " << e.message() << Qt::endl;
         return ExitFailed;
+    }
+    // Refused before anything is read or asked.
+    if (const QString target = userTargetOf(line); !target.isEmpty()) {
+        if (const QString refusal = platform::refusalAsTarget(target, env.files); !refusal.isEmpty()) {
+            err << kProgram << ": " << refusal << Qt::endl;
+            return ExitFailed;
+        }
     }
     ProgramLock lock(env.files.userDir);
     switch (lock.tryLock()) {

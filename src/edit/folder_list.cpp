@@ -3,8 +3,9 @@
 #include "edit/file_rules.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
+#include "platform/raw_names.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace edit {
@@ -13,30 +14,40 @@ namespace {
 constexpr int kMaxLinePathChars = 512;
 const QChar kFullWidthSpace(0x3000);
 
-QFileInfoList itemsOf(const QString& folder)
-{
-    // QFileInfo answers from lstat and stat: nothing is opened, so a FIFO
-    // cannot make the walk wait.
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Unsorted);
-}
+// A folder met on the walk, by its bytes: a name below the Favorites folder
+// may be code page 932 bytes, which no QString path reaches.
+struct Pending {
+    QByteArray path;
+    bool utf8 = true;   // every name in the path is UTF-8
+    bool link = false;  // a link to a folder: listed, never walked through
+};
 
-bool isHidden(const QFileInfo& item)
-{
-    return item.fileName().startsWith(QLatin1Char('.'));
-}
-
-// CountFolFiles without the look at the folder itself, which may be a link.
-int countFilesQueueingFolders(const QString& base, QStringList& queue)
+// Appends the folders directly in folder to queue and gives the number of
+// files in it that are not hidden, whatever their names. Only lstat and
+// stat look at the items: nothing is opened, so a FIFO cannot make the walk
+// wait.
+int countFilesQueueingFolders(const QByteArray& folder, bool utf8, std::vector<Pending>& queue)
 {
     int count = 0;
-    for (const QFileInfo& item : itemsOf(base)) {
-        if (item.isDir())
-            queue.append(base + QLatin1Char('/') + item.fileName());
-        else if (item.isFile() && !isHidden(item))
+    for (const platform::RawEntry& item : platform::rawEntries(folder)) {
+        if (item.kind == platform::RawKind::Folder)
+            queue.push_back({folder + '/' + item.name, utf8 && platform::isUtf8Name(item.name), item.link});
+        else if (item.kind == platform::RawKind::File && !item.name.startsWith('.'))
             ++count;
     }
     return count;
+}
+
+// The line of a folder whose path holds a name that is not UTF-8: those
+// bytes escaped, and the last name as code page 932 after it when it reads
+// as one.
+QString notUtf8Line(const QByteArray& path, const QByteArray& root, int count)
+{
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    QString below = platform::escapedName(path.mid(root.size() + 1));
+    if (const std::optional<QString> decoded = platform::ansiFileName(name))
+        below += QStringLiteral("(") + *decoded + QStringLiteral(")");
+    return below.left(kMaxLinePathChars) + kFullWidthSpace + QString::number(count);
 }
 
 }  // namespace
@@ -44,8 +55,9 @@ int countFilesQueueingFolders(const QString& base, QStringList& queue)
 int CountSubFolders(const QString& folder)
 {
     int count = 0;
-    for (const QFileInfo& item : itemsOf(platform::withoutTrailingSeparator(folder)))
-        if (item.isDir())
+    for (const platform::RawEntry& item :
+         platform::rawEntries(platform::bytePath(platform::withoutTrailingSeparator(folder))))
+        if (item.kind == platform::RawKind::Folder)
             ++count;
     return count;
 }
@@ -55,7 +67,12 @@ int CountFolFiles(const QString& folder, QStringList& queue)
     const QString base = platform::withoutTrailingSeparator(folder);
     if (platform::itemKind(base) != platform::ItemKind::Folder)
         return 0;  // a link: listed, but never walked through
-    return countFilesQueueingFolders(base, queue);
+    std::vector<Pending> found;
+    const int count = countFilesQueueingFolders(platform::bytePath(base), true, found);
+    for (const Pending& item : found)
+        if (item.utf8)
+            queue.append(QFile::decodeName(item.path));
+    return count;
 }
 
 QString folderLine(const QString& path, const QString& favFolPath, int count)
@@ -67,18 +84,25 @@ QString folderLine(const QString& path, const QString& favFolPath, int count)
 FolderList MakeFolList(const QString& favFolPath, FolderFilter filter)
 {
     FolderList list;
-    QStringList queue;
+    std::vector<Pending> queue;
     // The first level; the root's own files do not matter. The root is read
     // even when it is a link to a folder, as the import reads it: only links
     // below it are left unwalked.
-    countFilesQueueingFolders(platform::withoutTrailingSeparator(favFolPath), queue);
-    for (qsizetype i = 0; i < queue.size(); ++i) {
-        const QString folder = queue[i];  // a copy: the queue grows below
-        const int count = CountFolFiles(folder, queue);
+    const QByteArray root = platform::bytePath(platform::withoutTrailingSeparator(favFolPath));
+    countFilesQueueingFolders(root, true, queue);
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const Pending folder = queue[i];  // a copy: the queue grows below
+        const int count = folder.link ? 0 : countFilesQueueingFolders(folder.path, folder.utf8, queue);
         if (filter == FolderFilter::NoFavorites && count != 0)
             continue;
-        list.lines.append(folderLine(folder, favFolPath, count));
-        list.paths.append(folder);
+        if (folder.utf8) {
+            const QString path = QFile::decodeName(folder.path);
+            list.lines.append(folderLine(path, favFolPath, count));
+            list.paths.append(path);
+        } else {
+            list.lines.append(notUtf8Line(folder.path, root, count));
+            list.paths.append(QString());
+        }
     }
     return list;
 }
@@ -111,6 +135,14 @@ QString missingFolderText(const QString& path)
     return QStringLiteral("フォルダ ") + path + QStringLiteral(" は存在しません");
 }
 
+QString notUtf8FolderText(const QString& line)
+{
+    return QStringLiteral("フォルダ ") + line.left(line.lastIndexOf(kFullWidthSpace)) +
+           QStringLiteral(
+               " は名前が Windows の文字コードのままなので、ごみ箱へ移動しませんでした。\r\n\r\n"
+               "「MS-Internet Explorer(TM)からの取込」で名前を UTF-8 に変えてから削除して下さい。");
+}
+
 void deleteTickedFolders(const QStringList& paths, const std::vector<bool>& ticked, const QString& favFolPath,
                          const FolderDeletionHooks& hooks)
 {
@@ -118,6 +150,13 @@ void deleteTickedFolders(const QStringList& paths, const std::vector<bool>& tick
         if (!ticked[size_t(i)])
             continue;
         const QString& path = paths[i];
+        if (path.isEmpty()) {
+            // No QString path reaches such a folder, and a path spelled
+            // from its escaped name could be another folder's.
+            if (hooks.notUtf8)
+                hooks.notUtf8(i);
+            continue;
+        }
         if (!folderExistsAt(path)) {
             if (hooks.missing)
                 hooks.missing(path);

@@ -14,8 +14,10 @@ int CountSubFolders(const QString& folder);
 
 // Appends the folders directly in folder (hidden ones and links to folders
 // too) to queue, and gives the number of files directly in it that are not
-// hidden (a name starting with a dot). Only regular files count, a link to
-// one alike: FIFOs, sockets and devices are neither opened nor counted.
+// hidden (a name starting with a dot), whatever their names' encoding. Only
+// regular files count, a link to one alike: FIFOs, sockets and devices are
+// neither opened nor counted. A folder whose name is not UTF-8 is counted
+// by MakeFolList but not queued here: no QString path reaches it.
 // A folder reached through a link is never read: it gives 0 and adds
 // nothing, so the walk cannot leave the tree or loop.
 int CountFolFiles(const QString& folder, QStringList& queue);
@@ -24,7 +26,8 @@ enum class FolderFilter { All = 0, NoFavorites = 1 };  // "全て", "お気に�
 
 struct FolderList {
     QStringList lines;  // what the check list shows
-    QStringList paths;  // the full path of each line, at the same index
+    QStringList paths;  // the full path of each line, at the same index; empty
+                        // when the path holds a name that is not UTF-8
 };
 
 // One line: the path below the Favorites folder (at most 512 characters),
@@ -33,7 +36,10 @@ QString folderLine(const QString& path, const QString& favFolPath, int count);
 
 // Every folder below favFolPath, breadth-first (all first-level folders,
 // then all second-level ones, each level in the order the system lists
-// them). NoFavorites keeps only folders whose count is 0. favFolPath itself
+// them). NoFavorites keeps only folders whose count is 0. A folder whose
+// path holds a name that is not UTF-8 (code page 932 bytes from a Windows
+// zip) is listed too, with its count, the bytes escaped ("\x83") and the name
+// read as code page 932 after them; its path is empty. favFolPath itself
 // may be a link to a folder: it is followed, the links below it are not.
 FolderList MakeFolList(const QString& favFolPath, FolderFilter filter);
 
@@ -53,10 +59,14 @@ int RecycleFolder(const QString& path, const QString& favFolPath, QString* reaso
 // "フォルダ " + path + " は存在しません"
 QString missingFolderText(const QString& path);
 
+// Why a folder whose name is not UTF-8 stays, for the line that shows it.
+QString notUtf8FolderText(const QString& line);
+
 struct FolderDeletionHooks {
     std::function<void(const QString& path)> missing;                        // no folder at the path any more
     std::function<void(const QString& path, const QString& reason)> failed;  // the trash refused it
     std::function<void()> recycled;                                          // one more in the trash
+    std::function<void(qsizetype line)> notUtf8;  // an empty path: a name that is not UTF-8, left alone
 };
 
 // Goes through the ticked lines from the last to the first, so that with a

@@ -154,6 +154,7 @@ void TF_FOL::OKBtnClick()
     // The trash's refusal is the system's message here; nothing else
     // reports it.
     hooks.failed = [](const QString& path, const QString& reason) { prompts().error(trashFailedText(path, reason)); };
+    hooks.notUtf8 = [this](qsizetype line) { prompts().warning(edit::notUtf8FolderText(lineText(int(line)))); };
     hooks.recycled = [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); };
     edit::deleteTickedFolders(TSM2, ticks, FavFolPath, hooks);
     platform::notifyFoldersRemoved();

@@ -7,6 +7,7 @@
 #include "export/tf_html.h"
 #include "list/list_model.h"
 #include "platform/platform.h"
+#include "platform/program_files.h"
 #include "store/ini_file.h"
 
 #include <QAction>
@@ -88,6 +89,10 @@ void ExportCommand::MN_HTMLOClick()
     const QString path = askPagePath(w_.window(), lastFile);
     if (path.isEmpty())
         return;
+    if (const QString refusal = platform::refusalAsTarget(path, w_.files()); !refusal.isEmpty()) {
+        prompts().error(refusal);
+        return;
+    }
 
     WaitCursor wait;
     options.rangeCaption = w_.activeTabCaption();

@@ -42,6 +42,7 @@ void ScanFolder(const QString& folder, ScanLists& lists)
             lists.files.append(path);
         }
     }
+    collectWindowsNames(base, lists.windowsNames);
 }
 
 ScanLists scanFavorites(const QString& root)
@@ -111,10 +112,11 @@ QString folderNameOf(const QString& path, const QString& root)
 }
 
 ImportCounts importFavorites(TSM& store, const QString& root, const QString& initialColor,
-                             const std::function<void(int, const ImportCounts&)>& progress)
+                             const std::function<void(int, const ImportCounts&)>& progress, const RenameAsk& askRename)
 {
-    const ScanLists lists = scanFavorites(root);
+    ScanLists lists = scanFavorites(root);
     ImportCounts counts;
+    counts.notImported = renameWindowsNames(lists, root, askRename);
     counts.files = int(lists.files.size());
     counts.folders = int(lists.folders.size());
     const QDateTime now = QDateTime::currentDateTime();

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the Favorites folder: the breadth-first scan, and the fields of a
 // new entry taken from one shortcut file.
+#include "import/windows_names.h"
 #include "store/tsm.h"
 
 #include <QDateTime>
@@ -10,15 +11,17 @@
 #include <functional>
 
 struct ScanLists {
-    QStringList folders;  // every folder below the root, breadth-first; grows while walked
-    QStringList files;    // every file found, in the order of discovery
-    QSet<QString> seen;   // canonical paths of folders already listed, so links cannot loop
+    QStringList folders;                    // every folder below the root, breadth-first; grows while walked
+    QStringList files;                      // every file found, in the order of discovery
+    QSet<QString> seen;                     // canonical paths of folders already listed, so links cannot loop
+    std::vector<WindowsName> windowsNames;  // names that are not UTF-8, found on the way
 };
 
 // Lists one folder: subfolders (hidden ones too) go to folders, regular
 // files that are not hidden to files (a symbolic link to a regular file
 // counts as one). FIFOs, sockets, devices and dangling links are left out.
-// A folder that cannot be read adds nothing.
+// A folder that cannot be read adds nothing. Names that are not UTF-8 go to
+// windowsNames.
 void ScanFolder(const QString& folder, ScanLists& lists);
 // The whole tree below root, breadth-first.
 ScanLists scanFavorites(const QString& root);
@@ -39,10 +42,14 @@ struct ImportCounts {
     int imported = 0;
     int files = 0;
     int folders = 0;
+    QStringList notImported;  // names that are not UTF-8 and were left out, with why
 };
 
 // Appends an entry for every scanned file that the store does not hold yet
 // (FilePath compared without regard to letter case). progress(index) runs
-// before each file, with the counts so far.
+// before each file, with the counts so far. Names that are not UTF-8 are
+// renamed first when askRename says so (renameWindowsNames); the others
+// are named in notImported.
 ImportCounts importFavorites(TSM& store, const QString& root, const QString& initialColor,
-                             const std::function<void(int index, const ImportCounts&)>& progress = {});
+                             const std::function<void(int index, const ImportCounts&)>& progress = {},
+                             const RenameAsk& askRename = {});

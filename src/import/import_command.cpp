@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -34,7 +35,9 @@ void ImportCommand::MN_IEClick()
         prompts().warning(QStringLiteral("お気に入りフォルダが見つかりません"));
         return;
     }
-    importFrom(root);
+    const ImportCounts counts = importFrom(root);
+    if (!counts.notImported.isEmpty())
+        prompts().information(notImportedReport(counts.notImported, kNamesInMessage).join(QStringLiteral("\r\n")));
 }
 
 bool ImportCommand::confirmImport()
@@ -60,7 +63,7 @@ ImportCounts ImportCommand::importFrom(const QString& root)
         // are repainted now and then so the user sees them move.
         QElapsedTimer sinceRepaint;
         sinceRepaint.start();
-        counts = importFavorites(w_.store(), root, w_.initialColor(), [&](int index, const ImportCounts& soFar) {
+        const auto progress = [&](int index, const ImportCounts& soFar) {
             if (index == 0)
                 bar.setMaximum(soFar.files);
             bar.setValue(index + 1);
@@ -69,7 +72,15 @@ ImportCounts ImportCommand::importFrom(const QString& root)
                 w_.statusBarWidget().repaint();
                 sinceRepaint.restart();
             }
-        });
+        };
+        // Renaming changes the user's own files: No has the focus. The
+        // question is answered with the arrow, not the import's hourglass.
+        const auto askRename = [&root](const std::vector<WindowsName>& names) {
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+            const auto hourglassAgain = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            return prompts().confirm(renameQuestion(names, root), true);
+        };
+        counts = importFavorites(w_.store(), root, w_.initialColor(), progress, askRename);
     }
     w_.rebuildList();
     w_.setStatusText(QStringLiteral("終了．．．") + countsText(counts));

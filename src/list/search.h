@@ -4,12 +4,76 @@
 
 #include <QStringList>
 
+#include <array>
+
+class IniFile;
+
 constexpr int kHistoryLimit = 20;
 
 // Puts text first in the history unless an item equal to it without regard
 // to letter case is there already (that item keeps its place); a new text
 // that makes the history exactly 21 items long pushes the oldest out.
 void rememberSearch(QStringList& history, const QString& text);
-// For each row, whether its title contains text, both upper-cased the
-// locale's way.
-std::vector<bool> titlesContaining(const std::vector<ListRow>& rows, const QString& text);
+
+// How the search matches, from the settings file (section OPT).
+struct SearchOptions {
+    // SEARCH_FOLD: full-width and half-width forms, hiragana and katakana,
+    // letter case and Latin accents do not count (platform::searchFolded).
+    bool fold = true;
+    // SEARCH_URL: the address is searched as well as the title.
+    bool urls = false;
+
+    static SearchOptions load(const IniFile& ini);
+    void save(IniFile& ini) const;
+};
+
+// A row matches when its title (or, with urls, its address) contains text,
+// both upper-cased the locale's way; with fold, also when it contains text
+// after both are folded. Folding only ever adds matches.
+//
+// For each row, whether it matches; every text is made on the spot.
+std::vector<bool> rowsContaining(const std::vector<ListRow>& rows, const QString& text, SearchOptions options);
+
+// The same, with each entry's upper-cased and folded texts made once, at the
+// first search that needs them, and kept while the store's column is
+// unchanged (TSM::version); an entry whose text changed is made again at the
+// next search, the others are kept. A row whose text is not its entry's any
+// more is made on the spot.
+class SearchTexts {
+public:
+    std::vector<bool> rowsContaining(const TSM& store, const std::vector<ListRow>& rows, const QString& text,
+                                     SearchOptions options);
+
+private:
+    // One form of every entry's text, one after another in store order, so
+    // that a search reads through memory in order.
+    struct Packed {
+        std::vector<char16_t> units;
+        std::vector<quint32> ends;  // ends[k]: where entry k's text ends
+        QStringView text(int k) const
+        {
+            const quint32 from = k == 0 ? 0 : ends[size_t(k) - 1];
+            return QStringView(units.data() + from, qsizetype(ends[size_t(k)] - from));
+        }
+        void append(QStringView text);
+        void append(const Packed& other, int k) { append(other.text(k)); }
+        void reserve(size_t unitCount, int texts)
+        {
+            units.reserve(unitCount);
+            ends.reserve(size_t(texts));
+        }
+    };
+    struct Column {
+        quint64 version = 0;
+        int count = -1;
+        std::vector<QString> sources;  // each entry's text the forms were made from
+        Packed upper;
+        Packed folded;  // empty until a search with folding needs it
+        bool hasFolded = false;
+    };
+    const Column& column(const TSM& store, int c, bool fold);
+    // The entry whose text row r shows in column f, or -1.
+    int entryOfRow(const TSM& store, const ListRow& row, int f) const;
+
+    std::array<Column, 2> columns_;  // titles, addresses
+};

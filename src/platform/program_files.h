@@ -24,9 +24,23 @@ struct ProgramFiles {
     QString colorFile() const { return userDir + QStringLiteral("mzclor.dat"); }
     // The link check's results of past runs (beside the data file).
     QString linkHistoryFile() const { return userDir + QStringLiteral("linkhistory.txt"); }
+    // Held while a program runs on the folder.
+    QString lockFile() const { return userDir + lockFileName(); }
+    // The versions of the data file that saves replaced.
+    QString backupDir() const { return userDir + QStringLiteral("backup"); }
 
     static QString dataFileName() { return QStringLiteral("mizuoidata.txt"); }
+    static QString lockFileName() { return QStringLiteral("vuvure.lock"); }
 };
+
+// Why a write the user named (a report, an export) may not go to path: the
+// message naming it when the write would land on one of the program's own
+// files (data file, settings, search history, link history, colour file,
+// lock) or in or on the backup folder; empty when it may go there. Where it
+// lands is found as the system would write it: links at its end followed
+// (one that points nowhere too), its folder resolved ("..", links), and a
+// file that is another name of an own file (a hard link) is that file.
+QString refusalAsTarget(const QString& path, const ProgramFiles& files);
 
 // The files of the running executable.
 ProgramFiles programFiles();

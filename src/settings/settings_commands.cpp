@@ -86,8 +86,9 @@ void SettingsCommands::MN_KANKYOClick()
         TF_KANKYO dialog(w_.window());
         dialog.setStartsAtLogOn(platform::fileExists(entry));
         dialog.setBrowserEntries(browserEntriesOfMenu());
-        const int state = WindowSettings::load(IniFile(w_.files().settingsFile()), {}, 0).state;
-        dialog.setWindowSizeChoice(std::min(state, 2));
+        const IniFile stored(w_.files().settingsFile());
+        dialog.setWindowSizeChoice(std::min(WindowSettings::load(stored, {}, 0).state, 2));
+        dialog.setSearchOptions(SearchOptions::load(stored));
         dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listPalette());
         connect(&dialog, &TF_KANKYO::colorButtonClicked, this,
                 [this, &dialog](int tag) { guarded([&] { SPD_COLR_CHGClick(dialog, tag); }); });
@@ -103,6 +104,7 @@ void SettingsCommands::MN_KANKYOClick()
         IniFile ini(w_.files().settingsFile());
         writeInitialColor(ini, w_.initialColor());
         writeWindowState(ini, dialog.windowSizeChoice());
+        dialog.searchOptions().save(ini);
         writeBrowserKeys(ini, browsers);
         ini.UpdateFile();
     }

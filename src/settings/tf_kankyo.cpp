@@ -38,6 +38,15 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& text, c
     return button;
 }
 
+QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& text, int top, int width)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    dialogs::setCaption(box, text);
+    box->setGeometry(16, top, width, 20);
+    return box;
+}
+
 }  // namespace
 
 TF_KANKYO::TF_KANKYO(QWidget* owner)
@@ -50,10 +59,7 @@ TF_KANKYO::TF_KANKYO(QWidget* owner)
     setFont(japaneseFont(12));
     setFixedSize(333, 427);
 
-    CHK_START = new QCheckBox(this);
-    CHK_START->setObjectName(QStringLiteral("CHK_START"));
-    dialogs::setCaption(CHK_START, QStringLiteral("Windows(R)起動時に当ソフトを起動する"));
-    CHK_START->setGeometry(16, 16, 300, 20);
+    CHK_START = addCheckBox(this, "CHK_START", QStringLiteral("Windows(R)起動時に当ソフトを起動する"), 16, 300);
 
     GRP_COLOR = new QGroupBox(QStringLiteral("初期色"), this);
     GRP_COLOR->setObjectName(QStringLiteral("GRP_COLOR"));
@@ -82,6 +88,11 @@ TF_KANKYO::TF_KANKYO(QWidget* owner)
         addButton(GRP_GAZOU, "BTN_N_SIZE", QStringLiteral("出荷時のサイズ・位置に戻す(即時)"), QRect(12, 84, 293, 29));
     connect(BTN_N_SIZE, &QPushButton::clicked, this, &TF_KANKYO::resetBoundsClicked);
 
+    // The search's two options, below the groups, as the first check box.
+    CHK_SEARCH_FOLD = addCheckBox(this, "CHK_SEARCH_FOLD",
+                                  QStringLiteral("検索で全角と半角、ひらがなとカタカナを区別しない"), 296, 309);
+    CHK_SEARCH_URL = addCheckBox(this, "CHK_SEARCH_URL", QStringLiteral("URLも検索する"), 320, 309);
+
     OKBtn = addButton(this, "OKBtn", QStringLiteral("適用"), QRect(80, 380, 81, 29));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     CancelBtn = addButton(this, "CancelBtn", QStringLiteral("キャンセル"), QRect(172, 380, 81, 29));
@@ -91,7 +102,9 @@ TF_KANKYO::TF_KANKYO(QWidget* owner)
     setTabOrder(CancelBtn, CHK_START);
     setTabOrder(CHK_START, RDO_SIZE);
     setTabOrder(RDO_SIZE, BTN_N_SIZE);
-    setTabOrder(BTN_N_SIZE, OKBtn);
+    setTabOrder(BTN_N_SIZE, CHK_SEARCH_FOLD);
+    setTabOrder(CHK_SEARCH_FOLD, CHK_SEARCH_URL);
+    setTabOrder(CHK_SEARCH_URL, OKBtn);
     CancelBtn->setFocus();
     dialogs::centreOnScreen(this, owner);
 }
@@ -122,6 +135,17 @@ int TF_KANKYO::windowSizeChoice() const
 void TF_KANKYO::setWindowSizeChoice(int choice)
 {
     RDO_SIZE->setItemIndex(choice);
+}
+
+SearchOptions TF_KANKYO::searchOptions() const
+{
+    return {CHK_SEARCH_FOLD->isChecked(), CHK_SEARCH_URL->isChecked()};
+}
+
+void TF_KANKYO::setSearchOptions(SearchOptions options)
+{
+    CHK_SEARCH_FOLD->setChecked(options.fold);
+    CHK_SEARCH_URL->setChecked(options.urls);
 }
 
 void TF_KANKYO::setBrowserEntries(const BrowserEntries& entries)

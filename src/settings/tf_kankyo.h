@@ -1,8 +1,9 @@
 #pragma once
 // The environment settings dialog: start at log-on, the initial colour, the
-// window state at the next start, the immediate reset of the main window, and
-// the browser entries, which pass through unseen.
+// window state at the next start, the immediate reset of the main window, how
+// the search matches, and the browser entries, which pass through unseen.
 #include "colors/color_text.h"
+#include "list/search.h"
 #include "settings/browser_entries.h"
 
 #include <QDialog>
@@ -32,6 +33,10 @@ public:
     int windowSizeChoice() const;
     void setWindowSizeChoice(int choice);
 
+    // "検索で全角と半角、ひらがなとカタカナを区別しない" and "URLも検索する".
+    SearchOptions searchOptions() const;
+    void setSearchOptions(SearchOptions options);
+
     // The browser entries. No control shows them, so "適用" hands back what
     // the dialog was given, with a position outside 0-2 read as none (-1).
     const BrowserEntries& browserEntries() const { return browsers_; }
@@ -52,6 +57,8 @@ private:
     QGroupBox* GRP_GAZOU = nullptr;
     RadioGroup* RDO_SIZE = nullptr;
     QPushButton* BTN_N_SIZE = nullptr;
+    QCheckBox* CHK_SEARCH_FOLD = nullptr;
+    QCheckBox* CHK_SEARCH_URL = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 

@@ -1,27 +1,44 @@
 #include "store/program_lock.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSysInfo>
 
-ProgramLock::ProgramLock(const QString& folder) : path_(QDir(folder).filePath(fileName())), file_(path_)
-{
-    // A window stays open for days: the lock must never be taken for stale
-    // because of its age, only because its program has ended.
-    file_.setStaleLockTime(0);
-}
+namespace {
+
+// What the file tells people of its holder: its process number, program
+// and host, a line each. Nothing reads more than this of it.
+constexpr qsizetype kMaxInfoBytes = 1024;
+
+}  // namespace
+
+ProgramLock::ProgramLock(const QString& folder) : path_(QDir(folder).filePath(fileName())), lock_(path_) {}
 
 ProgramLock::State ProgramLock::tryLock()
 {
-    if (file_.tryLock(0))
-        return Locked;
-    return file_.error() == QLockFile::LockFailedError ? HeldByOther : Failed;
+    const QByteArray info = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
+                            '\n';
+    switch (lock_.tryTake(info, &reason_)) {
+        case platform::FileLock::Taken:
+            return Locked;
+        case platform::FileLock::HeldByOther:
+            return HeldByOther;
+        case platform::FileLock::Failed:
+            break;
+    }
+    return Failed;
 }
 
 QString ProgramLock::holder() const
 {
-    qint64 pid = 0;
-    QString host, app;
-    if (!file_.getLockInfo(&pid, &host, &app))
+    const QStringList lines = QString::fromUtf8(lock_.readInfo(kMaxInfoBytes)).split(QLatin1Char('\n'));
+    bool isNumber = false;
+    const qint64 pid = lines.value(0).toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
         return QStringLiteral("不明なプログラム (%1)").arg(path_);
+    const QString app = lines.value(1);
+    const QString host = lines.value(2);
     QString text = QStringLiteral("%1, プロセス %2").arg(app.isEmpty() ? QStringLiteral("?") : app).arg(pid);
     if (!host.isEmpty())
         text += QStringLiteral(", ホスト %1").arg(host);
@@ -30,5 +47,6 @@ QString ProgramLock::holder() const
 
 QString ProgramLock::failure() const
 {
-    return QStringLiteral("ロックファイルを作れません: ") + path_;
+    return QStringLiteral("ロックファイルを作れません: ") + path_ +
+           (reason_.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason_));
 }

@@ -246,8 +246,7 @@ QByteArray encodeAnsi(const QStringList& lines)
     return encodeAnsi(lines.size(), [&lines](qsizetype i) -> const QString& { return lines[i]; });
 }
 
-QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding,
-                         QByteArrayView bom)
+QByteArray encodeUnicode(const QString& text, QStringConverter::Encoding encoding, QByteArrayView bom)
 {
     QStringEncoder encoder(encoding);
     QByteArray bytes = bom.toByteArray();
@@ -324,14 +323,14 @@ TextContent decodeText(QByteArrayView bytes)
 QByteArray encodeText(const QStringList& lines, TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return encodeUnicode(joinLines(lines), QStringConverter::Utf8, kBomUtf8);
-    case TextEncoding::Utf16LE:
-        return encodeUnicode(joinLines(lines), QStringConverter::Utf16LE, kBomUtf16LE);
-    case TextEncoding::Utf16BE:
-        return encodeUnicode(joinLines(lines), QStringConverter::Utf16BE, kBomUtf16BE);
-    case TextEncoding::Ansi:
-        break;
+        case TextEncoding::Utf8Bom:
+            return encodeUnicode(joinLines(lines), QStringConverter::Utf8, kBomUtf8);
+        case TextEncoding::Utf16LE:
+            return encodeUnicode(joinLines(lines), QStringConverter::Utf16LE, kBomUtf16LE);
+        case TextEncoding::Utf16BE:
+            return encodeUnicode(joinLines(lines), QStringConverter::Utf16BE, kBomUtf16BE);
+        case TextEncoding::Ansi:
+            break;
     }
     return encodeAnsi(lines);
 }
@@ -368,6 +367,23 @@ bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
         return false;
     bytes = file->first(qMin(maxBytes, file->size()));
     return true;
+}
+
+platform::WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    if (!memoryFiles)
+        return platform::readWholeFile(path, maxBytes, bytes);
+    bytes.clear();
+    platform::WholeFile found;
+    const QByteArray* file = memoryFiles->find(path);
+    if (!file)
+        return found;
+    found.what = platform::FileKind::Regular;
+    found.size = file->size();
+    found.kind = found.size > maxBytes ? platform::WholeFile::TooLarge : platform::WholeFile::Read;
+    if (found.kind == platform::WholeFile::Read)
+        bytes = *file;
+    return found;
 }
 
 void withFileBytes(const QString& path, const std::function<void(QByteArrayView)>& use)

@@ -15,7 +15,12 @@ namespace {
 // How long a waiting request sleeps before it looks at the abort flag again.
 constexpr int kAbortCheckMs = 100;
 // All header bytes one request may bring; an endless header is cut here.
-constexpr qsizetype kMaxHeaderBytes = 1 << 20;
+// Below libcurl's own limits (100 KB a line, 300 KB in all), so that a
+// header too large ends here, where it is known for what it is.
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+// libcurl's code for a header line past its limit: CURLE_OUT_OF_MEMORY up to
+// 8.5, CURLE_TOO_LARGE (100) after.
+constexpr int kCurlTooLarge = 100;
 
 CURL* easyOf(void* p)
 {
@@ -146,8 +151,10 @@ size_t HeadClient::onHeader(char* data, size_t size, size_t count, void* self)
     auto* client = static_cast<HeadClient*>(self);
     const size_t length = size * count;
     client->headerBytes_ += qsizetype(length);
-    if (client->headerBytes_ > kMaxHeaderBytes)
+    if (client->headerBytes_ > kMaxHeaderBytes) {
+        client->headerTooLarge_ = true;
         return 0;  // ends the request as a failure
+    }
     const QByteArray line(data, qsizetype(length));
     if (line.startsWith("HTTP/")) {
         client->statusLine_ = line;
@@ -216,6 +223,7 @@ bool HeadClient::request(bool get, long timeoutMs)
     challenge_ = false;
     errorText_[0] = '\0';
     headerBytes_ = 0;
+    headerTooLarge_ = false;
     headerComplete_ = false;
     stopAtHeader_ = get;
     const int code = perform();
@@ -255,6 +263,13 @@ HeadResult HeadClient::resultOf(const QByteArray& address) const
 HeadResult HeadClient::failureOf(const QByteArray& address) const
 {
     HeadResult result;
+    // A line libcurl would not take ends the transfer before the header
+    // callback sees it, with a code that speaks of memory.
+    if (headerTooLarge_ || (!headerComplete_ && (lastCode_ == CURLE_OUT_OF_MEMORY || lastCode_ == kCurlTooLarge))) {
+        result.failure = NetFailure::Other;
+        result.headerTooLarge = true;
+        return result;
+    }
     long verify = 0;
     curl_easy_getinfo(easyOf(easy_), CURLINFO_SSL_VERIFYRESULT, &verify);
     // A transfer that ended well but without a whole header was cut short.

@@ -51,8 +51,8 @@ private:
     void* multi_ = nullptr;  // CURLM*: lets a waiting request notice the abort flag
     const std::atomic<bool>* abort_ = nullptr;
     NameLookup lookup_ = systemNameLookup;
-    int lastCode_ = 0;           // the last request's CURLcode
-    char errorText_[256] = {};   // libcurl's words for it (CURL_ERROR_SIZE)
+    int lastCode_ = 0;          // the last request's CURLcode
+    char errorText_[256] = {};  // libcurl's words for it (CURL_ERROR_SIZE)
     long timeoutMs_ = 0;
     QByteArray caFile_;
     // The last response's header, as the header callback sees it.
@@ -62,6 +62,7 @@ private:
     QByteArray retryAfter_;        // the first Retry-After value, if any
     bool challenge_ = false;       // cf-mitigated: challenge
     qsizetype headerBytes_ = 0;    // all header bytes of this request
+    bool headerTooLarge_ = false;  // they passed the bound, which ended the request
     bool headerComplete_ = false;  // the final answer's closing empty line arrived
     bool stopAtHeader_ = false;    // GET: end the transfer once the final header is in
 };

@@ -32,4 +32,7 @@ struct HeadResult {
     // Why there was no answer (OtherFailure), and the transport's own words.
     NetFailure failure = NetFailure::None;
     QString failureDetail;
+    // The answer's header passed the bound the client reads: no answer, for
+    // a known reason.
+    bool headerTooLarge = false;
 };

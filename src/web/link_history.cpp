@@ -60,16 +60,23 @@ void appendEscaped(QByteArray& out, const QString& text, QStringEncoder& utf8)
     }
 }
 
-// decoder: one stateless UTF-8 decoder for the whole file; any error in it
-// refuses the file.
+// utf8: one stateless UTF-8 decoder for the whole file. It counts its
+// errors over every call, so an error is cleared once it has refused its
+// field (and so its line).
+std::optional<QString> decoded(QByteArrayView bytes, QStringDecoder& utf8)
+{
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        utf8.resetState();
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::optional<QString> unescaped(QByteArrayView field, QStringDecoder& utf8)
 {
-    if (!field.contains('\\')) {
-        QString text = utf8(field);
-        if (utf8.hasError())
-            return std::nullopt;
-        return text;
-    }
+    if (!field.contains('\\'))
+        return decoded(field, utf8);
     QByteArray bytes;
     bytes.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
@@ -97,10 +104,7 @@ std::optional<QString> unescaped(QByteArrayView field, QStringDecoder& utf8)
                 return std::nullopt;
         }
     }
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
+    return decoded(bytes, utf8);
 }
 
 std::optional<Lane> laneOfKeyBytes(QByteArrayView key)
@@ -189,12 +193,20 @@ std::vector<LinkResult>& LinkHistory::resultsOf(const QString& address)
 
 void LinkHistory::record(const QString& address, const LinkResult& result)
 {
-    appendBounded(resultsOf(address), result);
+    // No line could name the entry again.
+    if (address.isEmpty())
+        return;
+    LinkResult kept = result;
+    kept.time = std::clamp<qint64>(kept.time, 0, kMaxResultTime);
+    if (kept.status < 0 || kept.status > 999)
+        kept.status = 0;
+    appendBounded(resultsOf(address), kept);
 }
 
 void LinkHistory::keepOnly(const std::function<bool(const QString&)>& listed)
 {
-    const auto gone = std::remove_if(items_.begin(), items_.end(), [&](const Item& item) { return !listed(item.address); });
+    const auto gone =
+        std::remove_if(items_.begin(), items_.end(), [&](const Item& item) { return !listed(item.address); });
     if (gone == items_.end())
         return;
     items_.erase(gone, items_.end());
@@ -241,9 +253,9 @@ QByteArray LinkHistory::toBytes() const
     return out;
 }
 
-std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes)
+std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes, qsizetype* droppedLines)
 {
-    if (!bytes.startsWith(QByteArrayView(kMagic)) || !bytes.endsWith('\n'))
+    if (!bytes.startsWith(QByteArrayView(kMagic)))
         return std::nullopt;
     LinkHistory history;
     // Room for an address per line, up to what a large data file holds.
@@ -259,49 +271,70 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes)
     // The same evidence (a status line) recurs on many lines: one text each.
     QHash<QByteArray, QString> evidences;
     constexpr qsizetype kMaxEvidences = 4096;
-    qsizetype at = kMagic.size();
-    while (at < bytes.size()) {
-        const qsizetype end = bytes.indexOf('\n', at);
-        const QByteArrayView line = bytes.sliced(at, end - at);
-        at = end + 1;
+
+    // One line into the history; false, with nothing added, when it cannot
+    // be read.
+    const auto readLine = [&](QByteArrayView line) {
         QByteArrayView fields[kFieldsPerLine];
         qsizetype from = 0;
         for (int f = 0; f < kFieldsPerLine; ++f) {
             const qsizetype tab = f + 1 < kFieldsPerLine ? line.indexOf('\t', from) : line.size();
             if (tab < 0)
-                return std::nullopt;
+                return false;
             fields[f] = line.sliced(from, tab - from);
             from = tab + 1;
         }
         if (fields[kFieldsPerLine - 1].contains('\t'))
-            return std::nullopt;
-        if (fields[0] != lastAddressBytes || lastAddress.isEmpty()) {
-            const std::optional<QString> address = unescaped(fields[0], utf8);
-            if (!address || address->isEmpty())
-                return std::nullopt;
-            lastAddress = *address;
-            lastAddressBytes = fields[0];
-            lastResults = nullptr;
-        }
-        const std::optional<qint64> time = number(fields[1], 0, qint64(1) << 40);
+            return false;
+        const std::optional<qint64> time = number(fields[1], 0, kMaxResultTime);
         const std::optional<Lane> lane = laneOfKeyBytes(fields[2]);
         const std::optional<qint64> status = number(fields[3], 0, 999);
+        if (!time || !lane || !status)
+            return false;
         const std::optional<QString> newAddress = unescaped(fields[4], utf8);
+        if (!newAddress)
+            return false;
         std::optional<QString> evidence;
         const QByteArray evidenceKey = QByteArray::fromRawData(fields[5].data(), fields[5].size());
         if (const auto known = evidences.constFind(evidenceKey); known != evidences.cend()) {
             evidence = *known;
         } else {
             evidence = unescaped(fields[5], utf8);
-            if (evidence && evidences.size() < kMaxEvidences)
+            if (!evidence)
+                return false;
+            if (evidences.size() < kMaxEvidences)
                 evidences.insert(QByteArray(fields[5].data(), fields[5].size()), *evidence);
         }
-        if (!time || !lane || !status || !newAddress || !evidence)
-            return std::nullopt;
+        // The address last: the one kept for the next line is always one
+        // that was read.
+        if (fields[0] != lastAddressBytes || lastAddress.isEmpty()) {
+            const std::optional<QString> address = unescaped(fields[0], utf8);
+            if (!address || address->isEmpty())
+                return false;
+            lastAddress = *address;
+            lastAddressBytes = fields[0];
+            lastResults = nullptr;
+        }
         if (!lastResults)
             lastResults = &history.resultsOf(lastAddress);
         appendBounded(*lastResults, {*time, *lane, int(*status), *newAddress, *evidence});
+        return true;
+    };
+
+    qsizetype dropped = 0;
+    qsizetype at = kMagic.size();
+    while (at < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', at);
+        // A last line without its line end was cut short: it is not read.
+        const bool whole = end >= 0;
+        if (!whole)
+            end = bytes.size();
+        if (!whole || !readLine(bytes.sliced(at, end - at)))
+            ++dropped;
+        at = end + 1;
     }
+    if (droppedLines)
+        *droppedLines = dropped;
     return history;
 }
 
@@ -327,14 +360,20 @@ LoadedHistory loadLinkHistory(const QString& path, const QDateTime& now)
     QByteArray bytes;
     std::optional<LinkHistory> read;
     if (readFileHead(path, kMaxFileBytes + 1, bytes) && bytes.size() <= kMaxFileBytes)
-        read = LinkHistory::fromBytes(bytes);
+        read = LinkHistory::fromBytes(bytes, &loaded.droppedLines);
     if (read) {
         loaded.history = std::move(*read);
+        if (loaded.droppedLines > 0)
+            loaded.warning = QStringLiteral("リンクの履歴ファイル %1 の %2 行を読めなかったため除きました")
+                                 .arg(path)
+                                 .arg(loaded.droppedLines);
         return loaded;
     }
+    loaded.foreign = true;
     const QString aside = asideName(path, now);
     if (QFile::rename(path, aside))
-        loaded.warning = QStringLiteral("リンクの履歴ファイルが壊れているので %1 として残し、新しく始めます").arg(aside);
+        loaded.warning =
+            QStringLiteral("リンクの履歴ファイルが壊れているので %1 として残し、新しく始めます").arg(aside);
     else {
         loaded.warning = QStringLiteral("リンクの履歴ファイルが壊れていて、名前を変えられません: %1").arg(path);
         loaded.canSave = false;

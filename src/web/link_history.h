@@ -28,6 +28,8 @@ enum class DeadState {
 
 // Results kept per address.
 inline constexpr int kMaxResultsPerAddress = 5;
+// The latest time a result may have (seconds since the epoch).
+inline constexpr qint64 kMaxResultTime = qint64(1) << 40;
 // How far apart two signs of death must be to confirm it.
 inline constexpr qint64 kConfirmAfterSeconds = 20 * 3600;
 
@@ -41,7 +43,11 @@ public:
     const LinkResult* latest(const QString& address) const;
     DeadState deadState(const QString& address) const;
 
-    // Adds a result, dropping the oldest beyond kMaxResultsPerAddress.
+    // Adds a result, dropping the oldest beyond kMaxResultsPerAddress. What
+    // is recorded is what the file can hold, so that every line written
+    // reads back: an empty address gets no result at all, a time outside
+    // 0 to kMaxResultTime is brought to the nearest end, and a status that
+    // is no HTTP status (0 to 999) is recorded as 0.
     void record(const QString& address, const LinkResult& result);
     // Drops every address for which listed is false.
     void keepOnly(const std::function<bool(const QString& address)>& listed);
@@ -51,10 +57,12 @@ public:
     // The addresses in the order they were first recorded.
     QString addressAt(int i) const { return items_[size_t(i)].address; }
 
-    // The file's form, and back: nothing when the bytes are not such a file
-    // or are damaged anywhere.
+    // The file's form, and back: nothing when the bytes do not begin with
+    // the file's header line. A line that cannot be read (damaged, cut
+    // short at the end) is left out and counted in *droppedLines; the
+    // lines around it read as they are.
     QByteArray toBytes() const;
-    static std::optional<LinkHistory> fromBytes(QByteArrayView bytes);
+    static std::optional<LinkHistory> fromBytes(QByteArrayView bytes, qsizetype* droppedLines = nullptr);
 
 private:
     // The results of address, a new empty list for an address not yet
@@ -81,15 +89,22 @@ bool recordRun(LinkHistory& history, const std::vector<RunAnswer>& answers, qint
 
 struct LoadedHistory {
     LinkHistory history;
-    // Set when a damaged or foreign file was set aside: what to tell the user.
+    // What to tell the user: lines left out, or a file set aside.
     QString warning;
+    // Lines of the file that could not be read and were left out.
+    qsizetype droppedLines = 0;
+    // Set when the file was no history of this program's (another header,
+    // too large, unreadable) and was set aside, or could not be.
+    bool foreign = false;
     // False when such a file could not be set aside: it is never overwritten.
     bool canSave = true;
 };
 
-// The history in path; an empty one when there is no file. A file that is
-// damaged, foreign or too large is renamed aside (never deleted) and a new
-// history starts; `now` names the copy set aside.
+// The history in path; an empty one when there is no file. Lines that
+// cannot be read are left out and counted; the rest is the history. A file
+// without the history's header line, too large or unreadable is renamed
+// aside (never deleted) and a new history starts; `now` names the copy set
+// aside.
 LoadedHistory loadLinkHistory(const QString& path, const QDateTime& now);
 // Replaces the file whole or not at all; throws AppError naming it.
 void saveLinkHistory(const LinkHistory& history, const QString& path);

@@ -89,7 +89,9 @@ Verdict failureVerdict(const HeadResult& result)
             break;
     }
     v.evidence = failureText(result.failure);
-    if (!result.failureDetail.isEmpty())
+    if (result.headerTooLarge)
+        v.evidence = QStringLiteral("ヘッダーが大きすぎます");
+    else if (!result.failureDetail.isEmpty())
         v.evidence += QStringLiteral(" (") + result.failureDetail + QLatin1Char(')');
     return v;
 }

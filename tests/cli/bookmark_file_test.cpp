@@ -190,6 +190,88 @@ TEST(BookmarkFileTest, StrayMarkupIsTextOrSkipped)
     EXPECT_EQ(file->links[3].added, utc(1700000000));
 }
 
+TEST(BookmarkFileTest, LinksBelowTooManyFoldersAreWrittenAtTheLimitAndCounted)
+{
+    auto chain = [](int depth) {
+        QStringList folders;
+        for (int i = 0; i < depth; ++i)
+            folders << QStringLiteral("d%1").arg(i);
+        return folders;
+    };
+    struct Case {
+        int depth;
+        qsizetype writtenDepth;
+    };
+    // Up to the limit as given; deeper, in the folder at the limit, even a
+    // path no stack could follow level by level.
+    const Case cases[] = {{0, 0},
+                          {kMaxBookmarkDepth, kMaxBookmarkDepth},
+                          {kMaxBookmarkDepth + 1, kMaxBookmarkDepth},
+                          {100000, kMaxBookmarkDepth}};
+    std::vector<BookmarkLink> links;
+    for (const Case& c : cases)
+        links.push_back({chain(c.depth), QStringLiteral("at %1").arg(c.depth), "https://deep.example/", {}, {}});
+    int cutDeep = -1;
+    const QByteArray bytes = writeBookmarkFile(links, &cutDeep);
+    EXPECT_EQ(cutDeep, 2);
+    // The indent stops growing with the folders: a few kilobytes, not the
+    // square of the depth.
+    EXPECT_LT(bytes.size(), 16 * 1024);
+    const auto file = readBookmarkFile(bytes);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->truncated);
+    EXPECT_EQ(file->tooDeep, 0);
+    ASSERT_EQ(file->links.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const BookmarkLink link = file->links[i];
+        EXPECT_EQ(link.title, QStringLiteral("at %1").arg(cases[i].depth));
+        EXPECT_EQ(link.folders, chain(int(cases[i].writtenDepth))) << cases[i].depth;
+    }
+    int none = -1;
+    writeBookmarkFile({links[1]}, &none);
+    EXPECT_EQ(none, 0);
+}
+
+// The packed list gives back exactly what it was given: folders shared and
+// not, times before 1970 and none, texts that are markup and that are not,
+// and any index, on either side of the marks it seeks from.
+TEST(BookmarkLinksTest, GivesBackEveryLinkAsItWasAdded)
+{
+    const std::vector<BookmarkLink> given = {
+        {{}, "top", "https://a.example/", utc(1600000000), {}},
+        {{"A", "B"}, "&amp; stays", "https://b.example/?x=1&y=2", {}, utc(-86400)},
+        {{"A"}, QStringLiteral("日本語 \u263A"), "", {}, {}},
+        {{"A", "B"}, "  spaces  kept ", "https://c.example/", utc(100000000000), utc(1)},
+        {{"C"}, "", "j:", {}, {}},
+    };
+    BookmarkLinks links;
+    std::vector<BookmarkLink> expected;
+    for (int round = 0; round < 30; ++round) {  // past several marks
+        for (const BookmarkLink& link : given) {
+            links.push_back(link);
+            expected.push_back(link);
+        }
+    }
+    auto same = [](const BookmarkLink& got, const BookmarkLink& want) {
+        return got.folders == want.folders && got.title == want.title && got.url == want.url &&
+               got.added == want.added && got.modified == want.modified;
+    };
+    ASSERT_EQ(links.size(), expected.size());
+    size_t i = 0;
+    for (const BookmarkLink& link : links)
+        EXPECT_TRUE(same(link, expected[i++])) << i;
+    EXPECT_EQ(i, expected.size());
+    for (const size_t index : {size_t(0), size_t(31), size_t(32), size_t(33), expected.size() - 1})
+        EXPECT_TRUE(same(links[index], expected[index])) << index;
+
+    // Markup is read as the reader reads a file's text.
+    BookmarkLinks read;
+    const int folder = read.addFolder(BookmarkLinks::kTop, "a &amp;  b", BookmarkLinks::Text::Markup);
+    read.addLink(read.addFolder(folder, "c", BookmarkLinks::Text::Markup), "https://x/?a=1&amp;b=2", " t&lt;1 ",
+                 BookmarkLinks::Text::Markup, {}, {});
+    EXPECT_TRUE(same(read.front(), {{"a & b", "c"}, "t<1", "https://x/?a=1&b=2", {}, {}}));
+}
+
 TEST(BookmarkFileTest, WrittenFileReadsBackTheSameLinks)
 {
     std::vector<BookmarkLink> links = {

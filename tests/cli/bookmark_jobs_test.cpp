@@ -3,15 +3,19 @@
 // files, and the round trip.
 #include "bookmarks/bookmark_file.h"
 #include "store/ini_file.h"
+#include "support/byte_names.h"
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
 #include "support/store_view.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,6 +132,15 @@ TEST(ImportBookmarksTest, WhatCannotBeImportedWritesNothing)
     const QString plainHtml = folder.dir.filePath("page.html");
     writeFileBytes(plainHtml, "<html><a href=\"https://a.example/\">a</a></html>");
 
+    // Past the bound by a byte, sparse: refused by its size, never read.
+    const QString huge = folder.dir.filePath("huge.html");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512LL * 1024 * 1024 + 1));
+    }
+    const QString fifo = folder.dir.filePath("pipe.html");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     struct Case {
         QString file;
         bool dataFile;
@@ -138,6 +151,8 @@ TEST(ImportBookmarksTest, WhatCannotBeImportedWritesNothing)
         {plainHtml, true, "NETSCAPE-Bookmark-file-1"},
         {folder.dir.filePath("missing.html"), true, "見つかりません"},
         {folder.dir.path(), true, "見つかりません"},
+        {fifo, true, "見つかりません"},
+        {huge, true, "ブックマークファイルが大きすぎます (536870913 バイト)"},
         {kFixture, false, "mizuoidata.txt"},
     };
     for (const Case& c : cases) {
@@ -230,6 +245,72 @@ TEST(ExportBookmarksTest, EntriesOutsideTheFavoritesFolderAndOddTextsAreWrittenS
     const CliRun failed = folder.run({"--export-bookmarks", folder.dir.filePath("no/such/folder/out.html")});
     EXPECT_EQ(failed.code, 1);
     EXPECT_TRUE(failed.err.startsWith("vuvure: "));
+}
+
+TEST(ExportBookmarksTest, EntriesBelowTooManyFoldersAreWrittenAtTheLimitAndCounted)
+{
+    CliFolder folder;
+    auto below = [&](int depth) {
+        QString path = folder.favorites();
+        for (int i = 0; i < depth; ++i)
+            path += QStringLiteral("/d");
+        return path + QStringLiteral("/link.url");
+    };
+    // A hand-made data file: one path deeper than any folder tree, one just
+    // past the limit, one at it.
+    folder.writeStore(
+        {{"huge", below(100000), "https://huge.example/", "clWindow", "", "", "d", "", "", ""},
+         {"past", below(kMaxBookmarkDepth + 1), "https://past.example/", "clWindow", "", "", "d", "", "", ""},
+         {"at", below(kMaxBookmarkDepth), "https://at.example/", "clWindow", "", "", "d", "", "", ""}});
+    const QString exported = folder.dir.filePath("out.html");
+    const CliRun run = folder.run({"--export-bookmarks", exported});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("書き出した項目: 3 (%1)\n"
+                                      "フォルダが深すぎる項目: 2 (%2 段目のフォルダに書き出しました)\n")
+                           .arg(exported)
+                           .arg(kMaxBookmarkDepth));
+    const auto file = readBookmarkFile(readFileBytes(exported));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->links.size(), 3u);
+    for (const BookmarkLink& link : file->links)
+        EXPECT_EQ(link.folders.size(), kMaxBookmarkDepth) << link.title.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The command line cannot ask before renaming: names that are not UTF-8
+// stay as they are, and the report names each with where to import it.
+TEST(ImportBookmarksTest, NamesThatAreNotUtf8AreReportedAndLeftAsTheyAre)
+{
+    CliFolder folder;
+    folder.writeStore({});
+    const QByteArray favorites = bytePathOf(folder.favorites());
+    // QTemporaryDir cannot reach such names.
+    const auto cleanUp = qScopeGuard([&favorites] { removeTreeByBytes(favorites); });
+    const QByteArray ansi = favorites + '/' + kAnsiTest + ".url";
+    const QByteArray undecodable = favorites + '/' + kUndecodable + ".url";
+    ASSERT_TRUE(putBytePath(ansi, "[InternetShortcut]\r\nURL=http://ansi.example/\r\n"));
+    ASSERT_TRUE(putBytePath(undecodable, "[InternetShortcut]\r\nURL=http://never.example/\r\n"));
+
+    const CliRun run = folder.run({"--import-bookmarks", kFixture});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const qsizetype heading = lines.indexOf(QStringLiteral("名前が UTF-8 でないため取り込まなかったもの: 2 件"));
+    ASSERT_GE(heading, 0) << run.out.toStdString();
+    QStringList named = lines.mid(heading + 1, 2);
+    named.sort();
+    EXPECT_EQ(named, (QStringList{QStringLiteral("　\\x83e\\x83X\\x83g.url(テスト.url)"),
+                                  QStringLiteral("　\\xff\\xfe.url：名前を読めません")}));
+    EXPECT_EQ(lines.value(heading + 3),
+              QStringLiteral("ウィンドウの「MS-Internet Explorer(TM)からの取込」で UTF-8 の名前に変えて取り込めます"));
+    EXPECT_EQ(lines.size(), heading + 4);
+    EXPECT_TRUE(bytePathExists(ansi));
+    EXPECT_TRUE(bytePathExists(undecodable));
+    const TSM store = folder.readStore();
+    for (int e = 0; e < store.entryCount(); ++e)
+        EXPECT_NE(store.field(e, field::Url), QStringLiteral("http://ansi.example/"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Reading a browser's own bookmarks: Firefox's places.sqlite (its roots laid
 // out as its export lays them out, tags, separators, a write-ahead log that
 // holds the latest bookmarks, a database another connection holds locked,
-// damaged databases) and the Chromium family's Bookmarks file (roots,
-// dates, a file cut short). The browser's files are never changed.
+// damaged databases, a log cut short, damaged or in the wrong kind of file,
+// folders nested past the limit) and the Chromium family's Bookmarks file
+// (roots, dates, a file cut short, one nested too deep). The browser's files
+// are never changed.
 #include "bookmarks/bookmark_transfer.h"
 #include "bookmarks/browser_bookmarks.h"
 #include "support/gtest_qt_print.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +44,20 @@ QStringList linesOf(const BookmarkFile& file)
     for (const BookmarkLink& link : file.links)
         lines << (link.folders + QStringList{link.title}).join('/') + " <" + link.url + ">";
     return lines;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // The temporary folder of this test alone, so that a copy left behind shows.
@@ -230,6 +248,12 @@ TEST(FirefoxPlacesTest, FoldersTwoHundredDeepAreWalkedWithoutRecursion)
         for (int depth = 1; depth <= 200; ++depth) {
             parent = places.folder(parent, QString("d%1").arg(depth));
             places.bookmark(parent, "link", QString("https://deep.example/%1").arg(depth));
+            if (depth == 100) {
+                // A side branch far below the limit: its links are counted too.
+                const int side = places.folder(parent, "side");
+                places.bookmark(side, "side link", "https://side.example/");
+                places.separator(side);
+            }
         }
         places.exec("COMMIT");
     }
@@ -237,8 +261,194 @@ TEST(FirefoxPlacesTest, FoldersTwoHundredDeepAreWalkedWithoutRecursion)
     const auto file = readFirefoxPlaces(path, &error);
     ASSERT_TRUE(file) << error.toStdString();
     EXPECT_EQ(int(file->links.size()), kMaxBookmarkDepth);
-    EXPECT_EQ(file->tooDeep, 200 - kMaxBookmarkDepth);
+    EXPECT_EQ(file->tooDeep, 200 - kMaxBookmarkDepth + 1);
     EXPECT_EQ(file->links.back().folders.size(), kMaxBookmarkDepth);
+    EXPECT_EQ(file->links.back().folders.last(), QString("d%1").arg(kMaxBookmarkDepth));
+    EXPECT_EQ(file->skipped, (QMap<QString, int>{{kSkippedSeparator, 1}}));
+
+    // The import's report counts them with the other links it skipped.
+    QTemporaryDir favorites;
+    const ShortcutCounts counts = countShortcuts(*file, favorites.path());
+    EXPECT_EQ(counts.read, 201 + 1);
+    EXPECT_EQ(counts.written, kMaxBookmarkDepth);
+    EXPECT_EQ(
+        counts.skipped,
+        (QMap<QString, int>{
+            {QStringLiteral("フォルダが深すぎる (%1 段まで)").arg(kMaxBookmarkDepth), 200 - kMaxBookmarkDepth + 1},
+            {kSkippedSeparator, 1},
+        }));
+}
+
+// A profile whose log holds every bookmark but the roots: the database
+// checkpointed, then a transaction of many bookmarks (frames that commit
+// nothing, then the one that does) and one of a single bookmark.
+class LogProfile {
+public:
+    static constexpr qint64 kPage = 4096;  // SQLite's default page size
+    static constexpr qint64 kFrame = 24 + kPage;
+
+    LogProfile() : places_(dir_.filePath("places.sqlite"), true)
+    {
+        places_.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        places_.exec("BEGIN");
+        for (int i = 0; i < 200; ++i)
+            places_.bookmark(PlacesFixture::kMenu, QString("Site %1").arg(i), QString("https://s%1.example/").arg(i));
+        places_.exec("COMMIT");
+        places_.bookmark(PlacesFixture::kToolbar, "Last", "https://last.example/");
+    }
+    QString database() const { return dir_.filePath("places.sqlite"); }
+    QByteArray log() const { return bytesOf(database() + "-wal"); }
+    PlacesFixture& places() { return places_; }
+    // The frames of the log's first transaction that commit nothing.
+    int framesBeforeFirstCommit() const
+    {
+        const QByteArray bytes = log();
+        for (int frame = 0; 32 + (frame + 1) * kFrame <= bytes.size(); ++frame) {
+            const char* commit = bytes.constData() + 32 + frame * kFrame + 4;
+            if (commit[0] || commit[1] || commit[2] || commit[3])
+                return frame;
+        }
+        return -1;
+    }
+    // A copy of the profile in folder with its log replaced by log.
+    QString copyTo(const QString& folder, const QByteArray& log) const
+    {
+        QDir().mkpath(folder);
+        const QString path = folder + "/places.sqlite";
+        EXPECT_TRUE(QFile::copy(database(), path));
+        writeBytes(path + "-wal", log);
+        return path;
+    }
+
+private:
+    QTemporaryDir dir_;
+    PlacesFixture places_;  // open, so that the log is not checkpointed away
+};
+
+TEST(FirefoxPlacesTest, ALogThatCannotBeReadWholeIsNamedAndNothingIsRead)
+{
+    LogProfile profile;
+    QTemporaryDir copies;
+    PrivateTemp temp;  // after the test's own folders, which would lie in it
+    const QByteArray log = profile.log();
+    ASSERT_EQ((log.size() - 32) % LogProfile::kFrame, 0);
+    const int open = profile.framesBeforeFirstCommit();
+    ASSERT_GT(open, 1);  // the large transaction took several frames
+    {
+        QString error;
+        const auto whole = readFirefoxPlaces(profile.copyTo(copies.filePath("whole"), log), &error);
+        ASSERT_TRUE(whole) << error.toStdString();
+        ASSERT_EQ(whole->links.size(), 201u);
+    }
+    const auto at = [](qint64 frame, qint64 byte) { return 32 + frame * LogProfile::kFrame + byte; };
+    QByteArray pageChanged = log;
+    pageChanged[at(open, 24 + 1000)] = char(pageChanged[at(open, 24 + 1000)] ^ 0x55);
+    QByteArray magicChanged = log;
+    magicChanged[3] = 0x00;
+    QByteArray headerChecksumChanged = log;
+    headerChecksumChanged[27] = char(headerChecksumChanged[27] ^ 1);
+
+    struct Case {
+        const char* name;
+        QByteArray log;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut inside the header", log.left(20), "途中で終わって"},
+        {"cut inside a page", log.left(at(open, 24 + 100)), "途中で終わって"},
+        {"cut inside a frame's header", log.left(at(open, 20)), "途中で終わって"},
+        {"cut between frames of one transaction", log.left(at(open, 0)), "途中で終わって"},
+        {"cut after a transaction's first frame", log.left(at(1, 0)), "途中で終わって"},
+        {"a page changed", pageChanged, "壊れて"},
+        {"not a log", magicChanged, "壊れて"},
+        {"its header's checksum wrong", headerChecksumChanged, "壊れて"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = profile.copyTo(copies.filePath(c.name), c.log);
+        QString error;
+        EXPECT_FALSE(readBrowserBookmarks(path, &error));
+        EXPECT_TRUE(error.contains(path + "-wal")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+        EXPECT_EQ(bytesOf(path + "-wal"), c.log);  // read, never changed
+        EXPECT_EQ(temp.left(), QStringList{});
+    }
+}
+
+TEST(FirefoxPlacesTest, ALogStartedOverOrEmptyIsReadAsSQLiteReadsIt)
+{
+    LogProfile profile;
+    LogProfile emptied;
+    QTemporaryDir copies;
+    PrivateTemp temp;  // after the test's own folders, which would lie in it
+    {
+        // An empty log: everything is in the database.
+        emptied.places().exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        QString error;
+        const auto file = readFirefoxPlaces(emptied.copyTo(copies.filePath("empty"), {}), &error);
+        ASSERT_TRUE(file) << error.toStdString();
+        EXPECT_EQ(file->links.size(), 201u);
+    }
+    // The log checkpointed and started over by the next write: that write's
+    // frames at its start, the earlier run's frames after them, cut to the
+    // size limit in the middle of a frame.
+    profile.places().exec("PRAGMA journal_size_limit = 20000; PRAGMA wal_checkpoint(PASSIVE);");
+    profile.places().bookmark(PlacesFixture::kToolbar, "After", "https://after.example/");
+    const QByteArray log = profile.log();
+    ASSERT_EQ(log.size(), 20000);
+    QString error;
+    const auto file = readFirefoxPlaces(profile.copyTo(copies.filePath("started over"), log), &error);
+    ASSERT_TRUE(file) << error.toStdString();
+    EXPECT_EQ(file->links.size(), 202u);
+    EXPECT_EQ(temp.left(), QStringList{});
+}
+
+TEST(FirefoxPlacesTest, AFifoOrFolderInPlaceOfEitherFileIsNamedForWhatItIsWithoutWaiting)
+{
+    QTemporaryDir dir;
+    PrivateTemp temp;  // after the test's own folder, which would lie in it
+    QDir().mkpath(dir.filePath("good"));
+    {
+        PlacesFixture places(dir.filePath("good/places.sqlite"));
+        places.bookmark(PlacesFixture::kMenu, "A", "https://a.example/");
+    }
+    struct Case {
+        const char* name;
+        const char* fifo;    // the file made a FIFO
+        const char* folder;  // the file made a folder
+        const char* named;   // the file the message names
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a FIFO log", "places.sqlite-wal", nullptr, "places.sqlite-wal", "名前付きパイプ"},
+        {"a FIFO database", "places.sqlite", nullptr, "places.sqlite", "名前付きパイプ"},
+        {"a folder as the log", nullptr, "places.sqlite-wal", "places.sqlite-wal", "フォルダです"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(c.name);
+        QDir().mkpath(folder);
+        if (QString(c.fifo) != "places.sqlite" && QString(c.folder) != "places.sqlite")
+            ASSERT_TRUE(QFile::copy(dir.filePath("good/places.sqlite"), folder + "/places.sqlite"));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/" + c.fifo).constData(), 0600), 0);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(folder + "/" + c.folder));
+        // The profile folder as the command line and the dialog give it.
+        QString error;
+        EXPECT_FALSE(readBrowserBookmarks(folder, &error));
+        EXPECT_TRUE(error.endsWith(folder + "/" + c.named)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+        EXPECT_EQ(temp.left(), QStringList{});
+    }
+    // A Bookmarks file that is a FIFO, likewise.
+    const QString bookmarks = dir.filePath("chromium/Bookmarks");
+    QDir().mkpath(dir.filePath("chromium"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bookmarks).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(readBrowserBookmarks(bookmarks, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("名前付きパイプ"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(bookmarks)) << error.toStdString();
 }
 
 TEST(ChromiumBookmarksTest, RootsBecomeFoldersNamedAsTheBrowserShowsThem)
@@ -329,6 +539,42 @@ TEST(ChromiumBookmarksTest, AFileCutShortOrOfAnotherLayoutIsRefused)
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
 }
 
+TEST(ChromiumBookmarksTest, AFileNestedDeeperThanTheReaderGoesSaysSoNotDamaged)
+{
+    // depth folders in a chain below the root, a link in the deepest.
+    const auto chain = [](int depth, const QByteArray& name = "f") {
+        QByteArray json = R"({"roots":{"other":{"children":[)";
+        for (int d = 1; d < depth; ++d)
+            json += R"({"type":"folder","name":")" + name + R"(","children":[)";
+        json += R"({"type":"url","name":"l","url":"https://d.example/","meta_info":{"a":"b"}})";
+        return json + QByteArray("]}").repeated(depth - 1) + "]}}}";
+    };
+    struct Case {
+        const char* name;
+        QByteArray json;
+        const char* says;  // nullptr: read
+    };
+    const Case cases[] = {
+        {"a thousand deep", chain(1000), "フォルダが深すぎます (500 段まで読めます)"},
+        {"one deeper than read", chain(501), "フォルダが深すぎます"},
+        {"as deep as read", chain(500), nullptr},
+        {"brackets inside names", chain(3, QByteArray("[{").repeated(2000) + "\\\"["), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const auto file = readChromiumBookmarks(c.json, &error);
+        if (!c.says) {
+            ASSERT_TRUE(file) << error.toStdString();
+            EXPECT_EQ(file->links.size() + size_t(file->tooDeep), 1u);
+            continue;
+        }
+        EXPECT_FALSE(file);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("壊れて"))) << error.toStdString();
+    }
+}
+
 TEST(ChromiumBookmarksTest, FoldersTwoHundredDeepAreCountedNotFollowed)
 {
     QByteArray json = R"({"roots":{"other":{"children":[)";
@@ -341,4 +587,31 @@ TEST(ChromiumBookmarksTest, FoldersTwoHundredDeepAreCountedNotFollowed)
     // The root is the first folder; its links and those of 31 folders below it are kept.
     EXPECT_EQ(int(file->links.size()), kMaxBookmarkDepth);
     EXPECT_EQ(file->tooDeep, 200 - kMaxBookmarkDepth);
+}
+
+// A Bookmarks file past the bound is refused by the size of the open file,
+// before it is read (sparse here: read, it would fill memory); what is no
+// regular file is named as what it is.
+TEST(ChromiumBookmarksTest, AFileTooLargeOrNoFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath("Bookmarks");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512LL * 1024 * 1024 + 1));
+    }
+    struct Case {
+        QString path;
+        QString says;
+    };
+    const Case cases[] = {
+        {huge, QStringLiteral("ブックマークのファイルが大きすぎます (536870913 バイト): ") + huge},
+        {dir.path(), QStringLiteral("ブックマークのファイルを読めません (フォルダです): ") + dir.path()},
+        {dir.filePath("missing"), QStringLiteral("ブックマークのファイルが見つかりません: ") + dir.filePath("missing")},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(readChromiumBookmarksFile(c.path, &error));
+        EXPECT_EQ(error, c.says);
+    }
 }

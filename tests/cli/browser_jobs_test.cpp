@@ -8,6 +8,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,6 +138,23 @@ TEST(ImportBrowserTest, WhatCannotBeReadWritesNothing)
     writeFileBytes(cut, R"({"roots":{"bookmark_bar":{"children":[{"name":"A","type":"url","url":"https://a.exa)");
     const QString damaged = folder.dir.filePath("places.sqlite");
     writeFileBytes(damaged, QByteArray("SQLite format 3\0", 16) + QByteArray(4000, 'x'));
+    // A profile whose latest bookmarks lie in a log cut short, and one whose
+    // log is a FIFO: the older state in the database is no import.
+    const QString cutLog = folder.dir.filePath("cut-log/places.sqlite");
+    const QString fifoLog = folder.dir.filePath("fifo-log/places.sqlite");
+    QDir().mkpath(folder.dir.filePath("cut-log"));
+    QDir().mkpath(folder.dir.filePath("fifo-log"));
+    {
+        const QString source = folder.dir.filePath("source.sqlite");
+        PlacesFixture places(source, true);
+        places.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        places.bookmark(PlacesFixture::kMenu, "Only in the log", "https://log.example/");
+        ASSERT_TRUE(QFile::copy(source, cutLog));
+        ASSERT_TRUE(QFile::copy(source, fifoLog));
+        const QByteArray log = readFileBytes(source + "-wal");
+        writeFileBytes(cutLog + "-wal", log.left(log.size() - 100));
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoLog + "-wal").constData(), 0600), 0);
     struct Case {
         QString spec;
         QString says;
@@ -144,6 +162,8 @@ TEST(ImportBrowserTest, WhatCannotBeReadWritesNothing)
     const Case cases[] = {
         {cut, cut},
         {damaged, damaged},
+        {cutLog, cutLog + "-wal"},
+        {folder.dir.filePath("fifo-log"), QStringLiteral("名前付きパイプ (FIFO) です): ") + fifoLog + "-wal"},
         {folder.dir.filePath("nothing"), folder.dir.filePath("nothing")},
         {"firefox", "firefox"},
         {"chrome:Work", "Work"},

@@ -1,7 +1,10 @@
 // The real program started with options: exit codes and output of the
-// command line, and Ctrl+C during a link check. The program's files live
-// beside its executable, so each test runs a copy in a folder of its own.
+// command line, Ctrl+C during a link check, the lock a running job holds
+// and a killed one lets go, and a restore killed at random moments. The
+// program's files live beside its executable, so each test runs a copy in
+// a folder of its own.
 #include "store/data_file.h"
+#include "store/program_lock.h"
 #include "store/tsm.h"
 #include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
@@ -123,6 +126,50 @@ TEST(CliProcessTest, CtrlCStopsTheCheckAndKeepsWhatWasDone)
     EXPECT_EQ(after.field(3, field::Updated), "old");
     EXPECT_EQ(server.requestsFor("/c"), 0);
     EXPECT_FALSE(QFile::exists(copy.dir.filePath("vuvure.lock")));
+}
+
+TEST(CliProcessTest, ARunningJobHoldsTheLockAndAKillLetsItGo)
+{
+    std::atomic<bool> asked{false};
+    HttpTestServer server([&](const HttpRequest&) {
+        asked = true;
+        return HttpReply{httpAnswer("HTTP/1.1 200 OK"), 30000};
+    });
+    ProgramCopy copy;
+    TSM store;
+    store.appendEntry(
+        {"slow", "/fav/slow.url", QString::fromStdString(server.url("/slow")), "clWindow", "", "", "", "", "", ""});
+    saveDataFile(store, copy.dataFile());
+    const QString lock = copy.dir.filePath("vuvure.lock");
+
+    QProcess holder;
+    copy.start(holder, {"--check-links", "--workers", "1"});
+    for (int i = 0; i < 1000 && !asked; ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(asked);  // the lock is held from before the first request
+
+    // Another program is refused and told which process holds the folder.
+    QProcess second;
+    copy.start(second, {"--export-bookmarks", copy.dir.filePath("out.html")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 3);
+    const QByteArray refusal = second.readAllStandardError();
+    EXPECT_TRUE(
+        refusal.contains(QStringLiteral("既に起動しています (vuvure, プロセス %1").arg(holder.processId()).toUtf8()))
+        << refusal.toStdString();
+    ProgramLock here(copy.dir.path());
+    EXPECT_EQ(here.tryLock(), ProgramLock::HeldByOther);
+
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitStatus(), QProcess::CrashExit);
+    // The file the killed job left keeps nobody out.
+    EXPECT_TRUE(QFile::exists(lock));
+    QProcess after;
+    copy.start(after, {"--export-bookmarks", copy.dir.filePath("out.html")});
+    ASSERT_TRUE(after.waitForFinished(10000));
+    EXPECT_EQ(after.exitCode(), 0) << after.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 TEST(CliProcessTest, OnATerminalTheProgressIsABarRedrawnInPlace)

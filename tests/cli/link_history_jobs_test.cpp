@@ -1,7 +1,8 @@
 // The link history through the command line, against scripted local
 // servers: deaths confirmed only by two checks 20 hours apart (the clock is
-// moved, never waited for), a run with the network down, a damaged history
-// set aside, and --update-moved changing shortcuts and the data file.
+// moved, never waited for), a run with the network down, an entry without an
+// address, a bad line left out and a foreign history set aside, and
+// --update-moved changing shortcuts and the data file.
 #include "support/cli_support.h"
 #include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
@@ -144,6 +145,46 @@ TEST_F(LinkHistoryJobs, ADamagedHistoryIsSetAsideAndTheCheckGoesOn)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readBytes(QDir(folder.userDir()).filePath(aside[0])), "not a history\n");
     EXPECT_NE(loadLinkHistory(historyFile(), QDateTime::currentDateTime()).history.latest(url("/missing")), nullptr);
+}
+
+TEST_F(LinkHistoryJobs, AnEntryWithoutAnAddressLeavesTheHistoryWhole)
+{
+    folder.writeStore({entryFor("blank", QString()), entryFor("missing", url("/missing"))});
+    const QString report = folder.dir.filePath(QStringLiteral("r.csv"));
+    for (const qint64 hours : {0, 22}) {
+        clock.at(hours);
+        const CliRun run = folder.run({"--check-links", "--report", report});
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("リンクの履歴ファイル"))) << run.err.toStdString();
+    }
+    // Both runs are in it, so the second confirmed the death.
+    const LoadedHistory history = loadLinkHistory(historyFile(), QDateTime::currentDateTime());
+    EXPECT_FALSE(history.foreign);
+    EXPECT_EQ(history.droppedLines, 0);
+    EXPECT_EQ(history.history.addressCount(), 1);
+    EXPECT_EQ(int(history.history.deadState(url("/missing"))), int(DeadState::Confirmed));
+    const QStringList lines = QString::fromUtf8(readBytes(report)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[2].section(',', -1), QStringLiteral("confirmed"));
+    EXPECT_TRUE(QDir(folder.userDir()).entryList({QStringLiteral("linkhistory.txt.*")}).isEmpty());
+}
+
+TEST_F(LinkHistoryJobs, ABadLineInTheHistoryIsLeftOutAndTheRestCounts)
+{
+    folder.writeStore({entryFor("missing", url("/missing"))});
+    writeBytes(historyFile(), "vuvure link history 1\n" + url("/missing").toUtf8() +
+                                  "\t1800000000\tgone\t404\t\tHTTP/1.1 404 Not Found\n"
+                                  "\x01\xff damaged\n");
+    clock.at(21);
+    const CliRun run = folder.run({"--check-links"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("vuvure: リンクの履歴ファイル %1 の 1 行を読めなかったため除きました").arg(historyFile())))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("リンク切れ (確定): 1\n"))) << run.out.toStdString();
+    EXPECT_TRUE(QDir(folder.userDir()).entryList({QStringLiteral("linkhistory.txt.*")}).isEmpty());
+    // Written again without it.
+    EXPECT_EQ(loadLinkHistory(historyFile(), QDateTime::currentDateTime()).droppedLines, 0);
 }
 
 TEST_F(LinkHistoryJobs, UpdateMovedChangesPermanentMovesToAnotherPageOnly)

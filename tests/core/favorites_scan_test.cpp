@@ -1,4 +1,5 @@
 #include "import/favorites_scan.h"
+#include "platform/file_kind.h"
 #include "platform/platform.h"
 #include "support/store_view.h"
 #include "support/tree_files.h"
@@ -75,7 +76,11 @@ int bindUnixSocket(const QString& path)
 
 class FavoritesTree : public ::testing::Test {
 protected:
-    void SetUp() override { root = dir.path() + QStringLiteral("/Favorites"); QDir().mkpath(root); }
+    void SetUp() override
+    {
+        root = dir.path() + QStringLiteral("/Favorites");
+        QDir().mkpath(root);
+    }
 
     QString put(const QString& relative, const QByteArray& bytes = kShortcutBytes)
     {
@@ -120,7 +125,7 @@ TEST_F(FavoritesTree, ImportsBreadthFirstAndSkipsHiddenFiles)
     const int readme = store.findEntry(root + QStringLiteral("/C/README"));
     const int deep = store.findEntry(root + QStringLiteral("/A/B/deep.url"));
     EXPECT_EQ(storeEntry(store, news), (Entry{"News", root + "/News.url", "http://x/", "clAqua",
-                                        store.field(news, field::Updated), "", "", "", "", ""}));
+                                              store.field(news, field::Updated), "", "", "", "", ""}));
     EXPECT_EQ(store.field(ab, field::Title), QStringLiteral("a.b"));
     EXPECT_EQ(store.field(ab, field::Folder), QStringLiteral("A"));
     EXPECT_EQ(store.field(deep, field::Folder), QStringLiteral("B"));
@@ -315,6 +320,81 @@ TEST_F(SpecialFiles, OnlyRegularFilesAreReadAndNothingWaits)
     EXPECT_TRUE(status.endsWith('\n'));
 }
 
+// The rule for files read whole: a regular file within the bound, its size
+// taken from the open file before reading, anything else named as what it is.
+TEST_F(SpecialFiles, WholeFilesAreReadWithinTheirBoundOrNamedForWhatTheyAre)
+{
+    using platform::WholeFile;
+    const QString plain = put(QStringLiteral("a.url"), "abcdef");
+    // Sparse: if it were read, a gigabyte would be in memory.
+    const QString huge = root + QStringLiteral("/huge.html");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 30));
+    }
+    using platform::FileKind;
+    struct Case {
+        QString path;
+        qint64 maxBytes;
+        WholeFile::Kind kind;
+        FileKind what;
+        qint64 size;  // -1: not checked
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {
+        {plain, 6, WholeFile::Read, FileKind::Regular, 6, "abcdef"},
+        {plain, 5, WholeFile::TooLarge, FileKind::Regular, 6, ""},
+        {huge, 1 << 20, WholeFile::TooLarge, FileKind::Regular, qint64(1) << 30, ""},
+        {root, 100, WholeFile::NotRegular, FileKind::Folder, -1, ""},
+        {root + QStringLiteral("/missing.url"), 100, WholeFile::Missing, FileKind::Missing, -1, ""},
+        {root + QStringLiteral("/dangling.url"), 100, WholeFile::Missing, FileKind::Missing, -1, ""},
+        // The kernel's files say 0 bytes: the bound holds on what is read.
+        {QStringLiteral("/proc/self/status"), 10, WholeFile::TooLarge, FileKind::Regular, -1, ""},
+        {fifo, 100, WholeFile::NotRegular, FileKind::Fifo, -1, ""},
+        {root + QStringLiteral("/pipe-link.url"), 100, WholeFile::NotRegular, FileKind::Fifo, -1, ""},
+        {socketPath, 100, WholeFile::NotRegular, FileKind::Socket, -1, ""},
+        {root + QStringLiteral("/zero.url"), 100, WholeFile::NotRegular, FileKind::Device, -1, ""},
+    };
+
+    const auto results = finishesWithin(
+        5s,
+        [cases] {
+            std::vector<std::pair<WholeFile, QByteArray>> out;
+            for (const Case& c : cases) {
+                QByteArray bytes = "stale";
+                const WholeFile found = platform::readWholeFile(c.path, c.maxBytes, bytes);
+                out.emplace_back(found, bytes);
+            }
+            return out;
+        },
+        [this] { releaseFifoReaders(fifo); });
+    ASSERT_TRUE(results) << "reading blocked on a special file";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path.toStdString());
+        const auto& [found, bytes] = (*results)[i];
+        EXPECT_EQ(found.kind, cases[i].kind);
+        EXPECT_EQ(found.what, cases[i].what);
+        if (cases[i].size >= 0) {
+            EXPECT_EQ(found.size, cases[i].size);
+        }
+        EXPECT_EQ(bytes, cases[i].bytes);
+    }
+}
+
+// A regular file that cannot be opened is not called missing.
+TEST_F(SpecialFiles, AWholeFileThatCannotBeOpenedIsNamedSo)
+{
+    using platform::WholeFile;
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "as root every file opens";
+    const QString locked = put(QStringLiteral("locked.url"), "x");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    QByteArray bytes;
+    const WholeFile found = platform::readWholeFile(locked, 100, bytes);
+    EXPECT_EQ(found.kind, WholeFile::CannotOpen);
+    EXPECT_FALSE(found.reason.isEmpty());
+}
+
 // The scan leaves them out, yet a shortcut file may be replaced by one
 // between the scan and the read: the reader itself must not wait either.
 TEST_F(SpecialFiles, ShortcutReaderGivesNoUrlAndDoesNotWait)
@@ -346,10 +426,10 @@ TEST_F(FavoritesTree, ReadsTheUrlOfShortcutFiles)
 {
     const std::pair<QByteArray, const char*> cases[] = {
         {"[InternetShortcut]\r\nURL=http://a/\r\n", "http://a/"},
-        {"[DEFAULT]\nBASEURL=http://no/\n[internetshortcut]\n ; URL=http://comment/\n url = http://b/ \n",
-         "http://b/"},
+        {"[DEFAULT]\nBASEURL=http://no/\n[internetshortcut]\n ; URL=http://comment/\n url = http://b/ \n", "http://b/"},
         {"\xEF\xBB\xBF[InternetShortcut]\rURL=http://c/\rURL=http://second/\r", "http://c/"},
-        {QByteArray("\xFF\xFE", 2) + QByteArray("[\0I\0n\0t\0e\0r\0n\0e\0t\0S\0h\0o\0r\0t\0c\0u\0t\0]\0\n\0U\0R\0L\0=\0h\0:\0/\0/\0d\0", 56),
+        {QByteArray("\xFF\xFE", 2) +
+             QByteArray("[\0I\0n\0t\0e\0r\0n\0e\0t\0S\0h\0o\0r\0t\0c\0u\0t\0]\0\n\0U\0R\0L\0=\0h\0:\0/\0/\0d\0", 56),
          "h://d"},
         {"[Other]\nURL=http://wrong/\n", ""},
         {"URL=http://nosection/\n", ""},
@@ -368,8 +448,8 @@ TEST_F(FavoritesTree, ReadsTheUrlOfShortcutFiles)
 TEST_F(FavoritesTree, ReadsOnlyTheHeadOfLargeFiles)
 {
     // The URL line lies beyond the bounded head: a big file is not read whole.
-    const QString path = put(QStringLiteral("video.url"), "[InternetShortcut]\n" + QByteArray(200 * 1024, ' ') +
-                                                              "\nURL=http://far/\n");
+    const QString path =
+        put(QStringLiteral("video.url"), "[InternetShortcut]\n" + QByteArray(200 * 1024, ' ') + "\nURL=http://far/\n");
     EXPECT_EQ(readShortcutUrl(path), QString());
 }
 

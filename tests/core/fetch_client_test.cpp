@@ -4,12 +4,14 @@
 #include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
 #include "web/head_client.h"
+#include "web/link_verdict.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <map>
@@ -130,6 +132,54 @@ TEST_P(Answers, GiveTheirOutcome)
 
 INSTANTIATE_TEST_SUITE_P(Server, Answers, ::testing::ValuesIn(kAnswers),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// A header past the client's bound, in one line or in many, of a known
+// size or without end: no answer, for that reason, never an out-of-memory
+// text or a site that cannot be reached.
+TEST(HeadClientTest, AHeaderPastItsBoundIsTooLarge)
+{
+    const std::string start = "HTTP/1.1 200 OK\r\n" + std::string(kDate) + "\r\n";
+    std::string manyLines;
+    while (manyLines.size() < (1 << 20))
+        manyLines += "X-Filler: " + std::string(90, 'f') + "\r\n";
+    struct Case {
+        const char* name;
+        HttpReply reply;
+    };
+    const Case cases[] = {
+        {"one line of 1 MB", {start + "X-Big: " + std::string(1 << 20, 'a') + "\r\n\r\n"}},
+        {"one line of 80 KB", {start + "X-Big: " + std::string(80 << 10, 'a') + "\r\n\r\n"}},
+        {"1 MB of short lines", {start + manyLines + "\r\n"}},
+        {"one line without end", {start + "X-Big: ", 0, nullptr, false, true}},
+        {"short lines without end", {start, 0, nullptr, false, true, "X-More: " + std::string(50, 'm') + "\r\n"}},
+    };
+    const auto pathOf = [](const char* name) {
+        std::string path = "/" + std::string(name);
+        std::replace(path.begin(), path.end(), ' ', '_');
+        return path;
+    };
+    HttpTestServer server([&](const HttpRequest& request) {
+        for (const Case& c : cases)
+            if (request.target == pathOf(c.name))
+                return c.reply;
+        return answer("HTTP/1.1 200 OK", {"X-Big: " + std::string(60 << 10, 'a')});  // within the bound
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadClient client;
+        client.setTimeoutMs(20'000);
+        const HeadResult result = client.check(qs(server.url(pathOf(c.name))));
+        EXPECT_EQ(result.kind, HeadResult::OtherFailure);
+        EXPECT_TRUE(result.headerTooLarge);
+        const Verdict verdict = verdictOf(qs(server.url(pathOf(c.name))), result);
+        EXPECT_EQ(verdict.lane, Lane::Other);
+        EXPECT_EQ(verdict.evidence, QStringLiteral("ヘッダーが大きすぎます"));
+    }
+    HeadClient client;
+    const HeadResult within = client.check(qs(server.url("/within")));
+    EXPECT_EQ(within.kind, HeadResult::Success);
+    EXPECT_FALSE(within.headerTooLarge);
+}
 
 // Addresses that fail before anything useful is sent; those that are not
 // http or https must not reach any server at all.

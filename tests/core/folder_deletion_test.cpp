@@ -2,6 +2,7 @@
 // ticked folders go.
 #include "edit/folder_list.h"
 #include "platform/file_ops.h"
+#include "support/byte_names.h"
 #include "support/gtest_qt_print.h"
 #include "support/tree_files.h"
 
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        removeTreeByBytes(bytePathOf(top));  // QDir leaves names that are not UTF-8
         qputenv("HOME", savedHome);
         if (hadDataHome)
             qputenv("XDG_DATA_HOME", savedDataHome);
@@ -195,6 +197,62 @@ TEST_F(FavoritesFolders, AFavoritesFolderThatIsALinkIsListedAsTheTreeItself)
     EXPECT_EQ(recycled, 1);
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Links/Tools")));
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Links/a.url")));
+}
+
+TEST_F(FavoritesFolders, NamesThatAreNotUtf8AreCountedListedAndNeverTrashed)
+{
+    // Zip: two files named in code page 932 or in no code page, one plain,
+    // one hidden; ニュース (code page 932): two files and テスト (code page
+    // 932) with one.
+    const QByteArray favorites = bytePathOf(root);
+    const QByteArray zip = favorites + "/Zip";
+    const QByteArray news = favorites + '/' + kAnsiNews;
+    ASSERT_TRUE(makeBytePath(zip));
+    ASSERT_TRUE(putBytePath(zip + '/' + kAnsiTest + ".url", "x"));
+    ASSERT_TRUE(putBytePath(zip + '/' + kUndecodable + ".url", "x"));
+    ASSERT_TRUE(putBytePath(zip + "/plain.url", "x"));
+    ASSERT_TRUE(putBytePath(zip + "/." + kAnsiTest + ".url", "x"));
+    ASSERT_TRUE(makeBytePath(news));
+    ASSERT_TRUE(putBytePath(news + '/' + kAnsiAsahi + ".url", "x"));
+    ASSERT_TRUE(putBytePath(news + "/x.url", "x"));
+    ASSERT_TRUE(makeBytePath(news + '/' + kAnsiTest));
+    ASSERT_TRUE(putBytePath(news + '/' + kAnsiTest + "/t.url", "x"));
+
+    EXPECT_EQ(edit::CountSubFolders(root), 2);
+    QStringList queue;
+    EXPECT_EQ(edit::CountFolFiles(root + QStringLiteral("/Zip"), queue), 3);
+    EXPECT_TRUE(queue.isEmpty());
+
+    const QString newsLine = QStringLiteral("\\x83j\\x83\\x85\\x81[\\x83X(ニュース)") + kSpace + QStringLiteral("2");
+    const QString innerLine =
+        QStringLiteral("\\x83j\\x83\\x85\\x81[\\x83X/\\x83e\\x83X\\x83g(テスト)") + kSpace + QStringLiteral("1");
+    edit::FolderList list = edit::MakeFolList(root, edit::FolderFilter::All);
+    QStringList lines = list.lines;
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Zip") + kSpace + QStringLiteral("3"), newsLine, innerLine}));
+    EXPECT_TRUE(edit::MakeFolList(root, edit::FolderFilter::NoFavorites).lines.isEmpty());
+
+    // No path reaches ニュース, and a path spelled from its line could be
+    // another folder's: ticked, it stays and is named; Zip goes.
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/\\x83j\\x83\\x85\\x81[\\x83X")));
+    list = edit::MakeFolList(root, edit::FolderFilter::All);
+    std::vector<bool> ticks(size_t(list.paths.size()), true);
+    QStringList refused;
+    int recycled = 0;
+    edit::FolderDeletionHooks hooks;
+    hooks.notUtf8 = [&](qsizetype line) { refused << list.lines[line]; };
+    hooks.recycled = [&] { ++recycled; };
+    edit::deleteTickedFolders(list.paths, ticks, root, hooks);
+    refused.sort();
+    EXPECT_EQ(refused, (QStringList{newsLine, innerLine}));
+    EXPECT_EQ(recycled, 2);  // Zip and the folder named like ニュース's line
+    EXPECT_TRUE(bytePathExists(news + '/' + kAnsiTest + "/t.url"));
+    EXPECT_TRUE(bytePathExists(bytePathOf(trash) + "/files/Zip/" + kAnsiTest + ".url"));
+    EXPECT_EQ(
+        edit::notUtf8FolderText(newsLine),
+        QStringLiteral("フォルダ \\x83j\\x83\\x85\\x81[\\x83X(ニュース) は名前が Windows の文字コードのままなので、"
+                       "ごみ箱へ移動しませんでした。\r\n\r\n"
+                       "「MS-Internet Explorer(TM)からの取込」で名前を UTF-8 に変えてから削除して下さい。"));
 }
 
 TEST(FolderLine, LongPathsAreCutAt512Characters)

@@ -1,6 +1,7 @@
 // The history of link checks: when a favorite is dead (the 20-hour rule
-// with a clock the test moves), the bounds, the file written whole and a
-// damaged file set aside, and a run without any answer recording nothing.
+// with a clock the test moves), the bounds, what is recorded being what the
+// file holds, a bad line costing only itself, a file not the history's set
+// aside, and a run without any answer recording nothing.
 #include "support/gtest_qt_print.h"
 #include "web/link_history.h"
 
@@ -135,30 +136,87 @@ TEST(HistoryFile, NoFileIsAnEmptyHistory)
     EXPECT_TRUE(loaded.canSave);
 }
 
-TEST(HistoryFile, DamagedOrForeignFileIsSetAsideAndANewOneStarts)
+QString writtenFile(const QTemporaryDir& dir, const QByteArray& bytes)
 {
-    const QByteArray good = "vuvure link history 1\nhttp://a/\t1700000000\tgone\t404\t\tHTTP/1.1 404 X\n";
-    const QByteArray damaged[] = {
+    const QString path = dir.filePath(QStringLiteral("linkhistory.txt"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+TEST(HistoryFile, ABadLineCostsThatLineOnly)
+{
+    const QByteArray header = "vuvure link history 1\n";
+    const QByteArray first = "http://a/\t1700000000\tgone\t404\t\tHTTP/1.1 404 X\n";
+    const QByteArray second = "http://a/\t1700090000\tgone\t404\t\tHTTP/1.1 404 X\n";
+    const QByteArray other = "http://b/\t1700000000\talive\t200\t\tHTTP/1.1 200 OK\n";
+    struct Case {
+        const char* name;
+        QByteArray line;
+    } const cases[] = {
+        {"an unknown lane", QByteArray(first).replace("gone", "dead")},
+        {"a time that is no number", QByteArray(first).replace("1700000000", "17000x0000")},
+        {"a time beyond the last", QByteArray(first).replace("1700000000", "99999999999999")},
+        {"a status beyond 999", QByteArray(first).replace("\t404\t", "\t1404\t")},
+        {"a field too many", QByteArray(first).replace("\t404\t", "\t404\t\t")},
+        {"a field too few", QByteArray(first).replace("\tgone", "")},
+        {"an unknown escape", QByteArray(first).replace("HTTP/1.1", "HTTP\\q")},
+        {"an escape cut off", QByteArray(first).replace(" X\n", " X\\\n")},
+        {"an address not UTF-8", QByteArray(first).replace("http://a/", "\xff\xfe")},
+        {"an evidence not UTF-8", QByteArray(first).replace("HTTP/1.1", "\xc3(")},
+        {"an empty address", QByteArray(first).replace("http://a/", "")},
+        {"an empty line", "\n"},
+        {"a line of another file", "[InternetShortcut]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Between two results of one address, which the reader decodes once.
+        QTemporaryDir dir;
+        const QString path = writtenFile(dir, header + first + c.line + second + other);
+        const LoadedHistory loaded = loadLinkHistory(path, QDateTime::currentDateTime());
+        EXPECT_EQ(loaded.droppedLines, 1);
+        EXPECT_FALSE(loaded.foreign);
+        EXPECT_TRUE(loaded.canSave);
+        EXPECT_EQ(loaded.warning,
+                  QStringLiteral("リンクの履歴ファイル %1 の 1 行を読めなかったため除きました").arg(path));
+        EXPECT_EQ(loaded.history.toBytes(), header + first + second + other);
+        EXPECT_EQ(int(loaded.history.deadState(QStringLiteral("http://a/"))), int(DeadState::Confirmed));
+        // Nothing is set aside: the file is the history.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("linkhistory.txt")});
+    }
+}
+
+TEST(HistoryFile, ALastLineCutShortIsLeftOutAndTheRestRead)
+{
+    const QByteArray whole = "vuvure link history 1\nhttp://a/\t1700000000\tgone\t404\t\tHTTP/1.1 404 X\n";
+    QTemporaryDir dir;
+    const QString path = writtenFile(dir, whole + "http://b/\t1700000000\talive\t200\t\tHTTP/1.1 200");
+    const LoadedHistory loaded = loadLinkHistory(path, QDateTime::currentDateTime());
+    EXPECT_EQ(loaded.droppedLines, 1);
+    EXPECT_EQ(loaded.history.toBytes(), whole);
+    // Three bad lines are told as three.
+    const QString three = writtenFile(dir, whole + "x\ny\nz\n");
+    EXPECT_TRUE(loadLinkHistory(three, QDateTime::currentDateTime()).warning.contains(QStringLiteral(" 3 行を")));
+}
+
+TEST(HistoryFile, AFileWithoutTheHistorysHeaderIsSetAsideAndANewOneStarts)
+{
+    const QByteArray line = "http://a/\t1700000000\tgone\t404\t\tHTTP/1.1 404 X\n";
+    const QByteArray foreign[] = {
         "",
         "[InternetShortcut]\r\nURL=http://a/\r\n",
-        good.left(good.size() - 1),                            // cut before its last line end
-        QByteArray(good).replace("gone", "dead"),              // an unknown lane
-        QByteArray(good).replace("1700000000", "17000x0000"),  // a time that is no number
-        QByteArray(good).replace("\t404\t", "\t404\t\t"),      // a field too many
-        QByteArray(good).replace("HTTP/1.1", "HTTP\\q"),       // an unknown escape
-        QByteArray(good).replace("http://a/", "\xff\xfe"),     // not UTF-8
+        "vuvure link history 2\n" + line,  // a later program's
+        "vuvure link history 1",           // the header cut short
+        line,
     };
     const QDateTime now(QDate(2026, 12, 16), QTime(7, 30, 5));
-    for (const QByteArray& bytes : damaged) {
+    for (const QByteArray& bytes : foreign) {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("linkhistory.txt"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-
+        const QString path = writtenFile(dir, bytes);
         const LoadedHistory loaded = loadLinkHistory(path, now);
         EXPECT_TRUE(loaded.history.isEmpty()) << bytes.toStdString();
+        EXPECT_TRUE(loaded.foreign);
         EXPECT_TRUE(loaded.canSave);
         const QString aside = path + QStringLiteral(".damaged-20261216-073005");
         EXPECT_TRUE(loaded.warning.contains(aside)) << loaded.warning.toStdString();
@@ -168,8 +226,31 @@ TEST(HistoryFile, DamagedOrForeignFileIsSetAsideAndANewOneStarts)
         EXPECT_EQ(kept.readAll(), bytes);
         EXPECT_FALSE(QFileInfo::exists(path));
     }
-    // The good one reads.
-    EXPECT_TRUE(LinkHistory::fromBytes(good).has_value());
+}
+
+TEST(History, WhatIsRecordedIsWhatTheFileHolds)
+{
+    LinkHistory history;
+    // A row without an address gets no result: no line could name it again.
+    EXPECT_TRUE(
+        recordRun(history, {{QString(), verdict(Lane::Gone, 404)}, {kAddress, verdict(Lane::Gone, 404)}}, kStart));
+    EXPECT_EQ(history.addressCount(), 1);
+    EXPECT_EQ(history.results(QString()), nullptr);
+    // A time or a status the file cannot hold is brought within its bounds.
+    history.record(kAddress, {-5, Lane::Other, 1234, {}, {}});
+    history.record(kAddress, {kMaxResultTime + 1, Lane::Other, -1, {}, {}});
+    const std::vector<LinkResult>& results = *history.results(kAddress);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[1].time, 0);
+    EXPECT_EQ(results[1].status, 0);
+    EXPECT_EQ(results[2].time, kMaxResultTime);
+    EXPECT_EQ(results[2].status, 0);
+
+    qsizetype dropped = -1;
+    const std::optional<LinkHistory> read = LinkHistory::fromBytes(history.toBytes(), &dropped);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(read->toBytes(), history.toBytes());
 }
 
 TEST(HistoryFile, ASecondDamagedFileGetsANameOfItsOwn)

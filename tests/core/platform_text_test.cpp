@@ -1,5 +1,6 @@
 #include "platform/app_error.h"
 #include "platform/platform.h"
+#include "platform/search_fold.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -385,6 +386,88 @@ TEST(FileExistsTest, CountsFilesAndFolders)
     ASSERT_TRUE(dir.isValid());
     EXPECT_TRUE(platform::fileExists(dir.path()));
     EXPECT_FALSE(platform::fileExists(dir.filePath(QStringLiteral("missing.txt"))));
+}
+
+// --- search folding ---------------------------------------------------------
+
+TEST(SearchFolded, Forms)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* folded;
+    } cases[] = {
+        {u"ＡＢＣ放送", u"abc放送"},
+        {u"ﾓﾙﾌｪ", u"モルフェ"},
+        {u"ﾊﾞﾊﾟﾊ", u"バパハ"},  // composed: one letter each
+        {u"もるふぇ", u"モルフェ"},
+        {u"ゔゕゖゝゞ", u"ヴヵヶヽヾ"},
+        {u"Café Ñandú Ǆ", u"cafe nandu dz"},
+        {u"Straße", u"strasse"},
+        {u"〜～", u"~~"},
+        {u"\u3000", u" "},
+        {u"Ελλάδα", u"ελλάδα"},  // accents stay on letters other than Latin ones
+        {u"ア\u3099", u"ア\u3099"},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::searchFolded(QStringView(c.text)), QStringView(c.folded)) << QString::fromUtf16(c.text).toStdString();
+}
+
+// Texts of ASCII, kana and kanji are folded without the normaliser: each
+// such unit must fold as the normaliser folds it, which a text holding a
+// letter with an accent goes through.
+TEST(SearchFolded, ShortcutAgreesWithTheNormaliser)
+{
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString unit{QChar(char16_t(c))};
+        const QString alone = platform::searchFolded(unit);
+        const QString withAccent = platform::searchFolded(unit + QChar(u'é'));
+        // The accent may join or follow the unit: compare only where it
+        // stands on a letter of its own.
+        if (!withAccent.endsWith(u'e') || (c >= 0x300 && c <= 0x36F))
+            continue;
+        ASSERT_EQ(withAccent.chopped(1), alone) << "U+" << std::hex << unsigned(c);
+    }
+}
+
+// A voicing mark (combining or half-width) after a kana is joined to it
+// without the normaliser: as the normaliser joins it, and only where it
+// does ("ワ" and "ウ" take one, "わ" and "ア" do not).
+TEST(SearchFolded, VoicingMarksJoinAsTheNormaliserJoinsThem)
+{
+    std::vector<char16_t> bases = {u'a', u'~', u' ', 0x3000, 0x4E00, 0x309D, 0x309E, 0x3099, 0xFF9E};
+    for (char16_t c = 0x3041; c <= 0x3096; ++c)
+        bases.push_back(c);
+    for (char16_t c = 0x30A1; c <= 0x30FE; ++c)
+        bases.push_back(c);
+    for (char16_t c = 0xFF61; c <= 0xFF9F; ++c)
+        bases.push_back(c);
+    for (char16_t base : bases)
+        for (char16_t mark : {char16_t(0x3099), char16_t(0x309A), char16_t(0xFF9E), char16_t(0xFF9F)})
+            for (int marks = 1; marks <= 2; ++marks) {
+                const QString text = QString(QChar(base)) + QString(marks, QChar(mark));
+                const QString fast = platform::searchFolded(text);
+                const QString normalised = platform::searchFolded(text + QChar(u'é'));
+                ASSERT_EQ(normalised, fast + u'e') << "U+" << std::hex << unsigned(base) << " U+" << unsigned(mark);
+            }
+}
+
+// The upper-casing of ASCII, kana and kanji without the locale must be the
+// locale's, unit by unit and in texts.
+TEST(SearchUpper, AgreesWithTheLocale)
+{
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString unit{QChar(char16_t(c))};
+        ASSERT_EQ(platform::searchUpper(unit), platform::upperText(unit)) << "U+" << std::hex << unsigned(c);
+    }
+    for (const char* text : {"Alpha news 天気", "ﾓﾙﾌｪ abc", "straße", "ＡＢＣ放送 abc", "", "xyz{|}~"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(platform::searchUpper(t), platform::upperText(t)) << text;
+    }
 }
 
 }  // namespace

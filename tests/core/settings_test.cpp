@@ -1,5 +1,6 @@
 // The browser entries' rules and the autostart entry, without a window.
 #include "commands/window_settings.h"
+#include "list/search.h"
 #include "platform/autostart.h"
 #include "settings/browser_entries.h"
 #include "store/ini_file.h"
@@ -81,6 +82,32 @@ TEST(StartupEntry, UnwritableFolderIsAnError)
     blocker.close();
     EXPECT_ANY_THROW(platform::createStartupEntry(dir.filePath(QStringLiteral("autostart/v.desktop")),
                                                   QStringLiteral("v"), QStringLiteral("/bin/v")));
+}
+
+TEST(SearchOptions, KeysAndDefaults)
+{
+    const struct {
+        QByteArray file;
+        bool fold, urls;
+    } cases[] = {
+        {"", true, false},
+        {"[OPT]\r\nSEARCH_FOLD=0\r\n", false, false},
+        {"[OPT]\r\nSEARCH_URL=1\r\n", true, true},
+        {"[OPT]\r\nSEARCH_FOLD=0\r\nSEARCH_URL=1\r\n", false, true},
+        {"[OPT]\r\nSEARCH_FOLD=x\r\nSEARCH_URL=\r\n", true, false},  // unreadable values keep the defaults
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vuvure.ini"));
+    for (const auto& c : cases) {
+        writeBytes(path, c.file);
+        const SearchOptions options = SearchOptions::load(IniFile(path));
+        EXPECT_EQ(options.fold, c.fold) << c.file.toStdString();
+        EXPECT_EQ(options.urls, c.urls) << c.file.toStdString();
+    }
+    IniFile ini(path);
+    SearchOptions{false, true}.save(ini);
+    EXPECT_EQ(ini.readString(QStringLiteral("OPT"), QStringLiteral("SEARCH_FOLD"), {}), QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("OPT"), QStringLiteral("SEARCH_URL"), {}), QStringLiteral("1"));
 }
 
 }  // namespace

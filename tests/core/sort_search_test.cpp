@@ -210,11 +210,152 @@ TEST(RememberSearch, HistoryRules)
     EXPECT_EQ(loaded.size(), 26);
 }
 
-TEST(TitlesContaining, IgnoresLetterCase)
+// Two texts that the search matches to each other (or keeps apart) with the
+// folding off and on; each is searched for in a title holding the other.
+struct FoldPair {
+    const char* a;
+    const char* b;
+    bool off;  // what the locale's upper-casing alone finds
+    bool on;
+};
+const FoldPair kFoldPairs[] = {
+    {"abc", "ABC", true, true},
+    {"ＡＢＣ", "ABC", false, true},
+    {"abc", "ＡＢＣ", false, true},
+    {"ａｂｃ", "ＡＢＣ", true, true},  // the locale upper-cases full-width letters too
+    {"ﾓﾙﾌｪ", "モルフェ", false, true},
+    {"ﾊﾟ", "パ", false, true},
+    {"ﾊﾞ", "バ", false, true},
+    {"ｶﾞ", "ガ", false, true},
+    {"もるふぇ", "モルフェ", false, true},
+    {"もるふぇ", "ﾓﾙﾌｪ", false, true},
+    {"ゔ", "ヴ", false, true},
+    {"ゕゖ", "ヵヶ", false, true},
+    {"が", "ガ", false, true},
+    {"か\u3099", "が", false, true},  // a voicing mark of its own joins its letter
+    {"cafe", "café", false, true},
+    {"CAFE", "Café", false, true},
+    {"Ｃａｆé", "cafe", false, true},
+    {"ñandú", "NANDU", false, true},
+    {"straße", "STRASSE", true, true},
+    {"〜", "～", false, true},
+    {"東京〜大阪", "東京～大阪", false, true},
+    // Kept apart: voicing marks are letters of their own.
+    {"ハ", "バ", false, false},
+    {"ハ", "パ", false, false},
+    {"バ", "パ", false, false},
+    {"か", "が", false, false},
+    {"ｶﾞ", "カ", false, false},
+    {"ﾊﾟ", "ハ", false, false},
+    {"ﾊﾟ", "バ", false, false},
+    {"ハ", "ﾊﾞ", false, false},
+};
+
+ListRow titled(const QString& title, const QString& url = {})
 {
-    const std::vector<ListRow> rows = {row("ABC"), row("xabcx"), row("Abc"), row("ab c"), row("ＡＢＣ全角"), row("")};
-    EXPECT_EQ(titlesContaining(rows, "abc"), (std::vector<bool>{true, true, true, false, false, false}));
-    EXPECT_EQ(titlesContaining(rows, "ａｂｃ"), (std::vector<bool>{false, false, false, false, true, false}));
+    ListRow r;
+    r.fields.set(field::Title, title);
+    r.fields.set(field::Url, url);
+    r.fields.set(field::FilePath, title + u'|' + url + u".url"_qs);
+    return r;
+}
+
+// Each case's answer through both searches: texts made on the spot, and
+// texts made once per entry of a store holding the row.
+void expectFound(const ListRow& row, const QString& text, SearchOptions options, bool expected, const char* what)
+{
+    const std::string context = row.fields[field::Title].toStdString() + " / " + row.fields[field::Url].toStdString() +
+                                " <- " + text.toStdString() + " (" + what + ")";
+    EXPECT_EQ(rowsContaining({row}, text, options), std::vector<bool>{expected}) << context;
+    TSM store;
+    store.appendEntry(row.fields.fields());
+    SearchTexts texts;
+    EXPECT_EQ(texts.rowsContaining(store, rowsOf(store, {0}), text, options), std::vector<bool>{expected})
+        << context << " from the store";
+}
+
+TEST(Search, FoldedPairsBothWays)
+{
+    for (const FoldPair& p : kFoldPairs) {
+        const QString a = QString::fromUtf8(p.a);
+        const QString b = QString::fromUtf8(p.b);
+        for (const auto& [title, text] : {std::pair(a, b), std::pair(b, a)}) {
+            // Within a longer title, and searched in the title only, not in
+            // the address.
+            const ListRow row = titled(u"【"_qs + title + u"】"_qs, u"https://example.jp/"_qs + title);
+            expectFound(row, text, {false, false}, p.off, "off");
+            expectFound(row, text, {true, false}, p.on, "on");
+        }
+    }
+}
+
+TEST(Search, RowsAndOptions)
+{
+    const struct {
+        const char* title;
+        const char* url;
+        const char* text;
+        bool off, on, offWithUrl, onWithUrl;
+    } cases[] = {
+        // What the upper-casing finds stays found with the folding on.
+        {"ABC News", "", "abc", true, true, true, true},
+        {"xabcx", "", "ABC", true, true, true, true},
+        {"ab c", "", "abc", false, false, false, false},
+        {"ＡＢＣ放送", "", "abc", false, true, false, true},
+        {"ABC News", "", "ＡＢＣ", false, true, false, true},
+        {"ﾊﾞｽ", "", "ﾊ", true, true, true, true},  // the half-width letter before its mark
+        {"ﾓﾙﾌｪのお気に入り", "", "モルフェ", false, true, false, true},
+        {"Café", "", "cafe", false, true, false, true},
+        {"", "", "a", false, false, false, false},
+        // A text that folds to nothing finds nothing.
+        {"abc", "", "\u00AD", false, false, false, false},
+        // The address, only with "URLも検索する".
+        {"天気予報", "https://tenki.jp/", "tenki", false, false, true, true},
+        {"天気予報", "https://tenki.jp/", "TENKI", false, false, true, true},
+        {"天気予報", "https://ＴＥＮＫＩ.jp/", "tenki", false, false, false, true},
+        {"日記", "https://example.jp/ﾓﾙﾌｪ/", "モルフェ", false, false, false, true},
+        {"天気予報", "", "天気", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        const ListRow row = titled(QString::fromUtf8(c.title), QString::fromUtf8(c.url));
+        const QString text = QString::fromUtf8(c.text);
+        expectFound(row, text, {false, false}, c.off, "off");
+        expectFound(row, text, {true, false}, c.on, "on");
+        expectFound(row, text, {false, true}, c.offWithUrl, "off, with URL");
+        expectFound(row, text, {true, true}, c.onWithUrl, "on, with URL");
+    }
+}
+
+// The texts kept per entry must follow every change of the store and never
+// answer for a row whose text is no longer its entry's.
+TEST(SearchTexts, FollowsTheStoreAndTheRows)
+{
+    TSM store = storeOf({{"モルフェ", "u1"}, {"ABC", "u2"}, {"café", "u3"}, {"天気", "u4"}, {"ﾓﾙﾌｪ", "u5"}});
+    SearchTexts texts;
+    const QString text = QStringLiteral("もるふぇ");
+    const auto check = [&](const std::vector<ListRow>& rows, const char* when) {
+        for (const SearchOptions options :
+             {SearchOptions{true, false}, SearchOptions{false, false}, SearchOptions{true, true}})
+            EXPECT_EQ(texts.rowsContaining(store, rows, text, options), rowsContaining(rows, text, options)) << when;
+    };
+    std::vector<int> all = {0, 1, 2, 3, 4};
+    std::vector<ListRow> rows = rowsOf(store, all);
+    check(rows, "first");
+    check(rows, "again");
+    store.setField(1, field::Title, QStringLiteral("もるふぇ日記"));
+    check(rowsOf(store, all), "title changed in the store");
+    check(rows, "rows made before the change");
+    rows[3].fields.set(field::Title, QStringLiteral("ﾓﾙﾌｪ"));  // the row alone
+    check(rows, "row changed alone");
+    store.removeEntries({0});
+    check(rows, "entry removed, rows not rebuilt");
+    Entry added;
+    added[field::Title] = QStringLiteral("モルフェ新");
+    added[field::FilePath] = QStringLiteral("u9.url");
+    store.appendEntry(added);
+    check(rowsOf(store, {0, 1, 2, 3, 4}), "entry added");
+    store.setField(0, field::Url, QStringLiteral("https://example.jp/ﾓﾙﾌｪ"));
+    check(rowsOf(store, {0, 1, 2, 3, 4}), "address changed");
 }
 
 }  // namespace

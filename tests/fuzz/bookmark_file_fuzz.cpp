@@ -40,7 +40,8 @@ QByteArray fuzzBookmarkFile(QByteArrayView input, const QString& folder)
         for (const QString& folder : link.folders)
             checkName(safeFileName(folder, QStringLiteral("f")));
     }
-    const QString written = scratchFile(folder, QStringLiteral("written.html"), writeBookmarkFile(file->links));
+    const QString written =
+        scratchFile(folder, QStringLiteral("written.html"), writeBookmarkFile(file->links.toVector()));
     const auto again = readBookmarkFile(readFileBytes(written));
     if (!again || again->truncated || again->links.size() != file->links.size())
         std::abort();  // what was read does not write back

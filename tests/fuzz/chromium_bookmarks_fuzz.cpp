@@ -73,7 +73,7 @@ QByteArray fuzzChromiumBookmarks(QByteArrayView input, const QString& folder)
     for (const BookmarkLink& link : file->links)
         if (link.folders.isEmpty() || link.folders.size() > kMaxBookmarkDepth)
             std::abort();  // a link outside every root, or deeper than followed
-    const QByteArray written = bookmarksOf(file->links);
+    const QByteArray written = bookmarksOf(file->links.toVector());
     scratchFile(folder, QStringLiteral("Bookmarks"), written);
     QString again;
     const auto reread = readChromiumBookmarksFile(path, &again);

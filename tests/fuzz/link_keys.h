@@ -8,7 +8,8 @@
 
 #include <vector>
 
-inline QStringList keysOf(const std::vector<BookmarkLink>& links)
+template <typename Links>
+QStringList keysOf(const Links& links)
 {
     QStringList keys;
     for (const BookmarkLink& link : links) {

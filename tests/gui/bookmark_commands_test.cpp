@@ -110,14 +110,15 @@ private slots:
         QCOMPARE(QDir(favorites()).entryList(QDir::Files), QStringList{"Example.url"});
         QCOMPARE(QDir(favorites(QStringLiteral("ニュース"))).entryList(QDir::Files), QStringList{"今日のニュース.url"});
         QCOMPARE(stored(field::Url), (QStringList{"https://example.com/", "http://news.example.jp/top"}));
-        QCOMPARE(stored(field::FilePath),
-                 (QStringList{favorites(QStringLiteral("Example.url")), favorites(QStringLiteral("ニュース/今日のニュース.url"))}));
+        QCOMPARE(stored(field::FilePath), (QStringList{favorites(QStringLiteral("Example.url")),
+                                                       favorites(QStringLiteral("ニュース/今日のニュース.url"))}));
         QCOMPARE(w->rows().rowCount(), 2);
         QVERIFY(w->statusText().startsWith(QStringLiteral("終了．．．2件取込み")));
 
         // The same file again: everything is there already.
         script->expect(ScriptedPrompts::Confirm, kImportQuestion);
-        script->expectContaining(ScriptedPrompts::Information, QStringLiteral("同じ名前とアドレスのショートカットが既にある: 2"));
+        script->expectContaining(ScriptedPrompts::Information,
+                                 QStringLiteral("同じ名前とアドレスのショートカットが既にある: 2"));
         QVERIFY(run("MN_BM_IMPORT", file));
         QCOMPARE(w->store().entryCount(), 2);
     }
@@ -128,7 +129,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("no bookmark file") << QByteArray("<html><body><a href=\"http://x/\">x</a></body></html>") << true;
+        QTest::newRow("no bookmark file")
+            << QByteArray("<html><body><a href=\"http://x/\">x</a></body></html>") << true;
         QTest::newRow("answered No") << kSmallExport << false;
     }
     void refusedOrDeclinedImportWritesNothing()
@@ -141,9 +143,11 @@ private slots:
         if (bytes == kSmallExport)
             script->expect(ScriptedPrompts::Confirm, kImportQuestion, answer);
         else
-            script->expect(ScriptedPrompts::Error,
-                           QStringLiteral("ネットスケープ形式のブックマークファイル (<!DOCTYPE NETSCAPE-Bookmark-file-1>) "
-                                          "ではありません: ") + file);
+            script->expect(
+                ScriptedPrompts::Error,
+                QStringLiteral("ネットスケープ形式のブックマークファイル (<!DOCTYPE NETSCAPE-Bookmark-file-1>) "
+                               "ではありません: ") +
+                    file);
         QVERIFY(run("MN_BM_IMPORT", file));
         QVERIFY(!QFileInfo::exists(favorites()));
         QCOMPARE(stored(field::Title), QStringList{"a"});
@@ -169,11 +173,31 @@ private slots:
         QCOMPARE(w->statusText(), QStringLiteral("書出し終了．．．2件"));
     }
 
+    void exportWritesDeepEntriesAtTheLimitAndSaysHowMany()
+    {
+        QString deep = QStringLiteral("Deep");
+        for (int i = 0; i < kMaxBookmarkDepth; ++i)
+            deep += QStringLiteral("/d");
+        QVERIFY(openWindow({makeEntry(QStringLiteral("deep"), favorites(deep + QStringLiteral("/deep.url"))),
+                            makeEntry(QStringLiteral("top"), favorites(QStringLiteral("top.url")))}));
+        const QString target = dir->filePath(QStringLiteral("out.html"));
+        QVERIFY(run("MN_BM_EXPORT", target));
+        const auto written = readBookmarkFile(readFileBytes(target));
+        QVERIFY(written);
+        QCOMPARE(written->links.size(), size_t(2));
+        QCOMPARE(written->links[0].title, QStringLiteral("deep"));
+        QCOMPARE(written->links[0].folders.size(), kMaxBookmarkDepth);
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("書出し終了．．．2件　フォルダが深すぎる項目: 1 (%1 段目のフォルダに書き出しました)")
+                     .arg(kMaxBookmarkDepth));
+    }
+
     void exportNeverReplacesTheProgramsFiles()
     {
         QVERIFY(openWindow({makeEntry(QStringLiteral("a"), QStringLiteral("/f/a.url"))}));
         const QByteArray before = readFileBytes(dataFile());
-        script->expect(ScriptedPrompts::Error, QStringLiteral("プログラムのファイルには書き出せません: ") + dataFile());
+        script->expect(ScriptedPrompts::Error,
+                       QStringLiteral("%1 はこのプログラムのファイルのため、書き出し先にできません").arg(dataFile()));
         auto overwrite = ModalAnswer::on<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         QVERIFY(run("MN_BM_EXPORT", dataFile()));
         QCOMPARE(readFileBytes(dataFile()), before);

@@ -188,6 +188,41 @@ private slots:
         QCOMPARE(shown().at(1), QStringLiteral("beta"));
     }
 
+    // The two options of the settings dialog, read from the file at each
+    // search: folding on by default, addresses only when asked for.
+    void searchFollowsItsOptions()
+    {
+        Entry morphe = makeEntry(QStringLiteral("ﾓﾙﾌｪのお気に入り"), QStringLiteral("/f/1.url"));
+        Entry diary = makeEntry(QStringLiteral("モルフェ日記"), QStringLiteral("/f/2.url"));
+        Entry weather = makeEntry(QStringLiteral("天気"), QStringLiteral("/f/3.url"));
+        weather[field::Url] = QStringLiteral("https://morphe.example/");
+        writeStore(dir->path(), {morphe, diary, weather});
+        QVERIFY(start());
+        const QString ini = dir->filePath(QStringLiteral("vuvure.ini"));
+        const struct {
+            QByteArray options;
+            const char* text;
+            QStringList found;
+        } cases[] = {
+            {"", "もるふぇ", {"ﾓﾙﾌｪのお気に入り", "モルフェ日記"}},
+            {"", "ＭＯＲＰＨＥ", {}},
+            {"SEARCH_FOLD=0\r\n", "もるふぇ", {}},
+            {"SEARCH_FOLD=0\r\n", "モルフェ", {"モルフェ日記"}},
+            {"SEARCH_URL=1\r\n", "ＭＯＲＰＨＥ", {"天気"}},
+            {"SEARCH_FOLD=0\r\nSEARCH_URL=1\r\n", "ＭＯＲＰＨＥ", {}},
+            {"SEARCH_FOLD=0\r\nSEARCH_URL=1\r\n", "Morphe", {"天気"}},
+        };
+        for (const auto& c : cases) {
+            writeBytes(ini, "[OPT]\r\n" + c.options);
+            searchFor(QString::fromUtf8(c.text));
+            QStringList selected;
+            for (int r : w->selectedRows())
+                selected << w->rows().row(r).fields[field::Title];
+            QCOMPARE(selected, c.found);
+            QCOMPARE(shown().mid(0, int(c.found.size())), c.found);
+        }
+    }
+
     void searchEdgeCases()
     {
         QVERIFY(start());

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -304,6 +305,28 @@ private slots:
         w->menuItem(QStringLiteral("MN_HTMLO"))->trigger();
         QVERIFY(!html->done());
         QVERIFY(!QFile::exists(iniPath()) || fhtml("TITLE") == QStringLiteral("<none>"));
+    }
+
+    // The program's own files are no page's place: an error box naming the
+    // file, the file as it was, and the last page's path kept.
+    void refusesTheProgramsOwnFiles()
+    {
+        QVERIFY(openWindow({site(QStringLiteral("beta"), QStringLiteral("/f/1.url"), QStringLiteral("http://b/"))}));
+        const QString dataFile = dir->filePath(QStringLiteral("mizuoidata.txt"));
+        for (const QString& own : {dataFile, iniPath()}) {
+            exportTo([](TF_HTML*) {}, QString());  // the settings file exists from here on
+            const QByteArray before = readBytes(own);
+            script->expect(ScriptedPrompts::Error,
+                           QStringLiteral("%1 はこのプログラムのファイルのため、書き出し先にできません").arg(own));
+            // The save dialog asks before it names an existing file.
+            auto overwrite =
+                ModalAnswer::on<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+            exportTo([](TF_HTML*) {}, own);
+            QVERIFY(overwrite->done());
+            QCOMPARE(readBytes(own), before);
+            QCOMPARE(fhtml("FILE"), QStringLiteral("<none>"));
+            QVERIFY(!QGuiApplication::overrideCursor());
+        }
     }
 
     // Cancelling the options writes nothing; cancelling the save dialog

@@ -269,6 +269,47 @@ private slots:
         QCOMPARE(ini("Form", "STATE"), QString::number(shown));
     }
 
+    void searchOptionsAreShownAndWrittenOnApply()
+    {
+        QVERIFY(openWindow({}));
+        const auto boxes = [](TF_KANKYO* d) {
+            return std::pair(part<QCheckBox>(*d, "CHK_SEARCH_FOLD"), part<QCheckBox>(*d, "CHK_SEARCH_URL"));
+        };
+        // No keys: folding on, addresses off; cancelled, nothing is written.
+        QVERIFY(visit([&](TF_KANKYO* d) {
+            auto [fold, urls] = boxes(d);
+            QCOMPARE(fold->text(), QStringLiteral("検索で全角と半角、ひらがなとカタカナを区別しない"));
+            QCOMPARE(urls->text(), QStringLiteral("URLも検索する"));
+            QVERIFY(fold->isChecked());
+            QVERIFY(!urls->isChecked());
+            // Below the window group, above the buttons, all of it inside.
+            QVERIFY(fold->geometry().top() >= part<QGroupBox>(*d, "GRP_GAZOU")->geometry().bottom());
+            QVERIFY(urls->geometry().bottom() < part<QPushButton>(*d, "OKBtn")->geometry().top());
+            QVERIFY(d->rect().contains(fold->geometry()) && d->rect().contains(urls->geometry()));
+            fold->setChecked(false);
+            urls->setChecked(true);
+            part<QPushButton>(*d, "CancelBtn")->click();
+        }));
+        QCOMPARE(ini("OPT", "SEARCH_FOLD"), QStringLiteral("<none>"));
+        QCOMPARE(ini("OPT", "SEARCH_URL"), QStringLiteral("<none>"));
+
+        QVERIFY(visit([&](TF_KANKYO* d) {
+            auto [fold, urls] = boxes(d);
+            QVERIFY(fold->isChecked());
+            fold->setChecked(false);
+            urls->setChecked(true);
+            part<QPushButton>(*d, "OKBtn")->click();
+        }));
+        QCOMPARE(ini("OPT", "SEARCH_FOLD"), QStringLiteral("0"));
+        QCOMPARE(ini("OPT", "SEARCH_URL"), QStringLiteral("1"));
+        QVERIFY(visit([&](TF_KANKYO* d) {
+            auto [fold, urls] = boxes(d);
+            QVERIFY(!fold->isChecked());
+            QVERIFY(urls->isChecked());
+            part<QPushButton>(*d, "CancelBtn")->click();
+        }));
+    }
+
     void browserEntriesPassThroughAsTheMenuHasThem()
     {
         QVERIFY(openWindow({}));

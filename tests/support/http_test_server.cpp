@@ -214,7 +214,9 @@ void HttpTestServer::serve(int fd, int number)
         if (!holdBack(reply) || !channel.writeAll(reply.bytes) || reply.close)
             break;
         if (reply.endlessBody) {
-            const std::string filler(1 << 16, 'x');
+            std::string filler = reply.filler.empty() ? std::string(1 << 16, 'x') : reply.filler;
+            while (filler.size() < (1 << 16))
+                filler += filler;
             while (!stopping_ && channel.writeAll(filler))
                 fillerSent_ += static_cast<long long>(filler.size());
             break;

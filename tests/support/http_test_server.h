@@ -40,6 +40,7 @@ struct HttpReply {
     std::shared_ptr<Gate> gate{};  // when set, answers only once it is open
     bool close = false;            // closes the connection after the bytes
     bool endlessBody = false;      // after the bytes, sends filler until the client hangs up
+    std::string filler{};          // what is sent over and over then; empty: 'x' bytes
 };
 
 class HttpTestServer {

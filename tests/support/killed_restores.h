@@ -70,12 +70,8 @@ inline KilledRestores killRestoresAtRandom(const QString& folder, const QByteArr
         ::kill(pid_t(process.processId()), SIGKILL);
         process.waitForFinished(60000);
         ++result.runs;
-        if (process.exitStatus() == QProcess::CrashExit) {
+        if (process.exitStatus() == QProcess::CrashExit)
             ++result.killedBeforeTheEnd;
-            // A kill between making the lock file and writing into it
-            // leaves an empty one, which the lock's own rules are about.
-            QFile::remove(folder + QStringLiteral("/vuvure.lock"));
-        }
         if (!isAVersion(readAll(dataFile)))
             result.problems << QStringLiteral("run %1: the data file is %2 bytes, neither version")
                                    .arg(run)

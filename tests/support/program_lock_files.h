@@ -1,10 +1,11 @@
 #pragma once
-// A lock file as a program leaves it when it is killed: its own process
-// number is that of a process that has ended.
+// A lock file as a program leaves it when it is killed: the process number
+// in it is that of a process that has ended, and no process holds it.
 #include "store/program_lock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,22 +21,10 @@ inline qint64 endedProcessId()
     return child;
 }
 
-// Takes the lock in folder, then leaves its file behind with the process
-// number of an ended process in place of this one.
+// The lock file a killed program leaves in folder.
 inline void leaveStaleLock(const QString& folder)
 {
-    const QString path = QDir(folder).filePath(ProgramLock::fileName());
-    QByteArray contents;
-    {
-        ProgramLock lock(folder);
-        if (lock.tryLock() != ProgramLock::Locked)
-            return;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            contents = file.readAll();
-    }
-    const qsizetype firstLineEnd = contents.indexOf('\n');
-    QFile file(path);
-    if (firstLineEnd > 0 && file.open(QIODevice::WriteOnly))
-        file.write(QByteArray::number(endedProcessId()) + contents.mid(firstLineEnd));
+    QFile file(QDir(folder).filePath(ProgramLock::fileName()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::number(endedProcessId()) + "\nvuvure\n" + QSysInfo::machineHostName().toUtf8() + "\n");
 }

@@ -17,7 +17,10 @@ public:
     // The next prompt is of this kind with exactly this text.
     void expect(Kind kind, const QString& text, bool answer = true) { queue_.append({kind, text, answer, false}); }
     // The next prompt is of this kind and its text contains part.
-    void expectContaining(Kind kind, const QString& part) { queue_.append({kind, part, true, true}); }
+    void expectContaining(Kind kind, const QString& part, bool answer = true)
+    {
+        queue_.append({kind, part, answer, true});
+    }
 
     // Unexpected prompts, and expected ones that never came.
     QStringList problems() const
@@ -56,7 +59,8 @@ private:
         const Expected e = queue_.takeFirst();
         const bool textMatches = e.partial ? text.contains(e.text) : text == e.text;
         if (e.kind != kind || !textMatches)
-            problems_ << QStringLiteral("expected %1 \"%2\", got %3 \"%4\"").arg(e.kind).arg(e.text).arg(kind).arg(text);
+            problems_
+                << QStringLiteral("expected %1 \"%2\", got %3 \"%4\"").arg(e.kind).arg(e.text).arg(kind).arg(text);
         return e.answer;
     }
 
