@@ -356,7 +356,7 @@ bool TF_MAIN::FormCreate()
 
         const QString dataFile = Files.dataFile();
         if (!platform::fileExists(dataFile)) {
-            prompts().warning(QStringLiteral("mizuoidata.txt が見つからないので終了します"));
+            prompts().warning(RestoreCommands::missingDataFileText(dataFile));
             return false;
         }
         auto store = std::make_unique<::TSM>();

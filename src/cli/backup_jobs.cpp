@@ -1,6 +1,8 @@
 // --list-backups: the kept versions of the data file, numbered from the
 // newest; --restore-backup N: one of them back in place of the data file.
+// Both work when the data file is missing.
 #include "cli/job_parts.h"
+#include "platform/platform.h"
 #include "store/backups.h"
 
 QString backupLine(int number, const Backup& backup)
@@ -25,10 +27,14 @@ int listBackupsJob(const JobEnvironment& env, QTextStream& out, QTextStream&)
 
 int restoreBackupJob(int number, const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
-    TSM store;
     DataFile dataFile = jobDataFile(env, err);
-    if (!loadStore(store, dataFile, err))
-        return ExitFailed;
+    // A missing data file is what a backup is for: the version comes back
+    // with nothing to keep first.
+    if (platform::fileExists(dataFile.path())) {
+        TSM store;
+        if (!loadStore(store, dataFile, err))
+            return ExitFailed;
+    }
     const std::vector<Backup> backups = dataFile.backups();
     dataFile.restore(number);
     out << "戻しました: " << backupLine(number, backups[size_t(number - 1)]) << Qt::endl;

@@ -41,7 +41,7 @@ struct Options {
         QStringLiteral("データファイルのバックアップを新しい順に番号を付けて表示します (1 が最後の保存で置き換えた版)。")};
     QCommandLineOption restoreBackup{
         QStringLiteral("restore-backup"),
-        QStringLiteral("番号 N のバックアップをデータファイルに戻します (今の版はバックアップになります)。"),
+        QStringLiteral("番号 N のバックアップをデータファイルに戻します (今の版はバックアップになります。データファイルが無くても戻せます)。"),
         QStringLiteral("N")};
     QCommandLineOption workers{QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"),
                                QStringLiteral("N")};

@@ -2,12 +2,12 @@
 #include "platform/autostart.h"
 
 #include "platform/app_error.h"
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 namespace {
@@ -66,11 +66,7 @@ void createStartupEntry(const QString& path, const QString& title, const QString
         throw AppError(QStringLiteral("フォルダ %1 を作成できませんでした。").arg(folder));
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + escapeStringValue(title) +
                          QStringLiteral("\nExec=") + desktopExecArgument(executable) + QLatin1Char('\n');
-    QSaveFile file(path);
-    // commit() misses a failed flush of the buffered text (a full disk), so
-    // flush first: the old entry then stays as it was.
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.flush() || !file.commit())
-        throw AppError(QStringLiteral("%1 に書き込めませんでした。\r\n\r\n%2").arg(path, file.errorString()));
+    replaceFile(path, text.toUtf8());
 }
 
 void removeStartupEntry(const QString& path)

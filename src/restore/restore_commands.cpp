@@ -7,6 +7,7 @@
 #include "store/tsm.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 RestoreCommands::RestoreCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
 {
@@ -31,4 +32,24 @@ void RestoreCommands::MN_BACKUPClick()
     dataFile.load(w_.store());
     w_.rebuildList();
     w_.setStatusText(QStringLiteral("%1 のバックアップに戻しました").arg(when));
+}
+
+QString RestoreCommands::missingDataFileText(const QString& dataFile)
+{
+    QString text = QStringLiteral("mizuoidata.txt が見つからないので終了します");
+    const std::vector<Backup> kept = listBackups(dataFile);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Backup& backup = kept[i];
+        if (!backup.damage.isEmpty())
+            continue;
+        text += QStringLiteral(
+                    "\r\n\r\nバックアップ %1 (%2、%3 件) が残っています。\r\n"
+                    "vuvure --restore-backup %4 で戻せます")
+                    .arg(QFileInfo(backup.path).fileName(),
+                         backup.replacedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")))
+                    .arg(backup.favorites)
+                    .arg(i + 1);
+        break;
+    }
+    return text;
 }

@@ -14,6 +14,11 @@ public:
 
     void MN_BACKUPClick();
 
+    // What the start-up says when the data file is missing: that it ends,
+    // and, when a backup can be restored, the newest such and the command
+    // line that puts it back.
+    static QString missingDataFileText(const QString& dataFile);
+
 private:
     CommandContext& w_;
 };

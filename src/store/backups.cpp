@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/file_ops.h"
+#include "platform/file_replace.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 
@@ -36,9 +37,9 @@ QString suffixOf(const QString& dataFile)
 // The backups' names in the folder, oldest first.
 std::vector<BackupName> backupNames(const QString& dataFile)
 {
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6})(?:-(\\d+))?%2$")
-                                         .arg(QRegularExpression::escape(stemOf(dataFile)),
-                                              QRegularExpression::escape(suffixOf(dataFile))));
+    const QRegularExpression pattern(
+        QStringLiteral("^%1-(\\d{8}-\\d{6})(?:-(\\d+))?%2$")
+            .arg(QRegularExpression::escape(stemOf(dataFile)), QRegularExpression::escape(suffixOf(dataFile))));
     std::vector<BackupName> names;
     const QStringList entries =
         QDir(backupFolderOf(dataFile)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -116,15 +117,27 @@ std::vector<Backup> listBackups(const QString& dataFile)
     return backups;
 }
 
-BackupOutcome keepBackup(const QString& dataFile, const QDateTime& now, QString* movedTo)
+BackupOutcome keepBackup(const QString& dataFile, const QDateTime& now)
 {
-    movedTo->clear();
     const QString folder = backupFolderOf(dataFile);
-    const QFileInfo info(folder);
-    if (info.exists() && (!info.isDir() || !info.isReadable() || !info.isWritable() || !info.isExecutable()))
-        return BackupOutcome::FolderUnusable;
-    if (!info.exists() && !QDir().mkpath(folder))
-        throw AppError(QStringLiteral("フォルダ \"%1\" を作成できません。").arg(folder));
+    // A file, a broken link or a folder the program may not use in the
+    // folder's place, or a folder that cannot be made: no backup, and the
+    // save goes on.
+    switch (platform::itemKind(folder)) {
+        case platform::ItemKind::Missing:
+            if (!QDir().mkdir(folder))
+                return BackupOutcome::FolderUnusable;
+            break;
+        case platform::ItemKind::Folder:
+        case platform::ItemKind::SymLink: {
+            const QFileInfo info(folder);
+            if (!info.isDir() || !info.isReadable() || !info.isWritable() || !info.isExecutable())
+                return BackupOutcome::FolderUnusable;
+            break;
+        }
+        default:
+            return BackupOutcome::FolderUnusable;
+    }
 
     // Within one second the names count on from the last one, never
     // taking a number that rotation freed, so that the order holds.
@@ -137,16 +150,15 @@ BackupOutcome keepBackup(const QString& dataFile, const QDateTime& now, QString*
     }
     const QString stem = folder + QLatin1Char('/') + stemOf(dataFile) + QLatin1Char('-') + stamp;
     const QString suffix = suffixOf(dataFile);
-    const auto nameOf = [&](int n) { return n == 1 ? stem + suffix : stem + QLatin1Char('-') + QString::number(n) + suffix; };
+    const auto nameOf = [&](int n) {
+        return n == 1 ? stem + suffix : stem + QLatin1Char('-') + QString::number(n) + suffix;
+    };
     QString target = nameOf(number);
     while (platform::itemKind(target) != platform::ItemKind::Missing)
         target = nameOf(++number);
 
-    // A rename costs nothing; a link (a data file kept elsewhere) or another
-    // volume takes one copy, written whole or not at all.
-    if (platform::itemKind(dataFile) == platform::ItemKind::RegularFile && platform::moveFileNoReplace(dataFile, target))
-        *movedTo = target;
-    else
-        writeFileBytes(target, readFileBytes(dataFile));
+    // A second name for the version in use costs nothing and leaves it in
+    // place; another volume or a linked data file takes one copy.
+    platform::keepVersion(dataFile, target);
     return BackupOutcome::Kept;
 }

@@ -26,13 +26,12 @@ QString backupFolderOf(const QString& dataFile);
 std::vector<Backup> listBackups(const QString& dataFile);
 
 enum class BackupOutcome { Kept, FolderUnusable };
-// Moves the data file into the backup folder (renamed where the volume
-// allows, else copied whole).
-// FolderUnusable, with nothing done, when the folder's path is taken by a
-// file or the folder cannot be read or written. Throws AppError naming the
-// backup when it cannot be written (a full disk); the data file then stays.
-// *movedTo gets the backup's path when the data file itself went there
-// (renamed), and stays empty when it was copied.
-BackupOutcome keepBackup(const QString& dataFile, const QDateTime& now, QString* movedTo);
+// Keeps the data file's version in use in the backup folder, the data file
+// staying where it is: a hard link where the volume allows, else a copy
+// written whole. FolderUnusable, with nothing done, when the folder's path
+// is taken by a file or a broken link, or the folder cannot be made, read
+// or written. Throws AppError naming the backup when it cannot be written
+// (a full disk).
+BackupOutcome keepBackup(const QString& dataFile, const QDateTime& now);
 // Removes the oldest backups beyond kBackupsKept.
 void removeOldBackups(const QString& dataFile);

@@ -42,6 +42,10 @@ public:
     void restore(const Backup& backup, const TSM* inUse);
 
 private:
+    // Removes, once, the temporary files of saves a crash stopped.
+    void removeLeftovers();
+
     OwnFile file_;
     bool toldNoBackup_ = false;
+    bool leftoversRemoved_ = false;
 };

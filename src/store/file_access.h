@@ -8,7 +8,7 @@
 #include <QHash>
 
 // writeFileBytes with beforeReplace run when the bytes are written and
-// flushed beside the file, just before they take its place; what it throws
+// synced beside the file, just before they take its place; what it throws
 // ends the write with nothing replaced.
 void replaceFileBytes(const QString& path, QByteArrayView bytes, const std::function<void()>& beforeReplace);
 // The bytes writeAnsiFile writes.

@@ -4,11 +4,11 @@
 
 #include "platform/app_error.h"
 #include "platform/both_halves.h"
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "store/shared_entry.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -630,16 +630,7 @@ void replaceFileBytes(const QString& path, QByteArrayView bytes, const std::func
         memoryFiles->put(path, bytes.toByteArray());
         return;
     }
-    QSaveFile file(path);
-    const auto failed = [&] {
-        return AppError(QStringLiteral("ファイル \"%1\" を書き込めません。%2").arg(path, file.errorString()));
-    };
-    // commit() misses a failed flush of the last buffered bytes (a full disk
-    // would pass as success), so flush and check first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
-        throw failed();
-    if (beforeReplace)
-        beforeReplace();
-    if (!file.commit())
-        throw failed();
+    // A hidden temporary file beside it, synced and renamed over it: the
+    // file is the old version or the new one at every instant.
+    platform::replaceFile(path, bytes, beforeReplace);
 }

@@ -55,8 +55,10 @@ bool fitsAnsi(const QStringList& lines);
 
 // Throws AppError with the system's reason when the file cannot be read.
 TextContent readTextFile(const QString& path, platform::KeptBytes kept = platform::KeptBytes::Replaced);
-// Replaces the file whole through QSaveFile: on any failure the old file
-// stays as it was and AppError is thrown.
+// Replaces the file whole (platform::replaceFile: a hidden temporary file
+// beside it, synced, renamed over it), so that the file is the old or the
+// new version at every instant: on any failure the old file stays as it
+// was and AppError is thrown.
 void writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding = TextEncoding::Ansi,
                    platform::KeptBytes kept = platform::KeptBytes::Replaced);
 // The same as Ansi (code page 932 while every line fits, otherwise UTF-8

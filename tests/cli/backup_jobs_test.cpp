@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 15, 0));
@@ -67,6 +69,22 @@ TEST_F(BackupJobsTest, RestoreMakesTheVersionInUseABackup)
     ASSERT_EQ(kept.size(), 4u);
     EXPECT_EQ(kept[0].favorites, 4);
     EXPECT_EQ(kept[0].replacedAt, kNow.addSecs(3600));
+}
+
+// What a crash or a slip can leave: backups and no data file. Both jobs
+// work, and the restore brings the version back with nothing kept first.
+TEST_F(BackupJobsTest, ListAndRestoreWorkWithoutTheDataFile)
+{
+    saveVersions(3);  // backups 2, 1
+    ASSERT_TRUE(QFile::remove(folder.dataFile()));
+    CliRun run = folder.run({"--list-backups"});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("1  2026/12/16 09:16:00  2 件\n2  2026/12/16 09:15:00  1 件\n"));
+
+    run = folder.run({"--restore-backup", "1"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(readBytes(folder.dataFile()), bytesOf(2));
+    EXPECT_EQ(listBackups(folder.dataFile()).size(), 2u);
 }
 
 TEST_F(BackupJobsTest, RestoreRefusesWhatIsNotThere)

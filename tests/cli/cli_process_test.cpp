@@ -1,11 +1,14 @@
 // The real program started with options: exit codes and output of the
-// command line, Ctrl+C during a link check, and the lock a running job
-// holds and a killed one lets go. The program's files live beside its
-// executable, so each test runs a copy in a folder of its own.
+// command line, Ctrl+C during a link check, the lock a running job holds
+// and a killed one lets go, and a restore killed at random moments. The
+// program's files live beside its executable, so each test runs a copy in
+// a folder of its own.
+#include "store/data_file.h"
 #include "store/program_lock.h"
 #include "store/tsm.h"
 #include "support/gtest_qt_print.h"
 #include "support/http_test_server.h"
+#include "support/killed_restores.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -201,6 +205,35 @@ TEST(CliProcessTest, OnATerminalTheProgressIsABarRedrawnInPlace)
     EXPECT_TRUE(text.startsWith(QStringLiteral("\r全取得 ["))) << shown.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("[##############################] 3/3"))) << shown.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("全取得 3/3\r\n"))) << shown.toStdString();  // not the plain lines
+}
+
+// kill -9 at random moments of a restore, which replaces the data file of
+// 150,000 entries: whenever it stops, the data file is a whole version.
+TEST(CliProcessTest, KilledAtRandomDuringARestoreLeavesAWholeDataFile)
+{
+    ProgramCopy copy;
+    QByteArray versions[2];
+    for (int v = 0; v < 2; ++v) {
+        TSM store;
+        for (int i = 0; i < 150000; ++i)
+            store.appendEntry({QStringLiteral("お気に入り%1-%2").arg(i).arg(v), QStringLiteral("/fav/%1.url").arg(i),
+                               QStringLiteral("https://example.jp/%1").arg(i), "clWindow", "", "", "", "", "", ""});
+        versions[v] = dataFileBytes(store);
+    }
+    {
+        // In use: the second version; its backup: the first.
+        QFile first(copy.dataFile());
+        ASSERT_TRUE(first.open(QIODevice::WriteOnly) && first.write(versions[0]) == versions[0].size());
+        first.close();
+        DataFile dataFile(copy.dataFile());
+        TSM store;
+        dataFile.load(store);
+        dataFile.saveBytes(versions[1]);
+    }
+    const KilledRestores killed = killRestoresAtRandom(copy.dir.path(), versions, 20, 20261216);
+    EXPECT_EQ(killed.runs, 20);
+    EXPECT_EQ(killed.problems, QStringList());
+    std::cout << killed.killedBeforeTheEnd << " of " << killed.runs << " runs killed before their end\n";
 }
 
 }  // namespace

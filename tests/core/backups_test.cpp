@@ -2,8 +2,10 @@
 // file keeps the version it replaces, the last ten, newest first; a version
 // comes back (the one in use becoming a backup); a damaged one is listed
 // with its reason and stays; a full volume stops the save with nothing
-// lost; a file where the folder should be lets the save go on, said once.
+// lost; a file or a broken link where the folder should be lets the save go
+// on, said once.
 #include "platform/app_error.h"
+#include "platform/file_ops.h"
 #include "store/data_file.h"
 #include "support/full_volume.h"
 #include "support/gtest_qt_print.h"
@@ -12,11 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 namespace {
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
 
 class BackupsTest : public ::testing::Test {
 protected:
@@ -160,18 +169,69 @@ TEST_F(BackupsTest, DamagedBackupIsListedWithItsReasonAndNotRestored)
     EXPECT_EQ(readBytes(path), dataFileBytes(storeOf(1)));
 }
 
-TEST_F(BackupsTest, FileWhereTheFolderShouldBeLetsTheSaveGoOnSaidOnce)
+// Whatever stands in the folder's place, the save goes on, says once that
+// no backup is kept, and leaves what stands there alone.
+TEST_F(BackupsTest, UnusableFolderLetsTheSaveGoOnSaidOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a file", [](const QString& f) { writeBytes(f, "a file in the folder's place"); }},
+        {"a broken link", [](const QString& f) { QFile::link(f + "-gone", f); }},
+        {"a link to a file",
+         [](const QString& f) {
+             writeBytes(f + "-file", "x");
+             QFile::link(f + "-file", f);
+         }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        useFolder(folder.path());
+        notices.clear();
+        c.make(backups);
+        const platform::ItemKind before = platform::itemKind(backups);
+        writeBytes(path, dataFileBytes(storeOf(1)));
+        TSM store;
+        data->load(store);
+        EXPECT_NO_THROW(data->save(storeOf(2))) << c.name;
+        EXPECT_NO_THROW(data->save(storeOf(3))) << c.name;
+        EXPECT_EQ(readBytes(path), dataFileBytes(storeOf(3))) << c.name;
+        EXPECT_EQ(platform::itemKind(backups), before) << c.name;
+        ASSERT_EQ(notices.size(), 1) << c.name;
+        EXPECT_TRUE(notices[0].contains(backups)) << notices[0].toStdString();
+    }
+}
+
+// The version in use gets a second name in backup/ and the new one takes
+// its place: nothing is copied on one volume. A data file that is a link
+// to a file elsewhere stays a link, and its backup is a copy of what it
+// pointed to, not a second link that would follow it to the new version.
+TEST_F(BackupsTest, BackupIsTheReplacedFileItselfOrACopyOfALinksTarget)
 {
     writeBytes(path, dataFileBytes(storeOf(1)));
-    writeBytes(backups, "a file in the folder's place");
+    const ino_t inUse = inodeOf(path);
     TSM store;
     data->load(store);
     data->save(storeOf(2));
-    data->save(storeOf(3));
-    EXPECT_EQ(readBytes(path), dataFileBytes(storeOf(3)));
-    EXPECT_EQ(readBytes(backups), "a file in the folder's place");
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].contains(backups)) << notices[0].toStdString();
+    ASSERT_EQ(data->backups().size(), 1u);
+    EXPECT_EQ(inodeOf(data->backups()[0].path), inUse);
+    EXPECT_NE(inodeOf(path), inUse);
+
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("synced.txt"));
+    writeBytes(target, dataFileBytes(storeOf(4)));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(target, path));
+    data->load(store);
+    data->save(storeOf(5));
+    EXPECT_EQ(platform::itemKind(path), platform::ItemKind::SymLink);
+    EXPECT_EQ(readBytes(target), dataFileBytes(storeOf(5)));
+    const std::vector<Backup> kept = data->backups();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(platform::itemKind(kept[0].path), platform::ItemKind::RegularFile);
+    EXPECT_EQ(readBytes(kept[0].path), dataFileBytes(storeOf(4)));
 }
 
 TEST_F(BackupsTest, FullVolumeStopsTheSaveAndLosesNothing)
@@ -198,7 +258,10 @@ TEST_F(BackupsTest, FullVolumeStopsTheSaveAndLosesNothing)
     }
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(backupFiles(), keptBefore);
-    EXPECT_EQ(QDir(volume).entryList(QDir::Files), QStringList{QStringLiteral("mizuoidata.txt")});
+    // No temporary file left either (hidden); the filler is the full volume's.
+    QStringList left = QDir(volume).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral(".filler"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("mizuoidata.txt")});
 }
 
 // A backup folder on another volume: the replaced version is copied,

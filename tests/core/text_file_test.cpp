@@ -303,7 +303,7 @@ TEST_F(TextFileTest, FailedWriteLeavesTheOldFileIntact)
         EXPECT_THROW(writeTextFile(target, big), AppError);
     }
     EXPECT_EQ(readBytes(target), "old\r\n");
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"mizuoidata.txt"});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mizuoidata.txt"});
 }
 
 // --- data file and search history -----------------------------------------

@@ -264,6 +264,24 @@ private slots:
         QCOMPARE(files(), QStringList());
     }
 
+    // With backups kept, the warning names the newest that can be restored
+    // and the command line that puts it back; the damaged one is passed over.
+    void missingDataFileNamesTheBackupToRestore()
+    {
+        QDir(dir->path()).mkpath(QStringLiteral("backup"));
+        writeBytes(path("backup/mizuoidata-20261216-091500.txt"), readBytes(path("mizuoidata.txt")));
+        writeBytes(path("backup/mizuoidata-20261216-091600.txt"), QByteArray("a\0b\r\n", 5));
+        QFile::remove(path("mizuoidata.txt"));
+        script->expect(ScriptedPrompts::Warning,
+                       QStringLiteral("mizuoidata.txt が見つからないので終了します\r\n\r\n"
+                                      "バックアップ mizuoidata-20261216-091500.txt (2026/12/16 09:15:00、1 件) "
+                                      "が残っています。\r\nvuvure --restore-backup 2 で戻せます"));
+        TF_MAIN w(dir->path());
+        QVERIFY(!w.FormCreate());
+        QVERIFY(w.FormCloseQuery());
+        QCOMPARE(files(), QStringList{QStringLiteral("backup")});
+    }
+
     void unreadableDataFileEndsWithoutWriting()
     {
         QFile::remove(path("mizuoidata.txt"));
