@@ -132,7 +132,7 @@ const std::vector<CrashCase>& crashCases()
              Entry entry = makeEntry(QStringLiteral("朝刊"), folder + "/Favorites/朝刊.url");
              entry[field::Url] = QStringLiteral("https://example.jp/old");
              store.appendEntry(entry);
-             changeEntryAddress(store, 0, QStringLiteral("https://example.jp/new"));
+             changeEntryAddress(store, 0, QStringLiteral("https://example.jp/new"), folder + "/Favorites");
          },
          {S::OpenTemporary, S::Write, S::SyncFile, S::Rename, S::SyncFolder}},
     };
