@@ -473,4 +473,50 @@ TEST(CheckLinksTest, AStopMidwayKeepsTheResultsSoFar)
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("全取得を中断しました: 6 件中 3 件取得\n"))) << run.out.toStdString();
 }
 
+// A server that forgets a kept connection after each answer without saying
+// so: every site is alive, none is marked, none is asked more than twice.
+TEST(CheckLinksTest, AServerDroppingKeptConnectionsGivesNoFalseFailures)
+{
+    HttpTestServer server([](const HttpRequest& request) {
+        return request.onConnection > 1 ? HttpReply{.hangUp = true} : reply("HTTP/1.1 200 OK");
+    });
+    CliFolder folder;
+    QList<Entry> entries;
+    for (int i = 0; i < 40; ++i)
+        entries << entryFor(QStringLiteral("site%1").arg(i), QString::fromStdString(server.url("/" + std::to_string(i))));
+    folder.writeStore(entries);
+
+    const CliRun run = folder.run({"--check-links", "--mark-failed"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const TSM store = folder.readStore();
+    for (int i = 0; i < int(entries.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(store.field(i, field::Updated), kNoDateText);
+        EXPECT_EQ(store.field(i, field::Excluded), QString());
+        EXPECT_LE(server.requestsFor("/" + std::to_string(i)), 2);
+    }
+}
+
+// The ms column is each site's own time: a fast site beside one that runs
+// out of time shows its own few milliseconds, not the run's length.
+TEST(CheckLinksTest, ReportMillisecondsAreEachSitesOwn)
+{
+    HttpTestServer fast([](const HttpRequest&) { return reply("HTTP/1.1 200 OK"); });
+    HttpTestServer slow([](const HttpRequest&) { return reply("HTTP/1.1 200 OK", {}, 5000); });
+    CliFolder folder;
+    folder.writeStore({entryFor("slow", QString::fromStdString(slow.url("/"))),
+                       entryFor("fast", QString::fromStdString(fast.url("/")))});
+    const CliRun run = folder.run({"--check-links", "--timeout", "1", "--report", "-"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QStringList lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    const int msColumn = int(lines[0].split(',').indexOf(QStringLiteral("ms")));
+    ASSERT_GE(msColumn, 0);
+    const qint64 slowMs = lines[1].split(',')[msColumn].toLongLong();
+    const qint64 fastMs = lines[2].split(',')[msColumn].toLongLong();
+    EXPECT_GE(slowMs, 900);
+    // Well below the slow one's second, however loaded the machine.
+    EXPECT_LT(fastMs, 500);
+}
+
 }  // namespace

@@ -202,6 +202,31 @@ private slots:
         QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
     }
 
+    // A server that forgets a kept connection after each answer without
+    // saying so: with failing sites excluded, still no live site is marked,
+    // and none is asked more than twice.
+    void droppedKeptConnectionsGiveNoFalseFailures()
+    {
+        HttpTestServer dropping([](const HttpRequest& request) {
+            return request.onConnection > 1 ? HttpReply{.hangUp = true} : HttpReply{httpAnswer("HTTP/1.1 200 OK", {kDate})};
+        });
+        QList<Entry> entries;
+        for (int i = 0; i < 30; ++i)
+            entries << siteEntry(QStringLiteral("/f/%1.url").arg(i), dropping.url("/" + std::to_string(i)));
+        QVERIFY(openWindow(entries));
+        w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->setChecked(true);
+        script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
+        runFetch(*w);
+
+        for (int i = 0; i < 30; ++i) {
+            const QString path = QStringLiteral("/f/%1.url").arg(i);
+            QCOMPARE(entryField(path, field::Updated), kDateText);
+            QCOMPARE(entryField(path, field::Excluded), QString());
+            QVERIFY2(dropping.requestsFor("/" + std::to_string(i)) <= 2, qPrintable(path));
+        }
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
+    }
+
     void allRowsExcludedCloseTheDialogAtOnce()
     {
         QVERIFY(openWindow({siteEntry(QStringLiteral("/f/a.url"), at("/date"), QStringLiteral("*")),
