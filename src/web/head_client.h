@@ -56,7 +56,7 @@ private:
     void* multi_ = nullptr;  // CURLM*: lets a waiting request notice the abort flag
     const std::atomic<bool>* abort_ = nullptr;
     NameLookup lookup_ = systemNameLookup;
-    int lastCode_ = 0;          // the last request's CURLcode
+    int lastCode_ = 0;  // the last request's CURLcode
     long timeoutMs_ = 0;
     QByteArray caFile_;
     // The last response's header, as the header callback sees it.

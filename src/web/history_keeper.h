@@ -12,8 +12,8 @@
 #include <vector>
 
 // Said when a run got no answer from any site and is not recorded.
-inline const QString kNoAnswerRecordedText = QStringLiteral(
-    "どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません");
+inline const QString kNoAnswerRecordedText =
+    QStringLiteral("どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません");
 
 // How a verdict's dead state is named, in the window and on the terminal;
 // empty for DeadState::None.

@@ -375,7 +375,7 @@ TEST(CheckLinksTest, HostileServersEndWithinTheLimits)
     const CliRun run = folder.run({"--check-links", "--timeout", "1"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const TSM store = folder.readStore();
-    EXPECT_EQ(store.field(0, field::Updated), kNoDateText);  // a 200 without Last-Modified
+    EXPECT_EQ(store.field(0, field::Updated), kNoDateText);         // a 200 without Last-Modified
     EXPECT_EQ(store.field(1, field::Updated), kUnknownFetchError);  // the time ran out
     EXPECT_EQ(store.field(2, field::Updated), dated());
     EXPECT_LT(server.fillerSent(), 32LL << 20);
@@ -421,7 +421,8 @@ TEST(CheckLinksTest, ReportHasALinePerCheckedEntry)
         QStringLiteral("\"Site, \"\"quoted\"\"\",%1,フォルダ,%2,200,HEAD,,ms,alive,").arg(url("/dated"), dated()),
         QStringLiteral("日付なし,%1,,更新日時なし,200,HEAD,,ms,alive,").arg(url("/nodate")),
         QStringLiteral("missing,%1,,HTTP/1.1 404 Not Found,404,HEAD,,ms,gone,suspect").arg(url("/missing")),
-        QStringLiteral("moved,%1,,HTTP/1.1 301 Moved Permanently,301,HEAD,%2,ms,moved,").arg(url("/moved"), url("/dated")),
+        QStringLiteral("moved,%1,,HTTP/1.1 301 Moved Permanently,301,HEAD,%2,ms,moved,")
+            .arg(url("/moved"), url("/dated")),
         QStringLiteral("refused,%1,,原因不明のｴﾗｰ,,HEAD,,ms,unreachable,").arg(refused),
         QStringLiteral("no-head,%1,,%2,200,GET,,ms,alive,").arg(url("/no-head"), dated()),
     };
@@ -483,7 +484,8 @@ TEST(CheckLinksTest, AServerDroppingKeptConnectionsGivesNoFalseFailures)
     CliFolder folder;
     QList<Entry> entries;
     for (int i = 0; i < 40; ++i)
-        entries << entryFor(QStringLiteral("site%1").arg(i), QString::fromStdString(server.url("/" + std::to_string(i))));
+        entries << entryFor(QStringLiteral("site%1").arg(i),
+                            QString::fromStdString(server.url("/" + std::to_string(i))));
     folder.writeStore(entries);
 
     const CliRun run = folder.run({"--check-links", "--mark-failed"});

@@ -86,16 +86,16 @@ TEST_P(Outcome, GivesUpdatedAndExcluded)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Outcome,
-    ::testing::Combine(
-        ::testing::Values(
-            OutcomeCase{"SuccessWithDate", success(utc(2013, 4, 5, 0, 7)), "2013/04/05 9:07", false, Lane::Alive},
-            OutcomeCase{"SuccessWithoutDate", success(std::nullopt), "更新日時なし", false, Lane::Alive},
-            OutcomeCase{"SuccessWithDateBefore1899", success(utc(1800, 1, 1, 0, 0)), "更新日時なし", false,
-                        Lane::Alive},
-            OutcomeCase{"StatusFailure", statusFailure("HTTP/1.1 404 Not Found", 404), "HTTP/1.1 404 Not Found",
-                        true, Lane::Gone},
-            OutcomeCase{"OtherFailure", HeadResult{}, "原因不明のｴﾗｰ", true, Lane::Other}),
-        ::testing::Values("*", "")),
+    ::testing::Combine(::testing::Values(OutcomeCase{"SuccessWithDate", success(utc(2013, 4, 5, 0, 7)),
+                                                     "2013/04/05 9:07", false, Lane::Alive},
+                                         OutcomeCase{"SuccessWithoutDate", success(std::nullopt), "更新日時なし", false,
+                                                     Lane::Alive},
+                                         OutcomeCase{"SuccessWithDateBefore1899", success(utc(1800, 1, 1, 0, 0)),
+                                                     "更新日時なし", false, Lane::Alive},
+                                         OutcomeCase{"StatusFailure", statusFailure("HTTP/1.1 404 Not Found", 404),
+                                                     "HTTP/1.1 404 Not Found", true, Lane::Gone},
+                                         OutcomeCase{"OtherFailure", HeadResult{}, "原因不明のｴﾗｰ", true, Lane::Other}),
+                       ::testing::Values("*", "")),
     [](const ::testing::TestParamInfo<std::tuple<OutcomeCase, const char*>>& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::string(std::get<1>(info.param)).empty() ? "_MarkEmpty" : "_MarkStar");

@@ -208,7 +208,8 @@ private slots:
     void droppedKeptConnectionsGiveNoFalseFailures()
     {
         HttpTestServer dropping([](const HttpRequest& request) {
-            return request.onConnection > 1 ? HttpReply{.hangUp = true} : HttpReply{httpAnswer("HTTP/1.1 200 OK", {kDate})};
+            return request.onConnection > 1 ? HttpReply{.hangUp = true}
+                                            : HttpReply{httpAnswer("HTTP/1.1 200 OK", {kDate})};
         });
         QList<Entry> entries;
         for (int i = 0; i < 30; ++i)
