@@ -61,10 +61,11 @@ std::optional<long> retryWaitMs(int status, std::optional<qint64> retryAfterSeco
 LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const std::atomic<bool>& stop,
                             const std::function<void(int done, int targets)>& progress = {});
 
-// Records the run in the history file (a run without any answer records
-// nothing), drops the addresses no entry has any more, and sets each link's
-// dead state. A damaged history is set aside with a warning on err; a
-// history that cannot be written is an AppError.
+// Records the run in the history file as the window does (HistoryKeeper: a
+// run without any answer records nothing and says so on err, a recorded one
+// drops the addresses no entry has any more), and sets each link's dead
+// state. A damaged history is set aside with a warning on err; a history
+// that cannot be written is an AppError.
 void recordLinkHistory(const TSM& store, LinkCheckSummary& summary, const QString& historyFile, QTextStream& err);
 
 // The summary as lines for the terminal; moved sites are listed with their
