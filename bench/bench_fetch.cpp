@@ -104,6 +104,7 @@ void BM_FetchAll(benchmark::State& state)
         int dated = 0;
         for (int k = 0; k < window->store().entryCount(); ++k)
             dated += window->store().field(k, field::Updated) != QLatin1String("原因不明のｴﾗｰ") &&
+                     window->store().field(k, field::Updated) != QLatin1String("更新日時なし") &&
                      !window->store().field(k, field::Updated).isEmpty();
         if (dated != kRows)
             state.SkipWithError("not every row got its date");

@@ -82,8 +82,9 @@ void BM_FetchTexts(benchmark::State& state)
     live.kind = HeadResult::Success;
     live.status = 200;
     live.lastModified = QDateTime::fromSecsSinceEpoch(1'365'120'420, Qt::UTC);
+    const QString asked = QStringLiteral("http://example.com/");
     for (auto _ : state)
-        benchmark::DoNotOptimize(fetchTexts(live, QString()));
+        benchmark::DoNotOptimize(fetchTexts(asked, live, QString()));
 }
 
 }  // namespace

@@ -4,10 +4,9 @@
 #include "store/entry_mark.h"
 #include "web/fetch_texts.h"
 #include "web/head_client.h"
+#include "web/history_keeper.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QSet>
 
 #include <chrono>
 #include <condition_variable>
@@ -31,16 +30,12 @@ struct Target {
 // touches it.
 struct Progress {
     QElapsedTimer clock;  // started with the first request
+    qint64 ms = 0;        // read when the answer came, not when the run ends
     bool retried = false;
     std::optional<HeadResult> result;
 };
 
 }  // namespace
-
-bool isMoved(int status)
-{
-    return status == 301 || status == 302 || status == 307 || status == 308;
-}
 
 std::optional<long> retryWaitMs(int status, std::optional<qint64> retryAfterSeconds, long timeoutMs)
 {
@@ -59,7 +54,7 @@ std::vector<Target> targetsOf(const TSM& store)
 {
     std::vector<Target> targets;
     for (int e = 0; e < store.entryCount(); ++e)
-        if (store.field(e, field::Excluded) != markOn())
+        if (isFetched(store.field(e, field::Excluded)))
             targets.push_back({e, store.field(e, field::Url)});
     return targets;
 }
@@ -101,6 +96,7 @@ std::vector<Progress> askAll(const std::vector<Target>& targets, const LinkCheck
                 queue.retryAt(*i, HostQueue::Clock::now() + std::chrono::milliseconds(*wait));
                 continue;
             }
+            state.ms = state.clock.elapsed();
             state.result = std::move(result);
             ++done;
             queue.done(*i);
@@ -142,13 +138,13 @@ void record(TSM& store, const Target& target, const Progress& state, const QStri
             LinkCheckSummary& summary)
 {
     const HeadResult& result = *state.result;
-    const FetchTexts texts = fetchTexts(result, errorMark);
+    const FetchTexts texts = fetchTexts(target.url, result, errorMark);
     store.setField(target.entry, field::Updated, texts.updated);
     store.setField(target.entry, field::Excluded, texts.excluded);
     ++summary.checked;
     switch (result.kind) {
         case HeadResult::Success:
-            ++(texts.excluded.isEmpty() && texts.updated != kUnknownFetchError ? summary.dated : summary.noDate);
+            ++(texts.updated != kNoDateText ? summary.dated : summary.noDate);
             break;
         case HeadResult::StatusFailure:
             ++summary.byStatus[result.status];
@@ -157,11 +153,10 @@ void record(TSM& store, const Target& target, const Progress& state, const QStri
             ++summary.unknownError;
             break;
     }
-    const Verdict verdict = verdictOf(target.url, result);
+    const Verdict& verdict = texts.verdict;
     ++summary.byLane[size_t(verdict.lane)];
-    summary.links.push_back(
-        {target.entry, result.status, result.viaGet, result.location, state.clock.elapsed(), verdict});
-    if (isMoved(result.status))
+    summary.links.push_back({target.entry, result.status, result.viaGet, result.location, state.ms, verdict});
+    if (isMovedStatus(result.status))
         summary.moved.push_back(summary.links.back());
 }
 
@@ -185,25 +180,13 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
 
 void recordLinkHistory(const TSM& store, LinkCheckSummary& summary, const QString& historyFile, QTextStream& err)
 {
-    LoadedHistory loaded = loadLinkHistory(historyFile, QDateTime::currentDateTime());
-    if (!loaded.warning.isEmpty())
-        err << "vuvure: " << loaded.warning << Qt::endl;
-    LinkHistory& history = loaded.history;
+    HistoryKeeper keeper(historyFile, [&err](const QString& text) { err << "vuvure: " << text << Qt::endl; });
     std::vector<RunAnswer> answers;
     answers.reserve(summary.links.size());
     for (const CheckedLink& link : summary.links)
         answers.push_back({store.field(link.entry, field::Url), link.verdict});
-    summary.recorded = recordRun(history, answers, linkClockNow());
-    if (!summary.recorded && !answers.empty())
-        err << "vuvure: どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません"
-            << Qt::endl;
-    QSet<QString> listed;
-    listed.reserve(store.entryCount());
-    for (int e = 0; e < store.entryCount(); ++e)
-        listed.insert(store.field(e, field::Url));
-    history.keepOnly([&](const QString& address) { return listed.contains(address); });
-    if (loaded.canSave)
-        saveLinkHistory(history, historyFile);
+    summary.recorded = keeper.recordRun(answers, store);
+    const LinkHistory& history = keeper.history();
     for (CheckedLink& link : summary.links)
         link.dead = history.deadState(store.field(link.entry, field::Url));
 }
@@ -229,15 +212,14 @@ QStringList summaryLines(const TSM& store, const LinkCheckSummary& s)
     for (int lane = 0; lane < kLaneCount; ++lane)
         lines << QStringLiteral("  %1: %2").arg(laneKey(Lane(lane))).arg(s.byLane[size_t(lane)]);
     // Deleting is the user's choice: only the confirmed are called dead.
-    for (const auto& [state, caption] : {std::pair{DeadState::Confirmed, QStringLiteral("リンク切れ (確定)")},
-                                         std::pair{DeadState::Suspect, QStringLiteral("リンク切れの疑い")}}) {
+    for (const DeadState state : {DeadState::Confirmed, DeadState::Suspect}) {
         QStringList listed;
         for (const CheckedLink& link : s.links)
             if (link.dead == state)
                 listed << QStringLiteral("  %1: %2 (%3)")
                               .arg(store.field(link.entry, field::Title), store.field(link.entry, field::Url),
                                    link.verdict.evidence);
-        lines << QStringLiteral("%1: %2").arg(caption).arg(listed.size());
+        lines << QStringLiteral("%1: %2").arg(deadStateText(state)).arg(listed.size());
         lines << listed;
     }
     return lines;

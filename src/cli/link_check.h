@@ -24,7 +24,7 @@ struct CheckedLink {
     int status = 0;       // the HTTP status code; 0 without an answer
     bool viaGet = false;  // the verdict came from a GET after HEAD was refused
     QString location;     // the absolute redirect target of a 3xx answer
-    qint64 ms = 0;        // from the first request to the recorded answer
+    qint64 ms = 0;        // this site's own time: from its first request to its answer
     Verdict verdict;
     DeadState dead = DeadState::None;  // after this run is in the history
 };
@@ -40,13 +40,11 @@ struct LinkCheckSummary {
     std::array<int, kLaneCount> byLane{};  // results by verdict
     bool recorded = false;                 // the run is in the history
     std::vector<CheckedLink> links;  // every entry with a result, in store order
-    std::vector<CheckedLink> moved;  // those answered 301, 302, 307 or 308
+    std::vector<CheckedLink> moved;  // those answered with a move (isMovedStatus)
 
-    int failed() const { return checked - dated; }
+    // A live site without a date is no failure.
+    int failed() const { return checked - dated - noDate; }
 };
-
-// True for the answers that say a site has moved rather than died.
-bool isMoved(int status);
 
 // How long to wait before asking again after this answer: 429 or 503 with a
 // usable Retry-After, at most 60 s and at most timeoutMs when that is not 0.
@@ -63,10 +61,11 @@ std::optional<long> retryWaitMs(int status, std::optional<qint64> retryAfterSeco
 LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const std::atomic<bool>& stop,
                             const std::function<void(int done, int targets)>& progress = {});
 
-// Records the run in the history file (a run without any answer records
-// nothing), drops the addresses no entry has any more, and sets each link's
-// dead state. A damaged history is set aside with a warning on err; a
-// history that cannot be written is an AppError.
+// Records the run in the history file as the window does (HistoryKeeper: a
+// run without any answer records nothing and says so on err, a recorded one
+// drops the addresses no entry has any more), and sets each link's dead
+// state. A damaged history is set aside with a warning on err; a history
+// that cannot be written is an AppError.
 void recordLinkHistory(const TSM& store, LinkCheckSummary& summary, const QString& historyFile, QTextStream& err);
 
 // The summary as lines for the terminal; moved sites are listed with their

@@ -1,5 +1,7 @@
 #include "fetch/dead_links.h"
 
+#include "web/history_keeper.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -53,11 +55,8 @@ std::vector<DeadLinkRow> deadLinkRows(const std::vector<ListRow>& rows, const Li
 
 QString verdictText(const LinkResult& latest, DeadState dead)
 {
-    if (dead == DeadState::Confirmed)
-        return QStringLiteral("リンク切れ (確定)");
-    if (dead == DeadState::Suspect)
-        return QStringLiteral("リンク切れの疑い");
-    return laneText(latest.lane);
+    const QString deadText = deadStateText(dead);
+    return deadText.isEmpty() ? laneText(latest.lane) : deadText;
 }
 
 QString evidenceText(const LinkResult& latest)

@@ -7,19 +7,10 @@
 #include "commands/prompts.h"
 #include "fetch/dead_links_dialog.h"
 #include "list/list_model.h"
-#include "platform/app_error.h"
-#include "platform/launcher.h"
-#include "platform/platform.h"
-#include "store/data_file.h"
 #include "store/entry_mark.h"
-#include "store/text_file.h"
 #include "store/tsm.h"
-#include "web/moved_addresses.h"
 
 #include <QAction>
-#include <QDateTime>
-#include <QHash>
-#include <QSet>
 #include <QComboBox>
 
 #include <algorithm>
@@ -43,11 +34,11 @@ QString zensyuQuestion()
 FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
     : QObject(parent),
       w_(context),
+      history_(context.files().linkHistoryFile(), [&context](const QString& text) { context.setStatusText(text); }),
+      deadLinks_(context, history_),
+      fetched_(context),
       run_([this](const FetchRow& row, const FetchTexts& texts, bool current) { applyResult(row, texts, current); })
 {
-    selectTimer_.setSingleShot(true);
-    selectTimer_.setInterval(100);
-    connect(&selectTimer_, &QTimer::timeout, this, [this] { guarded([this] { selectFetchedRows(); }); });
     w_.bind(w_.menuItem(QStringLiteral("MN_ZENSYU")), [this](QAction*) { MN_ZENSYUClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_ALL_TAIGAI")), [this](QAction*) { MN_ALL_TAIGAIClick(); });
     w_.bind(w_.menuItem(QStringLiteral("MN_LINKLIST")), [this](QAction*) { MN_LINKLISTClick(); });
@@ -77,69 +68,18 @@ void FetchCommands::MN_ZENSYUClick()
                                           [](const ListRow& row) { return isFetched(row.fields[field::Excluded]); }));
     const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
     answers_.clear();
-    fetchedRows_.clear();
+    fetched_.clear();
     run_.start(w_.window(), fetchRowsOf(rows), counted, errorMark);
-    selectFetchedRows();
-    recordAnswers();
-}
-
-void FetchCommands::selectFetchedRows()
-{
-    selectTimer_.stop();
-    if (fetchedRows_.empty())
-        return;
-    // Where the rows are now (the list may have been refilled since).
-    std::vector<int> at;
-    at.reserve(fetchedRows_.size());
-    for (const auto& [id, hint] : fetchedRows_)
-        if (const int r = w_.rows().findRow(id, hint); r >= 0)
-            at.push_back(r);
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
-    // Sorted, the rows go in as one range per run of neighbours, and select
-    // merges each run with the ranges it covers, so the selection holds
-    // about as many ranges as there are runs.
-    w_.selectRows(at);
+    fetched_.selectNow();
+    // The history takes the run's answers once it has ended.
+    std::vector<RunAnswer> answers;
+    answers.swap(answers_);
+    history_.recordRun(answers, w_.store());
 }
 
 LinkHistory& FetchCommands::linkHistory()
 {
-    if (!history_) {
-        LoadedHistory loaded = loadLinkHistory(w_.files().linkHistoryFile(), QDateTime::currentDateTime());
-        history_ = std::move(loaded.history);
-        historyWritable_ = loaded.canSave;
-        if (!loaded.warning.isEmpty())
-            w_.setStatusText(loaded.warning);
-    }
-    return *history_;
-}
-
-void FetchCommands::recordAnswers()
-{
-    std::vector<RunAnswer> answers;
-    answers.swap(answers_);
-    if (answers.empty())
-        return;
-    if (!recordRun(linkHistory(), answers, linkClockNow())) {
-        w_.setStatusText(QStringLiteral(
-            "どのサイトからも応答がありません (ネットワークの接続を確認して下さい)。履歴には記録しません"));
-        return;
-    }
-    saveLinkHistory();
-}
-
-void FetchCommands::saveLinkHistory()
-{
-    // Addresses no entry has any more leave the history.
-    const TSM& store = w_.store();
-    QSet<QString> listed;
-    listed.reserve(store.entryCount());
-    for (int e = 0; e < store.entryCount(); ++e)
-        listed.insert(store.field(e, field::Url));
-    LinkHistory& history = linkHistory();
-    history.keepOnly([&](const QString& address) { return listed.contains(address); });
-    if (historyWritable_)
-        ::saveLinkHistory(history, w_.files().linkHistoryFile());
+    return history_.history();
 }
 
 void FetchCommands::MN_LINKLISTClick()
@@ -150,74 +90,13 @@ void FetchCommands::MN_LINKLISTClick()
         return;
     }
     DeadLinksDialog::Actions actions;
-    actions.open = [this](const std::vector<DeadLinkRow>& rows) { openSites(rows); };
-    actions.select = [this](const std::vector<DeadLinkRow>& rows) { selectInList(rows); };
-    actions.changeAddresses = [this](const std::vector<DeadLinkRow>& rows) { return changeMovedAddresses(rows); };
+    actions.open = [this](const std::vector<DeadLinkRow>& rows) { deadLinks_.openSites(rows); };
+    actions.select = [this](const std::vector<DeadLinkRow>& rows) { deadLinks_.selectInList(rows); };
+    actions.changeAddresses = [this](const std::vector<DeadLinkRow>& rows) {
+        return deadLinks_.changeMovedAddresses(rows);
+    };
     DeadLinksDialog dialog(w_.window(), deadLinkRows(w_.rows().rows(), history), actions);
     dialog.exec();
-}
-
-void FetchCommands::openSites(const std::vector<DeadLinkRow>& rows)
-{
-    WaitCursor wait;
-    QStringList failed;
-    for (const DeadLinkRow& row : rows) {
-        const QUrl address = platform::siteAddress(row.address);
-        if (address.isEmpty() || !platform::launcher().openAddress(address))
-            failed << row.address;
-    }
-    if (!failed.isEmpty())
-        throw AppError(QStringLiteral("開くことができませんでした: ") + failed.join(QStringLiteral(", ")));
-}
-
-void FetchCommands::selectInList(const std::vector<DeadLinkRow>& rows)
-{
-    std::vector<int> found;
-    for (const DeadLinkRow& row : rows) {
-        const int r = w_.rows().findRow(row.rowId, row.listRow);
-        if (r >= 0)
-            found.push_back(r);
-    }
-    w_.clearSelection();
-    w_.selectRows(found);
-    if (!found.empty()) {
-        w_.setCurrentRow(found.front());
-        w_.scrollToRow(found.front(), CommandContext::RowPlace::Visible);
-    }
-}
-
-std::vector<DeadLinkRow> FetchCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)
-{
-    std::vector<AddressChange> changes;
-    QHash<int, int> rowOfEntry;
-    QStringList lines;
-    TSM& store = w_.store();
-    for (const DeadLinkRow& row : rows) {
-        if (row.latest.lane != Lane::Moved)
-            continue;
-        const int r = w_.rows().findRow(row.rowId, row.listRow);
-        const int entry = r < 0 ? -1 : store.findEntry(w_.rows().row(r).fields[field::FilePath]);
-        if (entry < 0)
-            continue;
-        changes.push_back({entry, row.address, row.latest.newAddress});
-        rowOfEntry.insert(entry, r);
-        lines << row.address + QStringLiteral(" → ") + row.latest.newAddress;
-    }
-    if (!changes.empty() &&
-        prompts().confirm(QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
-                          lines.join(QStringLiteral("\r\n")))) {
-        const ChangeOutcome outcome = ::changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
-        if (!outcome.changed.empty()) {
-            // As after a title change: the data file at once.
-            w_.dataFile().save(store);
-            for (const AddressChange& change : outcome.changed)
-                w_.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
-        }
-        if (!outcome.failures.isEmpty())
-            prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") +
-                            outcome.failures.join(QStringLiteral("\r\n")));
-    }
-    return deadLinkRows(w_.rows().rows(), linkHistory());
 }
 
 void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bool current)
@@ -230,11 +109,8 @@ void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bo
             w_.rows().setField(r, field::Updated, texts.updated);
             w_.rows().setField(r, field::Excluded, texts.excluded);
             // The selection shows what the current run fetched.
-            if (current) {
-                fetchedRows_.emplace_back(row.id, r);
-                if (!selectTimer_.isActive())
-                    selectTimer_.start();
-            }
+            if (current)
+                fetched_.add(row.id, r);
         }
         const int entry = w_.store().findEntry(row.FilePath);
         if (entry >= 0) {

@@ -1,16 +1,18 @@
 #pragma once
 // The fetch-all commands: starting a run with its progress dialog, stopping
-// it, the error option and clearing every excluded mark.
+// it, the error option, clearing every excluded mark and the dead-links list.
+// This class binds the menu items and writes each result; the selection of
+// fetched rows, the link history and the list's actions are classes of
+// their own.
+#include "fetch/dead_link_commands.h"
 #include "fetch/dead_links.h"
 #include "fetch/fetch_run.h"
-#include "web/link_history.h"
+#include "fetch/fetched_selection_commands.h"
+#include "web/history_keeper.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
-#include <optional>
-#include <utility>
 #include <vector>
 
 class CommandContext;
@@ -37,27 +39,12 @@ public:
 private:
     // Writes one result into its row and its entry.
     void applyResult(const FetchRow& row, const FetchTexts& texts, bool current);
-    // Selects the rows the current run fetched so far. A selection grown one
-    // row at a time keeps a range per row, which every later select and
-    // every paint of the list walks: the rows are selected a few times a
-    // second as the fewest ranges, while the workers wait for none of it.
-    void selectFetchedRows();
-    // Puts the answers of the run just ended into the history and saves it.
-    void recordAnswers();
-    void openSites(const std::vector<DeadLinkRow>& rows);
-    void selectInList(const std::vector<DeadLinkRow>& rows);
-    // Changes the addresses of the moved rows the user confirms; the rows
-    // left for the dialog.
-    std::vector<DeadLinkRow> changeMovedAddresses(const std::vector<DeadLinkRow>& rows);
-    void saveLinkHistory();
 
     CommandContext& w_;
-    std::optional<LinkHistory> history_;
-    bool historyWritable_ = true;
+    HistoryKeeper history_;
+    DeadLinkCommands deadLinks_;
     std::vector<RunAnswer> answers_;  // of the run in progress
-    // The rows the current run fetched: each row's id and where it was.
-    std::vector<std::pair<quint64, int>> fetchedRows_;
-    QTimer selectTimer_;
+    FetchedSelection fetched_;
     // Last, so that it goes first: its workers' queued calls reach w_.
     FetchRun run_;
 };

@@ -1,6 +1,5 @@
 #include "fetch/zen_syutoku.h"
 
-#include "store/entry_mark.h"
 #include "web/fetch_texts.h"
 #include "web/head_client.h"
 
@@ -15,11 +14,6 @@ FetchRows fetchRowsOf(const std::vector<ListRow>& rows)
                          row.fields[field::Excluded]});
     }
     return copy;
-}
-
-bool isFetched(const QString& excluded)
-{
-    return excluded != markOn();
 }
 
 void ZenThreadHandle::abort()
@@ -126,9 +120,7 @@ void TZenSyutoku::Execute()
             if (!isFetched(row.Excluded))
                 continue;
             const HeadResult result = client.check(row.Url);
-            FetchTexts texts = fetchTexts(result, wTaiGai_Err);
-            texts.verdict = verdictOf(row.Url, result);
-            if (!ApplyResultAndStep(row, texts))
+            if (!ApplyResultAndStep(row, fetchTexts(row.Url, result, wTaiGai_Err)))
                 return;
         }
     }

@@ -35,11 +35,6 @@ using FetchRows = std::shared_ptr<const std::vector<FetchRow>>;
 
 FetchRows fetchRowsOf(const std::vector<ListRow>& rows);
 
-// Whether a run fetches a row of this Excluded text: every row but one
-// holding the excluded mark. Any other text (a hand-edited file) is fetched,
-// so the progress total counts by this rule too.
-bool isFetched(const QString& excluded);
-
 // What the main window keeps of a worker. It stays valid after the worker
 // has freed itself, so a stop request never reaches freed memory.
 class ZenThreadHandle {

@@ -1,5 +1,7 @@
 #include "web/fetch_texts.h"
 
+#include "store/entry_mark.h"
+
 #include <ctime>
 
 QString updatedText(const QDateTime& lastModifiedUtc)
@@ -21,19 +23,28 @@ QString updatedText(const QDateTime& lastModifiedUtc)
                              local.tm_min);
 }
 
-FetchTexts fetchTexts(const HeadResult& result, const QString& errorMark)
+bool isFetched(const QString& excluded)
 {
+    return excluded != markOn();
+}
+
+FetchTexts fetchTexts(const QString& asked, const HeadResult& result, const QString& errorMark)
+{
+    FetchTexts texts;
+    texts.verdict = verdictOf(asked, result);
     switch (result.kind) {
         case HeadResult::Success: {
             const QString date = result.lastModified ? updatedText(*result.lastModified) : QString();
-            if (date.isEmpty())
-                return {kUnknownFetchError, errorMark, {}};
-            return {date, QString(), {}};
+            texts.updated = date.isEmpty() ? kNoDateText : date;
+            return texts;
         }
         case HeadResult::StatusFailure:
-            return {result.statusLine, errorMark, {}};
+            texts.updated = result.statusLine;
+            break;
         case HeadResult::OtherFailure:
+            texts.updated = kUnknownFetchError;
             break;
     }
-    return {kUnknownFetchError, errorMark, {}};
+    texts.excluded = errorMark;
+    return texts;
 }

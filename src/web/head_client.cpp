@@ -67,6 +67,39 @@ std::optional<QByteArray> headerValue(const QByteArray& line, const char* nameWi
     return line.mid(n).trimmed();
 }
 
+// The Location of a header line: the value up to the line's end (CR LF or a
+// lone LF, the way the line arrived), without the blanks around it. A CR or
+// any other control byte inside the value is percent-encoded, so the address
+// is neither cut short at it nor broken by it.
+QByteArray locationValue(const QByteArray& line)
+{
+    const qsizetype n = qsizetype(qstrlen("Location:"));
+    qsizetype end = line.size();
+    if (end > n && line[end - 1] == '\n')
+        --end;
+    if (end > n && line[end - 1] == '\r')
+        --end;
+    qsizetype start = n;
+    while (start < end && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+        --end;
+    QByteArray value;
+    value.reserve(end - start);
+    for (qsizetype i = start; i < end; ++i) {
+        const auto c = uchar(line[i]);
+        if (c < 0x20 || c == 0x7f) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            value += '%';
+            value += hex[c >> 4];
+            value += hex[c & 0xf];
+        } else {
+            value += char(c);
+        }
+    }
+    return value;
+}
+
 // location resolved against base as libcurl resolves a redirect; the text as
 // given when it cannot be.
 QString absoluteLocation(const QByteArray& base, const QByteArray& location)
@@ -126,7 +159,6 @@ HeadClient::HeadClient()
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // The program reads no environment variables, so no proxy from them either.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
 }
 
 HeadClient::~HeadClient()
@@ -173,9 +205,8 @@ size_t HeadClient::onHeader(char* data, size_t size, size_t count, void* self)
         if (const auto value = headerValue(line, "Last-Modified:"))
             client->lastModified_ = *value;
     }
-    if (client->location_.isEmpty())
-        if (const auto value = headerValue(line, "Location:"))
-            client->location_ = *value;
+    if (client->location_.isEmpty() && headerValue(line, "Location:"))
+        client->location_ = locationValue(line);
     if (client->retryAfter_.isEmpty())
         if (const auto value = headerValue(line, "Retry-After:"))
             client->retryAfter_ = *value;
@@ -221,18 +252,42 @@ bool HeadClient::request(bool get, long timeoutMs)
     location_.clear();
     retryAfter_.clear();
     challenge_ = false;
-    errorText_[0] = '\0';
     headerBytes_ = 0;
     headerTooLarge_ = false;
     headerComplete_ = false;
     stopAtHeader_ = get;
-    const int code = perform();
+    QElapsedTimer clock;
+    clock.start();
+    int code = perform();
+    if (diedOnReuse(code)) {
+        // A server may close a kept connection without saying so: the
+        // request met a closed connection, not the site. Asked once more on
+        // a new one, within what is left of the time.
+        const long left = timeoutMs > 0 ? timeoutMs - long(clock.elapsed()) : 0;
+        if (timeoutMs <= 0 || left > 0) {
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, left);
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            code = perform();
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
+        }
+    }
     lastCode_ = code;
     // A connection closed before the header's end is no answer, though
     // libcurl lets it pass for a HEAD request. A GET ended by the header
     // callback after a complete header is an answer.
     const bool ended = code == CURLE_OK || (get && code == CURLE_WRITE_ERROR);
     return ended && headerComplete_;
+}
+
+bool HeadClient::diedOnReuse(int code) const
+{
+    if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING)
+        return false;
+    if (headerBytes_ > 0 || (abort_ && abort_->load()))
+        return false;
+    // No new connection made for this transfer: it went out on a kept one.
+    long connects = -1;
+    return curl_easy_getinfo(easyOf(easy_), CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects == 0;
 }
 
 HeadResult HeadClient::resultOf(const QByteArray& address) const
@@ -285,9 +340,9 @@ HeadResult HeadClient::failureOf(const QByteArray& address) const
         curl_url_cleanup(url);
         return lookup_ && !host.isEmpty() ? lookup_(host) : NameAnswer::NoAnswer;
     });
-    result.failureDetail = QString::fromUtf8(errorText_[0]            ? errorText_
-                                             : code == int(CURL_LAST) ? "incomplete header"
-                                                                      : curl_easy_strerror(CURLcode(code)));
+    // libcurl's own words are English and long: the reason in the user's
+    // words, with libcurl's code for whoever looks further.
+    result.failureDetail = transferFailureText(code);
     return result;
 }
 

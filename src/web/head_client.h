@@ -34,6 +34,8 @@ public:
 
     // Sends HEAD to url exactly as given. A HEAD answered 405 or 501 is asked
     // once more with GET, whose answer is the result; its body is never read.
+    // A request that fails on a kept connection before any byte of an answer
+    // is sent once more on a new connection; only that outcome counts.
     // Only http and https addresses are requested; any other text fails
     // without touching the network or files.
     HeadResult check(const QString& url);
@@ -42,6 +44,9 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     // One request; false when it gave no complete header.
     bool request(bool get, long timeoutMs);
+    // Whether a request that ended with this code failed on a kept
+    // connection before any byte of an answer came.
+    bool diedOnReuse(int code) const;
     HeadResult resultOf(const QByteArray& address) const;
     // Why the last request got no answer.
     HeadResult failureOf(const QByteArray& address) const;
@@ -51,8 +56,7 @@ private:
     void* multi_ = nullptr;  // CURLM*: lets a waiting request notice the abort flag
     const std::atomic<bool>* abort_ = nullptr;
     NameLookup lookup_ = systemNameLookup;
-    int lastCode_ = 0;          // the last request's CURLcode
-    char errorText_[256] = {};  // libcurl's words for it (CURL_ERROR_SIZE)
+    int lastCode_ = 0;  // the last request's CURLcode
     long timeoutMs_ = 0;
     QByteArray caFile_;
     // The last response's header, as the header callback sees it.

@@ -34,11 +34,6 @@ bool isBlockedStatus(int status)
     return status == 401 || status == 403 || status == 406 || status == 407 || status == 451 || status == 999;
 }
 
-bool isRedirectStatus(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // A host without its "www." and without letter case, so that a site and its
 // www twin compare equal.
 QString siteHost(const QUrl& url)
@@ -98,6 +93,11 @@ Verdict failureVerdict(const HeadResult& result)
 
 }  // namespace
 
+bool isMovedStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 bool isRedirectHome(const QString& asked, const QString& target)
 {
     const QUrl from(asked);
@@ -119,7 +119,7 @@ Verdict verdictOf(const QString& asked, const HeadResult& result)
     const int s = result.status;
     if (result.kind == HeadResult::Success) {
         v.lane = Lane::Alive;
-    } else if (isRedirectStatus(s)) {
+    } else if (isMovedStatus(s)) {
         // Only a usable web address is ever taken as the new one.
         const QString& to = result.location;
         const bool usable = !to.isEmpty() && to.toUtf8().size() <= kMaxLocationBytes &&

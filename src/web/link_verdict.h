@@ -37,6 +37,10 @@ inline constexpr int kMaxLocationBytes = 8 * 1024;
 // The verdict on one answer to a request for `asked`. Pure: no request, no clock.
 Verdict verdictOf(const QString& asked, const HeadResult& result);
 
+// The redirects that say a site has moved rather than died: 301, 302, 303,
+// 307 and 308 (a moved verdict when the Location is usable).
+bool isMovedStatus(int status);
+
 // Whether `target` is the root of the site of `asked` (the same host, its
 // "www." twin, http or https, the default port or none) while `asked` pointed
 // below the root.

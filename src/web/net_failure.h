@@ -2,6 +2,7 @@
 // Why a request got no answer, in the terms a user acts on: a name that does
 // not exist is a dead site, a resolver that did not answer is a bad network.
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -30,3 +31,8 @@ NameAnswer systemNameLookup(const QByteArray& host);
 // passed or was not made). askResolver is asked only when the name could not
 // be resolved, to tell a missing name from a resolver that gave no answer.
 NetFailure netFailureOf(int curlCode, long tlsVerifyResult, const std::function<NameAnswer()>& askResolver);
+
+// Why a transfer that ended with libcurl's code curlCode failed, as a short
+// reason in the user's words with the code kept ("受信に失敗しました、コード 56").
+// A code past libcurl's last stands for an answer whose header was cut short.
+QString transferFailureText(int curlCode);

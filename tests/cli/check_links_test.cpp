@@ -77,8 +77,9 @@ TEST(CheckLinksTest, EveryOutcomeIsWrittenWithTheWindowsTexts)
     const Case cases[] = {
         {"dated", url("/dated"), "", dated(), false},
         {"dated-was-marked", url("/dated"), "x", dated(), false},
-        {"nodate", url("/nodate"), "", kUnknownFetchError, true},
-        {"badly-dated", url("/badly-dated"), "", kUnknownFetchError, true},
+        // Alive without a date: its own text, and no mark even with --mark-failed.
+        {"nodate", url("/nodate"), "", kNoDateText, false},
+        {"badly-dated", url("/badly-dated"), "", kNoDateText, false},
         {"missing", url("/missing"), "", "HTTP/1.1 404 Not Found", true},
         {"moved", url("/moved"), "", "HTTP/1.1 301 Moved Permanently", true},
         {"slow", url("/slow"), "", kUnknownFetchError, true},  // past the time limit
@@ -122,7 +123,7 @@ TEST(CheckLinksTest, EveryOutcomeIsWrittenWithTheWindowsTexts)
                                           "  HTTP 301: 1\n"
                                           "  HTTP 404: 1\n"
                                           "  原因不明のｴﾗｰ: 5\n"
-                                          "エラーのサイト: 9\n"
+                                          "エラーのサイト: 7\n"
                                           "移転したサイト: 1\n"
                                           "  moved: %1 → %2\n"
                                           "判定:\n"
@@ -325,15 +326,15 @@ TEST(CheckLinksTest, RetryAfterIsWaitedForWhileOthersGoOn)
         int maxGapMs;
     };
     const Expected expected[] = {
-        {"/429-seconds", "原因不明のｴﾗｰ", 2, 900, 2500},
-        {"/429-date", "原因不明のｴﾗｰ", 2, 900, 3500},
-        {"/503-now", "原因不明のｴﾗｰ", 2, 0, 1000},
+        {"/429-seconds", "更新日時なし", 2, 900, 2500},
+        {"/429-date", "更新日時なし", 2, 900, 3500},
+        {"/503-now", "更新日時なし", 2, 0, 1000},
         {"/503-plain", "HTTP/1.1 503 Service Unavailable", 1, 0, 0},
         {"/429-negative", "HTTP/1.1 429 Too Many Requests", 1, 0, 0},
         {"/429-garbage", "HTTP/1.1 429 Too Many Requests", 1, 0, 0},
         {"/429-year", "HTTP/1.1 429 Too Many Requests", 2, 900, 2500},  // cut to --timeout
         {"/429-always", "HTTP/1.1 429 Too Many Requests", 2, 0, 1000},  // asked once more only
-        {"/after", "原因不明のｴﾗｰ", 1, 0, 0},
+        {"/after", "更新日時なし", 1, 0, 0},
     };
     CliFolder folder;
     QList<Entry> entries;
@@ -374,7 +375,7 @@ TEST(CheckLinksTest, HostileServersEndWithinTheLimits)
     const CliRun run = folder.run({"--check-links", "--timeout", "1"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const TSM store = folder.readStore();
-    EXPECT_EQ(store.field(0, field::Updated), kUnknownFetchError);  // a 200 without Last-Modified
+    EXPECT_EQ(store.field(0, field::Updated), kNoDateText);         // a 200 without Last-Modified
     EXPECT_EQ(store.field(1, field::Updated), kUnknownFetchError);  // the time ran out
     EXPECT_EQ(store.field(2, field::Updated), dated());
     EXPECT_LT(server.fillerSent(), 32LL << 20);
@@ -418,9 +419,10 @@ TEST(CheckLinksTest, ReportHasALinePerCheckedEntry)
     const QStringList expected = {
         header,
         QStringLiteral("\"Site, \"\"quoted\"\"\",%1,フォルダ,%2,200,HEAD,,ms,alive,").arg(url("/dated"), dated()),
-        QStringLiteral("日付なし,%1,,原因不明のｴﾗｰ,200,HEAD,,ms,alive,").arg(url("/nodate")),
+        QStringLiteral("日付なし,%1,,更新日時なし,200,HEAD,,ms,alive,").arg(url("/nodate")),
         QStringLiteral("missing,%1,,HTTP/1.1 404 Not Found,404,HEAD,,ms,gone,suspect").arg(url("/missing")),
-        QStringLiteral("moved,%1,,HTTP/1.1 301 Moved Permanently,301,HEAD,%2,ms,moved,").arg(url("/moved"), url("/dated")),
+        QStringLiteral("moved,%1,,HTTP/1.1 301 Moved Permanently,301,HEAD,%2,ms,moved,")
+            .arg(url("/moved"), url("/dated")),
         QStringLiteral("refused,%1,,原因不明のｴﾗｰ,,HEAD,,ms,unreachable,").arg(refused),
         QStringLiteral("no-head,%1,,%2,200,GET,,ms,alive,").arg(url("/no-head"), dated()),
     };
@@ -470,6 +472,53 @@ TEST(CheckLinksTest, AStopMidwayKeepsTheResultsSoFar)
         EXPECT_EQ(storeEntry(store, i), entries[i]) << i;  // the request cut short gives no result
     EXPECT_EQ(server.requestsFor("/d"), 0);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("全取得を中断しました: 6 件中 3 件取得\n"))) << run.out.toStdString();
+}
+
+// A server that forgets a kept connection after each answer without saying
+// so: every site is alive, none is marked, none is asked more than twice.
+TEST(CheckLinksTest, AServerDroppingKeptConnectionsGivesNoFalseFailures)
+{
+    HttpTestServer server([](const HttpRequest& request) {
+        return request.onConnection > 1 ? HttpReply{.hangUp = true} : reply("HTTP/1.1 200 OK");
+    });
+    CliFolder folder;
+    QList<Entry> entries;
+    for (int i = 0; i < 40; ++i)
+        entries << entryFor(QStringLiteral("site%1").arg(i),
+                            QString::fromStdString(server.url("/" + std::to_string(i))));
+    folder.writeStore(entries);
+
+    const CliRun run = folder.run({"--check-links", "--mark-failed"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const TSM store = folder.readStore();
+    for (int i = 0; i < int(entries.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(store.field(i, field::Updated), kNoDateText);
+        EXPECT_EQ(store.field(i, field::Excluded), QString());
+        EXPECT_LE(server.requestsFor("/" + std::to_string(i)), 2);
+    }
+}
+
+// The ms column is each site's own time: a fast site beside one that runs
+// out of time shows its own few milliseconds, not the run's length.
+TEST(CheckLinksTest, ReportMillisecondsAreEachSitesOwn)
+{
+    HttpTestServer fast([](const HttpRequest&) { return reply("HTTP/1.1 200 OK"); });
+    HttpTestServer slow([](const HttpRequest&) { return reply("HTTP/1.1 200 OK", {}, 5000); });
+    CliFolder folder;
+    folder.writeStore({entryFor("slow", QString::fromStdString(slow.url("/"))),
+                       entryFor("fast", QString::fromStdString(fast.url("/")))});
+    const CliRun run = folder.run({"--check-links", "--timeout", "1", "--report", "-"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QStringList lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    const int msColumn = int(lines[0].split(',').indexOf(QStringLiteral("ms")));
+    ASSERT_GE(msColumn, 0);
+    const qint64 slowMs = lines[1].split(',')[msColumn].toLongLong();
+    const qint64 fastMs = lines[2].split(',')[msColumn].toLongLong();
+    EXPECT_GE(slowMs, 900);
+    // Well below the slow one's second, however loaded the machine.
+    EXPECT_LT(fastMs, 500);
 }
 
 }  // namespace

@@ -268,4 +268,23 @@ TEST_F(LinkHistoryJobs, UpdateMovedRefusesLinksAndReadOnlyShortcutsAndKeepsTheMo
     EXPECT_EQ(store.field(2, field::Url), url("/old/moved"));
 }
 
+// A Location with a bare CR inside: the new address is the whole value,
+// the CR encoded, never the part before it.
+TEST_F(LinkHistoryJobs, UpdateMovedKeepsALocationWholePastABareCr)
+{
+    const QString fav = folder.favorites();
+    server.reset(new HttpTestServer([](const HttpRequest&) {
+        return HttpReply{httpAnswer("HTTP/1.1 301 Moved Permanently", {"Location: /new/page\rtail"})};
+    }));
+    writeBytes(fav + "/cr.url", "[InternetShortcut]\r\nURL=" + url("/old/cr").toUtf8() + "\r\n");
+    folder.writeStore({entryFor("cr", url("/old/cr"), fav + "/cr.url")});
+    ASSERT_EQ(folder.run({"--check-links"}).code, 0);
+
+    const CliRun run = folder.run({"--update-moved"});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    const QString moved = url("/new/page%0Dtail");
+    EXPECT_EQ(folder.readStore().field(0, field::Url), moved);
+    EXPECT_EQ(readBytes(fav + "/cr.url"), "[InternetShortcut]\r\nURL=" + moved.toUtf8() + "\r\n");
+}
+
 }  // namespace

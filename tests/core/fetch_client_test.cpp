@@ -252,6 +252,45 @@ TEST(HeadClientTest, ConnectionClosedByTheServerIsOpenedAgain)
     EXPECT_EQ(server.connections(), 2);
 }
 
+// A server that forgets a kept connection after each answer without saying
+// so: the next request on it meets a reset, not the site. libcurl asks again
+// by itself only a few times in a handle's life, and a worker keeps its
+// handle for every row, so many more rows than that are asked.
+TEST(HeadClientTest, AKeptConnectionTheServerDroppedIsAskedAgainOnANewOne)
+{
+    HttpTestServer server([](const HttpRequest& request) {
+        return request.onConnection > 1 ? HttpReply{.hangUp = true} : answer("HTTP/1.1 200 OK", {kDate});
+    });
+    HeadClient client;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i)
+        paths.push_back("/" + std::to_string(i));
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const HeadResult result = client.check(qs(server.url(path)));
+        EXPECT_EQ(result.kind, HeadResult::Success) << result.failureDetail.toStdString();
+        EXPECT_EQ(server.requestsFor(path), path == "/0" ? 1 : 2);
+    }
+}
+
+// Once more only when nothing of an answer came: a reset after part of the
+// header, or on a new connection, is the site's own failure.
+TEST(HeadClientTest, AFailureWithPartOfAnAnswerOrOnANewConnectionIsNotAskedAgain)
+{
+    HttpTestServer server([](const HttpRequest& request) {
+        if (request.target == "/fresh")
+            return HttpReply{.hangUp = true};
+        return request.onConnection > 1 ? closing("HTTP/1.1 200 OK\r\nLast-Mo") : answer("HTTP/1.1 200 OK");
+    });
+    HeadClient client;
+    EXPECT_EQ(client.check(qs(server.url("/first"))).kind, HeadResult::Success);
+    EXPECT_EQ(client.check(qs(server.url("/cut"))).kind, HeadResult::OtherFailure);
+    EXPECT_EQ(server.requestsFor("/cut"), 1);
+    HeadClient fresh;
+    EXPECT_EQ(fresh.check(qs(server.url("/fresh"))).kind, HeadResult::OtherFailure);
+    EXPECT_EQ(server.requestsFor("/fresh"), 1);
+}
+
 TEST(HeadClientTest, AbortEndsAWaitingRequestAtOnce)
 {
     const auto gate = std::make_shared<Gate>();  // never opened: the server would wait until it stops
@@ -445,6 +484,9 @@ TEST(HeadClientTest, RedirectTargetIsMadeAbsolute)
         {"/a/b", "../up", "/up"},
         {"/a/b", "https://elsewhere.example/x?y=1", "https://elsewhere.example/x?y=1"},
         {"/a/b", "//other.example/p", "http://other.example/p"},
+        // A bare CR inside the value neither cuts it nor stays raw.
+        {"/a/b", "http://elsewhere.example/x\ry/z", "http://elsewhere.example/x%0Dy/z"},
+        {"/a/b", "/moved\r", "/moved%0D"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);

@@ -45,14 +45,16 @@ HeadResult success(std::optional<QDateTime> lastModified)
 {
     HeadResult r;
     r.kind = HeadResult::Success;
+    r.status = 200;
     r.lastModified = lastModified;
     return r;
 }
 
-HeadResult statusFailure(const char* line)
+HeadResult statusFailure(const char* line, int status)
 {
     HeadResult r;
     r.kind = HeadResult::StatusFailure;
+    r.status = status;
     r.statusLine = QString::fromUtf8(line);
     return r;
 }
@@ -62,6 +64,7 @@ struct OutcomeCase {
     HeadResult result;
     const char* updated;
     bool failure;  // Excluded takes the error mark; a success empties it
+    Lane lane;
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os)
@@ -74,21 +77,25 @@ class Outcome : public ::testing::TestWithParam<std::tuple<OutcomeCase, const ch
 TEST_P(Outcome, GivesUpdatedAndExcluded)
 {
     const auto& [c, mark] = GetParam();
-    const FetchTexts texts = fetchTexts(c.result, QString::fromUtf8(mark));
+    const FetchTexts texts = fetchTexts(QStringLiteral("http://example.com/page"), c.result, QString::fromUtf8(mark));
     EXPECT_EQ(texts.updated, QString::fromUtf8(c.updated));
     EXPECT_EQ(texts.excluded, c.failure ? QString::fromUtf8(mark) : QString());
+    // The verdict comes with the texts, so no caller can leave it out.
+    EXPECT_EQ(texts.verdict.lane, c.lane);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Outcome,
-    ::testing::Combine(
-        ::testing::Values(
-            OutcomeCase{"SuccessWithDate", success(utc(2013, 4, 5, 0, 7)), "2013/04/05 9:07", false},
-            OutcomeCase{"SuccessWithoutDate", success(std::nullopt), "原因不明のｴﾗｰ", true},
-            OutcomeCase{"SuccessWithDateBefore1899", success(utc(1800, 1, 1, 0, 0)), "原因不明のｴﾗｰ", true},
-            OutcomeCase{"StatusFailure", statusFailure("HTTP/1.1 404 Not Found"), "HTTP/1.1 404 Not Found", true},
-            OutcomeCase{"OtherFailure", HeadResult{}, "原因不明のｴﾗｰ", true}),
-        ::testing::Values("*", "")),
+    ::testing::Combine(::testing::Values(OutcomeCase{"SuccessWithDate", success(utc(2013, 4, 5, 0, 7)),
+                                                     "2013/04/05 9:07", false, Lane::Alive},
+                                         OutcomeCase{"SuccessWithoutDate", success(std::nullopt), "更新日時なし", false,
+                                                     Lane::Alive},
+                                         OutcomeCase{"SuccessWithDateBefore1899", success(utc(1800, 1, 1, 0, 0)),
+                                                     "更新日時なし", false, Lane::Alive},
+                                         OutcomeCase{"StatusFailure", statusFailure("HTTP/1.1 404 Not Found", 404),
+                                                     "HTTP/1.1 404 Not Found", true, Lane::Gone},
+                                         OutcomeCase{"OtherFailure", HeadResult{}, "原因不明のｴﾗｰ", true, Lane::Other}),
+                       ::testing::Values("*", "")),
     [](const ::testing::TestParamInfo<std::tuple<OutcomeCase, const char*>>& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::string(std::get<1>(info.param)).empty() ? "_MarkEmpty" : "_MarkStar");

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <curl/curl.h>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -190,24 +191,51 @@ TEST(NetFailures, LanesOfFailuresWithoutAnswer)
 }
 
 // Real failures: a port where nothing listens, a server too slow, a
-// certificate nobody trusts, a server that resets.
+// certificate nobody trusts, a name that cannot be resolved, a server that
+// sends nothing. Each is named in Japanese with libcurl's code kept, and
+// none carries libcurl's English words.
 TEST(NetFailures, RealFailuresGetTheirLanes)
 {
+    struct Seen {
+        const char* name;
+        Verdict verdict;
+        Lane lane;
+        const char* code;
+    };
+    std::vector<Seen> seen;
     HeadClient client;
-    EXPECT_EQ(verdictOf({}, client.check(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()))).lane,
-              Lane::Unreachable);
+    seen.push_back({"refused", verdictOf({}, client.check(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()))),
+                    Lane::Unreachable, "コード 7)"});
 
     HttpTestServer slow([](const HttpRequest&) { return HttpReply{httpAnswer("HTTP/1.1 200 OK"), 5000}; });
     HeadClient impatient;
     impatient.setTimeoutMs(200);
-    EXPECT_EQ(verdictOf({}, impatient.check(qs(slow.url("/")))).lane, Lane::Timeout);
+    seen.push_back({"slow", verdictOf({}, impatient.check(qs(slow.url("/")))), Lane::Timeout, "コード 28)"});
 
     const TestCertificateAuthority nobody("nobody trusts this");
     const TlsIdentity identity = nobody.issueServerCertificate();
     HttpTestServer untrusted([](const HttpRequest&) { return HttpReply{httpAnswer("HTTP/1.1 200 OK")}; }, &identity);
-    const Verdict tls = verdictOf({}, client.check(qs(untrusted.url("/"))));
-    EXPECT_EQ(tls.lane, Lane::Tls);
-    EXPECT_TRUE(tls.evidence.startsWith(failureText(NetFailure::TlsUntrusted))) << tls.evidence.toStdString();
+    seen.push_back({"untrusted", verdictOf({}, client.check(qs(untrusted.url("/")))), Lane::Tls, "コード 60)"});
+    EXPECT_TRUE(seen.back().verdict.evidence.startsWith(failureText(NetFailure::TlsUntrusted)))
+        << seen.back().verdict.evidence.toStdString();
+
+    HeadClient unresolved;
+    unresolved.setNameLookup([](const QByteArray&) { return NameAnswer::NoSuchName; });
+    seen.push_back({"no such name", verdictOf({}, unresolved.check(QStringLiteral("http://no-such-host.invalid/"))),
+                    Lane::NoSuchHost, "コード 6)"});
+
+    HttpTestServer silent([](const HttpRequest&) { return HttpReply{"", 0, nullptr, true}; });
+    HeadClient asked;
+    seen.push_back({"nothing sent", verdictOf({}, asked.check(qs(silent.url("/")))), Lane::Unreachable, "コード 52)"});
+
+    const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.name);
+        const QString& evidence = s.verdict.evidence;
+        EXPECT_EQ(laneKey(s.verdict.lane), laneKey(s.lane));
+        EXPECT_TRUE(evidence.endsWith(QString::fromUtf8(s.code))) << evidence.toStdString();
+        EXPECT_FALSE(evidence.contains(latinWord)) << evidence.toStdString();
+    }
 }
 
 TEST(LaneKeys, EveryKeyReadsBack)

@@ -20,6 +20,8 @@ namespace {
 const char* const kDate = "Last-Modified: Fri, 05 Apr 2013 00:07:00 GMT";
 const QString kDateText = QStringLiteral("2013/04/05 9:07");
 const QString kUnknown = QStringLiteral("原因不明のｴﾗｰ");
+// A live site without a usable Last-Modified is no failure: no mark either.
+const QString kNoDate = QStringLiteral("更新日時なし");
 
 HttpReply byPath(const HttpRequest& request)
 {
@@ -112,12 +114,12 @@ private slots:
         const std::vector<Case> cases = {
             {"date", at("/date"), "", kDateText, true},
             {"date-x", at("/date-x"), "x", kDateText, true},  // a mark other than "*" is requested
-            {"nodate", at("/nodate"), "", kUnknown, false},
+            {"nodate", at("/nodate"), "", kNoDate, true},
             // HEAD refused: the GET's answer is recorded.
             {"no-head", at("/no-head"), "", kDateText, true},
             {"no-head-501", at("/no-head-501"), "", kDateText, true},
-            {"no-head-undated", at("/no-head-undated"), "", kUnknown, false},
-            {"baddate", at("/baddate"), "", kUnknown, false},
+            {"no-head-undated", at("/no-head-undated"), "", kNoDate, true},
+            {"baddate", at("/baddate"), "", kNoDate, true},
             {"404", at("/404"), "", "HTTP/1.1 404 Not Found", false},
             {"301", at("/301"), "", "HTTP/1.1 301 Moved Permanently", false},
             {"304", at("/304"), "", "HTTP/1.1 304 Not Modified", false},
@@ -197,6 +199,32 @@ private slots:
         QCOMPARE(w->rows().row(0).fields[field::Updated], kDateText);
         QCOMPARE(selectedRows(*w), QList<int>({0}));
         QCOMPARE(w->focusWidget(), &w->searchBox());
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
+    }
+
+    // A server that forgets a kept connection after each answer without
+    // saying so: with failing sites excluded, still no live site is marked,
+    // and none is asked more than twice.
+    void droppedKeptConnectionsGiveNoFalseFailures()
+    {
+        HttpTestServer dropping([](const HttpRequest& request) {
+            return request.onConnection > 1 ? HttpReply{.hangUp = true}
+                                            : HttpReply{httpAnswer("HTTP/1.1 200 OK", {kDate})};
+        });
+        QList<Entry> entries;
+        for (int i = 0; i < 30; ++i)
+            entries << siteEntry(QStringLiteral("/f/%1.url").arg(i), dropping.url("/" + std::to_string(i)));
+        QVERIFY(openWindow(entries));
+        w->menuItem(QStringLiteral("MN_TAIGAI_ERR"))->setChecked(true);
+        script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
+        runFetch(*w);
+
+        for (int i = 0; i < 30; ++i) {
+            const QString path = QStringLiteral("/f/%1.url").arg(i);
+            QCOMPARE(entryField(path, field::Updated), kDateText);
+            QCOMPARE(entryField(path, field::Excluded), QString());
+            QVERIFY2(dropping.requestsFor("/" + std::to_string(i)) <= 2, qPrintable(path));
+        }
         QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
     }
 

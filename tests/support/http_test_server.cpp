@@ -187,6 +187,7 @@ void HttpTestServer::serve(int fd, int number)
     Channel channel(fd, ssl);
     std::string pending;
     char buffer[4096];
+    int onConnection = 0;
     while (ok && !stopping_) {
         const size_t end = pending.find("\r\n\r\n");
         if (end == std::string::npos) {
@@ -201,6 +202,7 @@ void HttpTestServer::serve(int fd, int number)
 
         HttpRequest request;
         request.connection = number;
+        request.onConnection = ++onConnection;
         const std::string line = head.substr(0, head.find("\r\n"));
         const size_t space1 = line.find(' ');
         const size_t space2 = line.find(' ', space1 + 1);
@@ -211,6 +213,12 @@ void HttpTestServer::serve(int fd, int number)
             requests_.push_back(request);
         }
         const HttpReply reply = handler_(request);
+        if (reply.hangUp) {
+            // Closed with a reset: the client's read fails before any byte.
+            const linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            break;
+        }
         if (!holdBack(reply) || !channel.writeAll(reply.bytes) || reply.close)
             break;
         if (reply.endlessBody) {

@@ -22,6 +22,7 @@ struct HttpRequest {
     std::string method;
     std::string target;  // "/path"
     int connection = 0;  // 1 for the first connection the server accepted, and so on
+    int onConnection = 0;  // 1 for the first request on its connection, and so on
 };
 
 // Answers held back until the test opens it.
@@ -41,6 +42,7 @@ struct HttpReply {
     bool close = false;            // closes the connection after the bytes
     bool endlessBody = false;      // after the bytes, sends filler until the client hangs up
     std::string filler{};          // what is sent over and over then; empty: 'x' bytes
+    bool hangUp = false;           // sends nothing and resets the connection, as a server that dropped it
 };
 
 class HttpTestServer {

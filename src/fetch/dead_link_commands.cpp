@@ -1,0 +1,78 @@
+#include "fetch/dead_link_commands.h"
+
+#include "commands/command_context.h"
+#include "commands/guard.h"
+#include "commands/prompts.h"
+#include "list/list_model.h"
+#include "platform/app_error.h"
+#include "platform/launcher.h"
+#include "platform/platform.h"
+#include "store/data_file.h"
+#include "store/tsm.h"
+#include "web/moved_addresses.h"
+
+#include <QHash>
+#include <QStringList>
+
+void DeadLinkCommands::openSites(const std::vector<DeadLinkRow>& rows)
+{
+    WaitCursor wait;
+    QStringList failed;
+    for (const DeadLinkRow& row : rows) {
+        const QUrl address = platform::siteAddress(row.address);
+        if (address.isEmpty() || !platform::launcher().openAddress(address))
+            failed << row.address;
+    }
+    if (!failed.isEmpty())
+        throw AppError(QStringLiteral("開くことができませんでした: ") + failed.join(QStringLiteral(", ")));
+}
+
+void DeadLinkCommands::selectInList(const std::vector<DeadLinkRow>& rows)
+{
+    std::vector<int> found;
+    for (const DeadLinkRow& row : rows) {
+        const int r = w_.rows().findRow(row.rowId, row.listRow);
+        if (r >= 0)
+            found.push_back(r);
+    }
+    w_.clearSelection();
+    w_.selectRows(found);
+    if (!found.empty()) {
+        w_.setCurrentRow(found.front());
+        w_.scrollToRow(found.front(), CommandContext::RowPlace::Visible);
+    }
+}
+
+std::vector<DeadLinkRow> DeadLinkCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)
+{
+    std::vector<AddressChange> changes;
+    QHash<int, int> rowOfEntry;
+    QStringList lines;
+    TSM& store = w_.store();
+    for (const DeadLinkRow& row : rows) {
+        if (row.latest.lane != Lane::Moved)
+            continue;
+        const int r = w_.rows().findRow(row.rowId, row.listRow);
+        const int entry = r < 0 ? -1 : store.findEntry(w_.rows().row(r).fields[field::FilePath]);
+        if (entry < 0)
+            continue;
+        changes.push_back({entry, row.address, row.latest.newAddress});
+        rowOfEntry.insert(entry, r);
+        lines << row.address + QStringLiteral(" → ") + row.latest.newAddress;
+    }
+    if (!changes.empty() &&
+        prompts().confirm(QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
+                          lines.join(QStringLiteral("\r\n")))) {
+        const ChangeOutcome outcome = ::changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
+        if (!outcome.changed.empty()) {
+            // As after a title change: the data file at once.
+            w_.dataFile().save(store);
+            for (const AddressChange& change : outcome.changed)
+                w_.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
+        }
+        if (!outcome.failures.isEmpty())
+            prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") +
+                            outcome.failures.join(QStringLiteral("\r\n")));
+    }
+    return deadLinkRows(w_.rows().rows(), keeper_.history());
+}
