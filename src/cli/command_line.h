@@ -38,11 +38,13 @@ struct CommandLine {
         ImportBrowser,
         UpdateMoved,
         ListBackups,
-        RestoreBackup
+        RestoreBackup,
+        FindArchived,
+        UseArchived
     };
     Action action = Window;
     int backup = 0;  // the backup --restore-backup restores, 1 the newest
-    QString file;  // the bookmark file of an import or export; the browser, profile or path of a browser import
+    QString file;    // the bookmark file of an import or export; the browser, profile or path of a browser import
     LinkCheckOptions check;
     QString error;     // for Usage: one line naming the option at fault
     QString helpText;  // the usage, for Help and Usage

@@ -49,6 +49,7 @@ QString userTargetOf(const CommandLine& line)
             return line.file;
         case CommandLine::CheckLinks:
         case CommandLine::Duplicates:
+        case CommandLine::FindArchived:
             return line.check.reportFile == QLatin1String("-") ? QString() : line.check.reportFile;
         default:
             return {};
@@ -99,6 +100,10 @@ int runJob(const CommandLine& line, const JobEnvironment& env, QTextStream& out,
                 return restoreBackupJob(line.backup, env, out, err);
             case CommandLine::UpdateMoved:
                 return updateMovedJob(env, out, err);
+            case CommandLine::FindArchived:
+                return findArchivedJob(line.check.reportFile, env, out, err);
+            case CommandLine::UseArchived:
+                return useArchivedJob(env, out, err);
             default:
                 break;
         }
