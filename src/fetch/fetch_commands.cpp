@@ -5,6 +5,7 @@
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
+#include "fetch/archive_commands.h"
 #include "fetch/dead_links_dialog.h"
 #include "list/list_model.h"
 #include "platform/app_error.h"
@@ -151,7 +152,10 @@ void FetchCommands::MN_LINKLISTClick()
     actions.open = [this](const std::vector<DeadLinkRow>& rows) { openSites(rows); };
     actions.select = [this](const std::vector<DeadLinkRow>& rows) { selectInList(rows); };
     actions.changeAddresses = [this](const std::vector<DeadLinkRow>& rows) { return changeMovedAddresses(rows); };
+    ArchiveCommands archive(w_, history, [this] { saveLinkHistory(); });
+    archive.fill(actions);
     DeadLinksDialog dialog(w_.window(), deadLinkRows(w_.rows().rows(), history), actions);
+    archive.attach(&dialog);
     dialog.exec();
 }
 
