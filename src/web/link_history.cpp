@@ -319,7 +319,7 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes, qsizetyp
     // looked up once.
     QByteArrayView lastAddressBytes;
     QString lastAddress;
-    std::vector<LinkResult>* lastResults = nullptr;
+    Item* lastItem = nullptr;
     // The same evidence (a status line) recurs on many lines: one text each.
     QHash<QByteArray, QString> evidences;
     constexpr qsizetype kMaxEvidences = 4096;
@@ -372,15 +372,14 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes, qsizetyp
                 return false;
             lastAddress = *address;
             lastAddressBytes = fields[0];
-            lastResults = nullptr;
+            lastItem = nullptr;
         }
-        if (isArchive) {
-            history.itemOf(lastAddress).archive = ArchiveResult{*time, *newAddress, *copyTime};
-            return true;
-        }
-        if (!lastResults)
-            lastResults = &history.resultsOf(lastAddress);
-        appendBounded(*lastResults, {*time, *lane, int(*status), *newAddress, *evidence});
+        if (!lastItem)
+            lastItem = &history.itemOf(lastAddress);
+        if (isArchive)
+            lastItem->archive = ArchiveResult{*time, *newAddress, *copyTime};
+        else
+            appendBounded(lastItem->results, {*time, *lane, int(*status), *newAddress, *evidence});
         return true;
     };
 
