@@ -29,6 +29,14 @@ ArchivePace& defaultPace()
     return pace;
 }
 
+// When the last request of any client on the real clock started: a look-up
+// started right after another keeps the pace too.
+std::optional<ArchivePace::Clock::time_point>& lastRealStart()
+{
+    static std::optional<ArchivePace::Clock::time_point> start;
+    return start;
+}
+
 ArchivePace realPace()
 {
     return {[] { return ArchivePace::Clock::now(); },
@@ -107,8 +115,10 @@ ArchiveClient::ArchiveClient(ArchiveSettings settings) : settings_(std::move(set
         std::lock_guard lock(paceMutex());
         pace_ = defaultPace();
     }
-    if (!pace_.now || !pace_.sleep)
+    if (!pace_.now || !pace_.sleep) {
         pace_ = realPace();
+        realClock_ = true;
+    }
     easy_ = curl_easy_init();
 }
 
@@ -119,7 +129,8 @@ ArchiveClient::~ArchiveClient()
 
 void ArchiveClient::setPace(ArchivePace pace)
 {
-    pace_ = pace.now && pace.sleep ? std::move(pace) : realPace();
+    realClock_ = !pace.now || !pace.sleep;
+    pace_ = realClock_ ? realPace() : std::move(pace);
 }
 
 void ArchiveClient::waitUntil(ArchivePace::Clock::time_point when)
@@ -131,6 +142,11 @@ void ArchiveClient::waitUntil(ArchivePace::Clock::time_point when)
 
 ArchiveClient::Reply ArchiveClient::get(const QString& url)
 {
+    if (realClock_) {
+        std::lock_guard lock(paceMutex());
+        if (lastRealStart() && (!lastStart_ || *lastStart_ < *lastRealStart()))
+            lastStart_ = lastRealStart();
+    }
     if (lastStart_)
         waitUntil(*lastStart_ + kArchiveRequestGap);
     Reply reply;
@@ -139,6 +155,10 @@ ArchiveClient::Reply ArchiveClient::get(const QString& url)
         return reply;
     }
     lastStart_ = pace_.now();
+    if (realClock_) {
+        std::lock_guard lock(paceMutex());
+        lastRealStart() = lastStart_;
+    }
     ++requests_;
     CURL* easy = easyOf(easy_);
     curl_easy_reset(easy);

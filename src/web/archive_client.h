@@ -33,6 +33,7 @@ struct ArchivePace {
     std::function<void(std::chrono::milliseconds)> sleep;
 };
 // The pace every new client takes; an empty one puts the real clock back.
+// Clients on the real clock keep the gap among themselves as well.
 void setDefaultArchivePace(ArchivePace pace);
 
 class ArchiveClient {
@@ -76,5 +77,6 @@ private:
     long timeoutMs_ = kArchiveDefaultTimeoutMs;
     ArchivePace pace_;
     std::optional<ArchivePace::Clock::time_point> lastStart_;
+    bool realClock_ = false;  // the pace is shared with every client on the real clock
     int requests_ = 0;
 };
