@@ -1,6 +1,7 @@
-// The link history at 100,000 addresses with two results each: loading it
-// from its file and saving it whole, and the verdicts, which must cost
-// nothing next to a request.
+// The link history at 100,000 addresses with two results each (and, with
+// the argument 1, an archive look-up each): loading it from its file and
+// saving it whole, and the verdicts, which must cost nothing next to a
+// request.
 #include "web/fetch_texts.h"
 #include "web/link_history.h"
 #include "web/link_verdict.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kAddresses = 100'000;
 
-LinkHistory bigHistory()
+LinkHistory bigHistory(bool withArchive = false)
 {
     LinkHistory history;
     for (int i = 0; i < kAddresses; ++i) {
@@ -22,6 +23,11 @@ LinkHistory bigHistory()
         history.record(address, {1'700'090'000, i % 3 ? Lane::Alive : Lane::Moved, i % 3 ? 200 : 301,
                                  i % 3 ? QString() : address + QStringLiteral("/new"),
                                  QStringLiteral("HTTP/1.1 200 OK")});
+        if (withArchive)
+            history.recordArchive(address, {1'700'100'000,
+                                            i % 4 ? QStringLiteral("https://web.archive.org/web/20200101000000/") + address
+                                                  : QString(),
+                                            1'577'836'800});
     }
     return history;
 }
@@ -30,7 +36,7 @@ void BM_LinkHistoryLoad(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("linkhistory.txt"));
-    saveLinkHistory(bigHistory(), path);
+    saveLinkHistory(bigHistory(state.range(0) != 0), path);
     for (auto _ : state) {
         const LoadedHistory loaded = loadLinkHistory(path, QDateTime::currentDateTime());
         if (loaded.history.addressCount() != kAddresses)
@@ -42,7 +48,7 @@ void BM_LinkHistorySave(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("linkhistory.txt"));
-    const LinkHistory history = bigHistory();
+    const LinkHistory history = bigHistory(state.range(0) != 0);
     for (auto _ : state)
         saveLinkHistory(history, path);
 }
@@ -89,8 +95,8 @@ void BM_FetchTexts(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_LinkHistoryLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
-BENCHMARK(BM_LinkHistorySave)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_LinkHistoryLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_LinkHistorySave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_LinkHistoryFromBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_LinkHistoryToBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_Verdict)->Unit(benchmark::kMicrosecond);

@@ -74,6 +74,14 @@ void BM_DeadLinksDialog(benchmark::State& state)
     LinkHistory history;
     for (const ListRow& row : window.rows().rows())
         history.record(row.fields[field::Url], {1'700'000'000, Lane::Gone, 404, {}, QStringLiteral("HTTP/1.1 404 Not Found")});
+    // Argument 1: every row with an archive look-up, a copy or none.
+    if (state.range(0) != 0) {
+        int i = 0;
+        for (const ListRow& row : window.rows().rows())
+            history.recordArchive(row.fields[field::Url],
+                                  {1'700'100'000, ++i % 4 ? QStringLiteral("https://web.archive.org/web/20200101000000/") + row.fields[field::Url] : QString(),
+                                   1'577'836'800});
+    }
     for (auto _ : state) {
         DeadLinksDialog dialog(&window, deadLinkRows(window.rows().rows(), history), {});
         dialog.show();
@@ -87,7 +95,7 @@ void BM_DeadLinksDialog(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_DeadLinksDialog)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_DeadLinksDialog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_DuplicatesTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_StartupLoadAndFirstList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
 // Tab "全て", tab "か" and the largest other tab, "英数記号".

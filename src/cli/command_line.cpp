@@ -33,12 +33,21 @@ struct Options {
                              QStringLiteral("対象外でない全項目を全取得します (ウィンドウなし)。")};
     QCommandLineOption duplicates{QStringLiteral("duplicates"),
                                   QStringLiteral("同じページを指す項目を組にして表示します (--report で CSV にも)。")};
-    QCommandLineOption updateMoved{
-        QStringLiteral("update-moved"),
-        QStringLiteral("最後の全取得で恒久的に移転したサイト (301, 308) のアドレスをショートカットとデータファイルで移転先に変更します。")};
+    QCommandLineOption updateMoved{QStringLiteral("update-moved"),
+                                   QStringLiteral("最後の全取得で恒久的に移転したサイト (301, 308) "
+                                                  "のアドレスをショートカットとデータファイルで移転先に変更します。")};
+    QCommandLineOption findArchived{
+        QStringLiteral("find-archived"),
+        QStringLiteral("リンク切れ (確定)、リンク切れの疑い、ﾄｯﾌﾟﾍﾟｰｼﾞへ移転のサイトの最後に正常だった頃の保存をウェブ"
+                       "アーカイブで探して表示します (--report で CSV にも)。30 日以内に探したサイトは探しません。")};
+    QCommandLineOption useArchived{
+        QStringLiteral("use-archived"),
+        QStringLiteral(
+            "リンク切れ (確定) のサイトのうちアーカイブに保存があるもののアドレスを保存のアドレスに変更します。")};
     QCommandLineOption listBackups{
         QStringLiteral("list-backups"),
-        QStringLiteral("データファイルのバックアップを新しい順に番号を付けて表示します (1 が最後の保存で置き換えた版)。")};
+        QStringLiteral(
+            "データファイルのバックアップを新しい順に番号を付けて表示します (1 が最後の保存で置き換えた版)。")};
     QCommandLineOption restoreBackup{
         QStringLiteral("restore-backup"),
         QStringLiteral("番号 N のバックアップをデータファイルに戻します (今の版はバックアップになります。データファイルが無くても戻せます)。"),
@@ -52,7 +61,7 @@ struct Options {
                                QStringLiteral("S")};
     QCommandLineOption report{
         QStringLiteral("report"),
-        QStringLiteral("全取得または重複の結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"),
+        QStringLiteral("全取得、重複またはアーカイブの結果を一件一行の CSV (UTF-8) に書き出します (- で標準出力)。"),
         QStringLiteral("FILE")};
     QCommandLineOption markFailed{QStringLiteral("mark-failed"),
                                   QStringLiteral("全取得でエラーのサイトを対象外 (*) にします。")};
@@ -65,8 +74,8 @@ struct Options {
     void addTo(QCommandLineParser& parser) const
     {
         parser.addOptions({help, version, importBookmarks, exportBookmarks, listBrowsers, importBrowser, check,
-                           duplicates, updateMoved, listBackups, restoreBackup, workers, perHost, timeout, markFailed,
-                           report, favorites});
+                           duplicates, updateMoved, findArchived, useArchived, listBackups, restoreBackup, workers,
+                           perHost, timeout, markFailed, report, favorites});
     }
 };
 
@@ -79,20 +88,23 @@ QString nameOf(const QCommandLineOption& option)
 QString combinationError(const QCommandLineParser& parser, const Options& o)
 {
     int jobs = 0;
-    for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.listBrowsers, &o.importBrowser,
-                                             &o.check, &o.duplicates, &o.updateMoved, &o.listBackups,
-                                             &o.restoreBackup})
+    for (const QCommandLineOption* option :
+         {&o.importBookmarks, &o.exportBookmarks, &o.listBrowsers, &o.importBrowser, &o.check, &o.duplicates,
+          &o.updateMoved, &o.findArchived, &o.useArchived, &o.listBackups, &o.restoreBackup})
         jobs += int(parser.isSet(*option));
     if (jobs > 1)
-        return QStringLiteral("--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
-                              "--check-links, --duplicates, --update-moved, --list-backups, --restore-backup "
-                              "は一つだけ指定できます");
+        return QStringLiteral(
+            "--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
+            "--check-links, --duplicates, --update-moved, --find-archived, --use-archived, "
+            "--list-backups, --restore-backup "
+            "は一つだけ指定できます");
     for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.importBrowser, &o.workers,
                                              &o.perHost, &o.timeout, &o.report, &o.restoreBackup, &o.favorites})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("'--%1' が二度指定されています").arg(nameOf(*option));
-    if (!parser.isSet(o.check) && !parser.isSet(o.duplicates) && parser.isSet(o.report))
-        return QStringLiteral("'--report' は --check-links か --duplicates と共にだけ使えます");
+    if (!parser.isSet(o.check) && !parser.isSet(o.duplicates) && !parser.isSet(o.findArchived) &&
+        parser.isSet(o.report))
+        return QStringLiteral("'--report' は --check-links、--duplicates か --find-archived と共にだけ使えます");
     if (!parser.isSet(o.check)) {
         for (const QCommandLineOption* option : {&o.workers, &o.perHost, &o.timeout, &o.markFailed})
             if (parser.isSet(*option))
@@ -128,11 +140,11 @@ QString readJob(const QCommandLineParser& parser, const Options& o, CommandLine&
             return QStringLiteral("'--restore-backup' は 1 以上の番号です: '%1'").arg(parser.value(o.restoreBackup));
         return {};
     }
-    for (const auto& [option, action] : {std::pair{&o.listBrowsers, CommandLine::ListBrowsers},
-                                         std::pair{&o.check, CommandLine::CheckLinks},
-                                         std::pair{&o.duplicates, CommandLine::Duplicates},
-                                         std::pair{&o.updateMoved, CommandLine::UpdateMoved},
-                                         std::pair{&o.listBackups, CommandLine::ListBackups}})
+    for (const auto& [option, action] :
+         {std::pair{&o.listBrowsers, CommandLine::ListBrowsers}, std::pair{&o.check, CommandLine::CheckLinks},
+          std::pair{&o.duplicates, CommandLine::Duplicates}, std::pair{&o.updateMoved, CommandLine::UpdateMoved},
+          std::pair{&o.findArchived, CommandLine::FindArchived}, std::pair{&o.useArchived, CommandLine::UseArchived},
+          std::pair{&o.listBackups, CommandLine::ListBackups}})
         if (parser.isSet(*option))
             line.action = action;
     return {};

@@ -38,7 +38,9 @@ struct CommandLine {
         ImportBrowser,
         UpdateMoved,
         ListBackups,
-        RestoreBackup
+        RestoreBackup,
+        FindArchived,
+        UseArchived
     };
     Action action = Window;
     int backup = 0;  // the backup --restore-backup restores, 1 the newest

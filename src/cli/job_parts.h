@@ -30,4 +30,9 @@ int restoreBackupJob(int number, const JobEnvironment& env, QTextStream& out, QT
 // One line of the list: number, date and time, favorites or the damage.
 QString backupLine(int number, const Backup& backup);
 int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
+// --find-archived: the archived copies of the dead, suspect and moved-home
+// favorites, looked up where due and listed (and reported).
+int findArchivedJob(const QString& reportFile, const JobEnvironment& env, QTextStream& out, QTextStream& err);
+// --use-archived: each confirmed-dead favorite with a copy gets the copy's address.
+int useArchivedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QTextStream& out, QTextStream& err);

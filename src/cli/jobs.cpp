@@ -53,6 +53,7 @@ QString userTargetOf(const CommandLine& line)
             return line.file;
         case CommandLine::CheckLinks:
         case CommandLine::Duplicates:
+        case CommandLine::FindArchived:
             return line.check.reportFile == QLatin1String("-") ? QString() : line.check.reportFile;
         default:
             return {};
@@ -123,6 +124,10 @@ int runLockedJob(const CommandLine& line, const JobEnvironment& env, QTextStream
                 return restoreBackupJob(line.backup, env, out, err);
             case CommandLine::UpdateMoved:
                 return updateMovedJob(env, out, err);
+            case CommandLine::FindArchived:
+                return findArchivedJob(line.check.reportFile, env, out, err);
+            case CommandLine::UseArchived:
+                return useArchivedJob(env, out, err);
             default:
                 break;
         }

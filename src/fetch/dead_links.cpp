@@ -1,6 +1,7 @@
 #include "fetch/dead_links.h"
 
 #include "web/history_keeper.h"
+#include "web/archive_run.h"
 
 #include <QDateTime>
 
@@ -47,6 +48,8 @@ std::vector<DeadLinkRow> deadLinkRows(const std::vector<ListRow>& rows, const Li
             --first;
         row.since = first->time;
         row.checks = int(results->end() - first);
+        if (const ArchiveResult* archive = history.archive(address))
+            row.archive = *archive;
         list.push_back(std::move(row));
     }
     std::stable_sort(list.begin(), list.end(), [](const DeadLinkRow& a, const DeadLinkRow& b) { return rank(a) < rank(b); });
@@ -84,6 +87,16 @@ void DeadLinkModel::setRows(std::vector<DeadLinkRow> rows)
     endResetModel();
 }
 
+void DeadLinkModel::updateArchives(const LinkHistory& history)
+{
+    for (DeadLinkRow& row : rows_) {
+        const ArchiveResult* archive = history.archive(row.address);
+        row.archive = archive ? std::optional(*archive) : std::nullopt;
+    }
+    if (!rows_.empty())
+        emit dataChanged(index(0, Archive), index(int(rows_.size()) - 1, Archive));
+}
+
 int DeadLinkModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -112,6 +125,11 @@ QVariant DeadLinkModel::data(const QModelIndex& index, int role) const
             return timeText(row.since);
         case Checks:
             return row.checks;
+        case Archive:
+            // The copy's address where its date is shown.
+            if (role == Qt::ToolTipRole && row.archive && !row.archive->copy.isEmpty())
+                return row.archive->copy;
+            return archiveCellText(row.archive ? &*row.archive : nullptr);
         default:
             return {};
     }
@@ -119,7 +137,8 @@ QVariant DeadLinkModel::data(const QModelIndex& index, int role) const
 
 QVariant DeadLinkModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char* const captions[ColumnCount] = {"タイトル", "アドレス", "判定", "根拠", "いつから", "回数"};
+    static const char* const captions[ColumnCount] = {"タイトル", "アドレス", "判定",      "根拠",
+                                                      "いつから", "回数",     "アーカイブ"};
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
         (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return {};

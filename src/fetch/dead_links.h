@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 struct DeadLinkRow {
@@ -17,8 +18,9 @@ struct DeadLinkRow {
     QString address;
     LinkResult latest;
     DeadState dead = DeadState::None;
-    qint64 since = 0;  // the first of the latest results with this verdict
-    int checks = 0;    // how many of the latest results gave it
+    qint64 since = 0;                      // the first of the latest results with this verdict
+    int checks = 0;                        // how many of the latest results gave it
+    std::optional<ArchiveResult> archive;  // the last archive look-up
 };
 
 std::vector<DeadLinkRow> deadLinkRows(const std::vector<ListRow>& rows, const LinkHistory& history);
@@ -32,11 +34,13 @@ QString resultToolTip(const LinkHistory& history, const QString& address);
 
 class DeadLinkModel : public QAbstractTableModel {
 public:
-    enum Column { Title, Address, VerdictColumn, Evidence, Since, Checks, ColumnCount };
+    enum Column { Title, Address, VerdictColumn, Evidence, Since, Checks, Archive, ColumnCount };
 
     explicit DeadLinkModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     void setRows(std::vector<DeadLinkRow> rows);
     const DeadLinkRow& row(int r) const { return rows_[size_t(r)]; }
+    // Each row's archive look-up as the history now has it.
+    void updateArchives(const LinkHistory& history);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

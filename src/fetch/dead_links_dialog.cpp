@@ -26,6 +26,11 @@ bool isMoved(const DeadLinkRow& row)
     return row.latest.lane == Lane::Moved;
 }
 
+bool hasCopy(const DeadLinkRow& row)
+{
+    return row.archive && !row.archive->copy.isEmpty();
+}
+
 }  // namespace
 
 DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, Actions actions)
@@ -34,7 +39,7 @@ DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, 
     setObjectName(QStringLiteral("F_LINKLIST"));
     setWindowTitle(QStringLiteral("リンク切れの一覧"));
     setAccessibleName(windowTitle());
-    resize(900, 420);
+    resize(1000, 420);
 
     model_ = new DeadLinkModel(this);
     model_->setRows(std::move(rows));
@@ -48,14 +53,18 @@ DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, 
     view_->setModel(model_);
     view_->header()->setStretchLastSection(false);
     for (const auto& [column, width] : {std::pair{DeadLinkModel::Title, 130}, std::pair{DeadLinkModel::Address, 190},
-                                        std::pair{DeadLinkModel::VerdictColumn, 120}, std::pair{DeadLinkModel::Evidence, 230},
-                                        std::pair{DeadLinkModel::Since, 120}, std::pair{DeadLinkModel::Checks, 50}})
+                                        std::pair{DeadLinkModel::VerdictColumn, 120},
+                                        std::pair{DeadLinkModel::Evidence, 230}, std::pair{DeadLinkModel::Since, 120},
+                                        std::pair{DeadLinkModel::Checks, 50}, std::pair{DeadLinkModel::Archive, 90}})
         view_->setColumnWidth(column, width);
 
     auto* buttons = new QHBoxLayout;
     open_ = addButton(this, buttons, "BTN_MIRU", QStringLiteral("見る"));
     select_ = addButton(this, buttons, "BTN_SENTAKU", QStringLiteral("一覧で選択"));
     change_ = addButton(this, buttons, "BTN_ADDRESS", QStringLiteral("アドレスの変更..."));
+    findArchives_ = addButton(this, buttons, "BTN_ARCHIVE_FIND", QStringLiteral("アーカイブを探す"));
+    openArchives_ = addButton(this, buttons, "BTN_ARCHIVE_VIEW", QStringLiteral("アーカイブを見る"));
+    useArchives_ = addButton(this, buttons, "BTN_ARCHIVE_USE", QStringLiteral("アーカイブに変更..."));
     buttons->addStretch();
     close_ = addButton(this, buttons, "BTN_CLOSE", QStringLiteral("閉じる"));
     close_->setDefault(true);
@@ -71,6 +80,14 @@ DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, 
     });
     connect(change_, &QPushButton::clicked, this, [this] {
         guarded([this] { model_->setRows(actions_.changeAddresses(selectedRows())); });
+        updateButtons();
+    });
+    connect(findArchives_, &QPushButton::clicked, this,
+            [this] { guarded([this] { actions_.findArchives(selectedRows()); }); });
+    connect(openArchives_, &QPushButton::clicked, this,
+            [this] { guarded([this] { actions_.openArchives(selectedRows()); }); });
+    connect(useArchives_, &QPushButton::clicked, this, [this] {
+        guarded([this] { model_->setRows(actions_.useArchives(selectedRows())); });
         updateButtons();
     });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
@@ -101,4 +118,19 @@ void DeadLinksDialog::updateButtons()
     open_->setEnabled(!rows.empty());
     select_->setEnabled(!rows.empty());
     change_->setEnabled(std::any_of(rows.begin(), rows.end(), isMoved));
+    findArchives_->setEnabled(!rows.empty() && !archiveBusy_);
+    openArchives_->setEnabled(std::any_of(rows.begin(), rows.end(), hasCopy));
+    useArchives_->setEnabled(!archiveBusy_ && std::any_of(rows.begin(), rows.end(), hasCopy));
+}
+
+void DeadLinksDialog::updateArchives(const LinkHistory& history)
+{
+    model_->updateArchives(history);
+    updateButtons();
+}
+
+void DeadLinksDialog::setArchiveBusy(bool busy)
+{
+    archiveBusy_ = busy;
+    updateButtons();
 }

@@ -5,6 +5,7 @@
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
+#include "fetch/archive_commands.h"
 #include "fetch/dead_links_dialog.h"
 #include "list/list_model.h"
 #include "store/entry_mark.h"
@@ -95,7 +96,10 @@ void FetchCommands::MN_LINKLISTClick()
     actions.changeAddresses = [this](const std::vector<DeadLinkRow>& rows) {
         return deadLinks_.changeMovedAddresses(rows);
     };
+    ArchiveCommands archive(w_, history, [this] { history_.save(w_.store()); });
+    archive.fill(actions);
     DeadLinksDialog dialog(w_.window(), deadLinkRows(w_.rows().rows(), history), actions);
+    archive.attach(&dialog);
     dialog.exec();
 }
 

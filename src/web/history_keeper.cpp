@@ -43,12 +43,18 @@ bool HistoryKeeper::recordRun(const std::vector<RunAnswer>& answers, const TSM& 
             tell_(kNoAnswerRecordedText);
         return false;
     }
+    save(store);
+    return true;
+}
+
+void HistoryKeeper::save(const TSM& store)
+{
     QSet<QString> listed;
     listed.reserve(store.entryCount());
     for (int e = 0; e < store.entryCount(); ++e)
         listed.insert(store.field(e, field::Url));
+    LinkHistory& kept = history();
     kept.keepOnly([&](const QString& address) { return listed.contains(address); });
     if (canSave_)
         saveLinkHistory(kept, path_);
-    return true;
 }

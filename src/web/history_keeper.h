@@ -33,6 +33,9 @@ public:
     // written). A run without answers changes nothing; a run in which no
     // site answered is told and not recorded. True when recorded.
     bool recordRun(const std::vector<RunAnswer>& answers, const TSM& store);
+    // Drops the addresses no entry of store holds and saves the file
+    // (AppError when it cannot be written); what a look-up added is kept so.
+    void save(const TSM& store);
 
 private:
     QString path_;

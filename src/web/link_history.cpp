@@ -17,6 +17,11 @@ const QByteArray kMagic = "vuvure link history 1\n";
 // A history of far more addresses than any data file holds is not ours.
 constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
 constexpr int kFieldsPerLine = 6;
+// The line of an archive look-up has the fields of a result line: address,
+// when it was looked up, this key where a result has its lane, status 0, the
+// copy's address (empty for none) and the copy's time. A reader that knows
+// only results leaves such a line out as one it cannot read.
+constexpr char kArchiveKey[] = "archive";
 
 std::function<qint64()>& clockSeam()
 {
@@ -180,15 +185,47 @@ DeadState LinkHistory::deadState(const QString& address) const
     return all ? deadStateOf(*all) : DeadState::None;
 }
 
-std::vector<LinkResult>& LinkHistory::resultsOf(const QString& address)
+LinkHistory::Item& LinkHistory::itemOf(const QString& address)
 {
     const qsizetype known = index_.size();
     int& item = index_[address];
     if (index_.size() != known) {
         item = int(items_.size());
-        items_.push_back({address, {}});
+        items_.push_back({address, {}, {}});
     }
-    return items_[size_t(item)].results;
+    return items_[size_t(item)];
+}
+
+const ArchiveResult* LinkHistory::archive(const QString& address) const
+{
+    const auto it = index_.constFind(address);
+    if (it == index_.cend())
+        return nullptr;
+    const std::optional<ArchiveResult>& archive = items_[size_t(*it)].archive;
+    return archive ? &*archive : nullptr;
+}
+
+void LinkHistory::recordArchive(const QString& address, const ArchiveResult& result)
+{
+    if (address.isEmpty())
+        return;
+    ArchiveResult kept = result;
+    kept.lookedUp = std::clamp<qint64>(kept.lookedUp, 0, kMaxResultTime);
+    kept.copyTime = std::clamp<qint64>(kept.copyTime, 0, kMaxResultTime);
+    if (kept.copy.isEmpty())
+        kept.copyTime = 0;
+    itemOf(address).archive = kept;
+}
+
+std::optional<qint64> LinkHistory::lastAlive(const QString& address) const
+{
+    const std::vector<LinkResult>* all = results(address);
+    if (!all)
+        return std::nullopt;
+    for (auto r = all->rbegin(); r != all->rend(); ++r)
+        if (r->lane == Lane::Alive)
+            return r->time;
+    return std::nullopt;
 }
 
 void LinkHistory::record(const QString& address, const LinkResult& result)
@@ -221,9 +258,12 @@ QByteArray LinkHistory::toBytes() const
     // The size of an all-ASCII file, so that the buffer rarely grows.
     constexpr qsizetype kFixedBytesPerLine = 40;  // time, lane, status, tabs, line end
     qsizetype estimate = kMagic.size();
-    for (const Item& item : items_)
+    for (const Item& item : items_) {
         for (const LinkResult& r : item.results)
             estimate += item.address.size() + r.newAddress.size() + r.evidence.size() + kFixedBytesPerLine;
+        if (item.archive)
+            estimate += item.address.size() + item.archive->copy.size() + kFixedBytesPerLine;
+    }
     QByteArray out = kMagic;
     out.reserve(estimate);
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
@@ -249,6 +289,18 @@ QByteArray LinkHistory::toBytes() const
             appendEscaped(out, r.evidence, utf8);
             out += '\n';
         }
+        if (const std::optional<ArchiveResult>& a = item.archive) {
+            out += address;
+            out += '\t';
+            appendNumber(a->lookedUp);
+            out += '\t';
+            out += kArchiveKey;
+            out += "\t0\t";
+            appendEscaped(out, a->copy, utf8);
+            out += '\t';
+            appendNumber(a->copyTime);
+            out += '\n';
+        }
     }
     return out;
 }
@@ -267,7 +319,7 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes, qsizetyp
     // looked up once.
     QByteArrayView lastAddressBytes;
     QString lastAddress;
-    std::vector<LinkResult>* lastResults = nullptr;
+    Item* lastItem = nullptr;
     // The same evidence (a status line) recurs on many lines: one text each.
     QHash<QByteArray, QString> evidences;
     constexpr qsizetype kMaxEvidences = 4096;
@@ -287,16 +339,23 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes, qsizetyp
         if (fields[kFieldsPerLine - 1].contains('\t'))
             return false;
         const std::optional<qint64> time = number(fields[1], 0, kMaxResultTime);
-        const std::optional<Lane> lane = laneOfKeyBytes(fields[2]);
-        const std::optional<qint64> status = number(fields[3], 0, 999);
+        const bool isArchive = fields[2] == QByteArrayView(kArchiveKey);
+        const std::optional<Lane> lane = isArchive ? std::optional(Lane::Other) : laneOfKeyBytes(fields[2]);
+        const std::optional<qint64> status = number(fields[3], 0, isArchive ? 0 : 999);
         if (!time || !lane || !status)
             return false;
         const std::optional<QString> newAddress = unescaped(fields[4], utf8);
         if (!newAddress)
             return false;
+        const std::optional<qint64> copyTime =
+            isArchive ? number(fields[5], 0, newAddress->isEmpty() ? 0 : kMaxResultTime) : std::nullopt;
+        if (isArchive && !copyTime)
+            return false;
         std::optional<QString> evidence;
         const QByteArray evidenceKey = QByteArray::fromRawData(fields[5].data(), fields[5].size());
-        if (const auto known = evidences.constFind(evidenceKey); known != evidences.cend()) {
+        if (isArchive) {
+            evidence.emplace();
+        } else if (const auto known = evidences.constFind(evidenceKey); known != evidences.cend()) {
             evidence = *known;
         } else {
             evidence = unescaped(fields[5], utf8);
@@ -313,11 +372,14 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes, qsizetyp
                 return false;
             lastAddress = *address;
             lastAddressBytes = fields[0];
-            lastResults = nullptr;
+            lastItem = nullptr;
         }
-        if (!lastResults)
-            lastResults = &history.resultsOf(lastAddress);
-        appendBounded(*lastResults, {*time, *lane, int(*status), *newAddress, *evidence});
+        if (!lastItem)
+            lastItem = &history.itemOf(lastAddress);
+        if (isArchive)
+            lastItem->archive = ArchiveResult{*time, *newAddress, *copyTime};
+        else
+            appendBounded(lastItem->results, {*time, *lane, int(*status), *newAddress, *evidence});
         return true;
     };
 

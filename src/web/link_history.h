@@ -20,6 +20,14 @@ struct LinkResult {
     QString evidence;
 };
 
+// The last look-up of an address in a web archive. An empty copy is "none":
+// the archive had no copy to offer (or its answer could not be used).
+struct ArchiveResult {
+    qint64 lookedUp = 0;  // seconds since the epoch, UTC
+    QString copy;         // the copy's address
+    qint64 copyTime = 0;  // when the archive took it, seconds since the epoch
+};
+
 enum class DeadState {
     None,
     Suspect,    // the latest result is a sign of death, not yet confirmed
@@ -49,6 +57,14 @@ public:
     // 0 to kMaxResultTime is brought to the nearest end, and a status that
     // is no HTTP status (0 to 999) is recorded as 0.
     void record(const QString& address, const LinkResult& result);
+    // The last archive look-up of address; nullptr when never looked up.
+    const ArchiveResult* archive(const QString& address) const;
+    // Keeps result as the address's look-up, in place of the one before,
+    // with the same bounds on times as record().
+    void recordArchive(const QString& address, const ArchiveResult& result);
+    // The time of the latest result that found the site alive; nothing when
+    // none of the kept results did.
+    std::optional<qint64> lastAlive(const QString& address) const;
     // Drops every address for which listed is false.
     void keepOnly(const std::function<bool(const QString& address)>& listed);
 
@@ -65,13 +81,16 @@ public:
     static std::optional<LinkHistory> fromBytes(QByteArrayView bytes, qsizetype* droppedLines = nullptr);
 
 private:
-    // The results of address, a new empty list for an address not yet
-    // recorded; one hash look-up either way.
-    std::vector<LinkResult>& resultsOf(const QString& address);
+    // The item of address, a new empty one for an address not yet recorded;
+    // one hash look-up either way.
+    struct Item;
+    Item& itemOf(const QString& address);
+    std::vector<LinkResult>& resultsOf(const QString& address) { return itemOf(address).results; }
 
     struct Item {
         QString address;
         std::vector<LinkResult> results;
+        std::optional<ArchiveResult> archive;
     };
     std::vector<Item> items_;
     QHash<QString, int> index_;

@@ -2,8 +2,9 @@
 // - the input as a file: set aside only when it lacks the header line;
 //   otherwise every line is read or counted as left out, and what was read
 //   writes a file that reads again whole and writes the same bytes;
-// - the input as a list of results recorded with any texts, times and
-//   statuses: everything the writer writes, the reader reads, the same;
+// - the input as a list of results and archive look-ups recorded with any
+//   texts, times and statuses: everything the writer writes, the reader
+//   reads, the same;
 // - one line of the input put among those written lines: it costs that line
 //   at most, never another.
 #include "fuzz_targets.h"
@@ -23,6 +24,13 @@ bool sameResult(const LinkResult& a, const LinkResult& b)
            a.evidence == b.evidence;
 }
 
+bool sameArchive(const ArchiveResult* a, const ArchiveResult* b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->lookedUp == b->lookedUp && a->copy == b->copy && a->copyTime == b->copyTime;
+}
+
 bool sameHistory(const LinkHistory& a, const LinkHistory& b)
 {
     if (a.addressCount() != b.addressCount())
@@ -31,7 +39,8 @@ bool sameHistory(const LinkHistory& a, const LinkHistory& b)
         const QString address = a.addressAt(i);
         const std::vector<LinkResult>* ra = a.results(address);
         const std::vector<LinkResult>* rb = b.results(address);
-        if (b.addressAt(i) != address || !ra || !rb || ra->size() != rb->size())
+        if (b.addressAt(i) != address || !ra || !rb || ra->size() != rb->size() ||
+            !sameArchive(a.archive(address), b.archive(address)))
             return false;
         for (size_t r = 0; r < ra->size(); ++r)
             if (!sameResult((*ra)[r], (*rb)[r]))
@@ -45,7 +54,13 @@ void checkBounds(const LinkHistory& history)
     for (int i = 0; i < history.addressCount(); ++i) {
         const QString address = history.addressAt(i);
         const std::vector<LinkResult>* results = history.results(address);
-        if (address.isEmpty() || !results || results->empty() || results->size() > size_t(kMaxResultsPerAddress))
+        // An address is there for its results or its archive look-up.
+        const ArchiveResult* archive = history.archive(address);
+        if (address.isEmpty() || !results || (results->empty() && !archive) ||
+            results->size() > size_t(kMaxResultsPerAddress))
+            std::abort();
+        // A look-up without a copy has no copy time.
+        if (archive && archive->copy.isEmpty() && archive->copyTime != 0)
             std::abort();
         history.deadState(address);
     }
@@ -118,13 +133,23 @@ QByteArray writerTarget(QByteArrayView input)
         address = pieces.text();
     while (!pieces.atEnd()) {
         const quint8 which = pieces.byte();
+        const QString& address = which & 0x80 ? pieces.text() : addresses[which % 4];
+        if (which & 0x40) {
+            // An archive look-up, a copy or none.
+            ArchiveResult archive;
+            archive.lookedUp = pieces.number();
+            archive.copy = pieces.text();
+            archive.copyTime = pieces.number();
+            recorded.recordArchive(address, archive);
+            continue;
+        }
         LinkResult result;
         result.time = pieces.number();
         result.lane = Lane(pieces.byte() % kLaneCount);
         result.status = int(pieces.number());
         result.newAddress = pieces.text();
         result.evidence = pieces.text();
-        recorded.record(which & 0x80 ? pieces.text() : addresses[which % 4], result);
+        recorded.record(address, result);
     }
     checkBounds(recorded);
     const QByteArray bytes = recorded.toBytes();
