@@ -1,6 +1,8 @@
 #include "bookmarks/shortcut_writer.h"
 
 #include "import/favorites_scan.h"
+#include "platform/app_error.h"
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "web/shortcut_file.h"
 
@@ -308,31 +310,24 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
             result.path = path;
             return result;
         }
-        QFile file(path);
-        // NewOnly: a file that appeared since the folder was read is never
-        // replaced; it is taken, and its number looked at again as such.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.exists()) {
-                taken.insert(platform::foldCase(name), name);
-                --run.next;
-                continue;
-            }
-            result.reason = file.errorString();
-            result.changes = 0;
-            return result;
-        }
-        const QByteArray bytes = shortcutBytes(link.url);
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            result.reason = file.errorString();
-            result.changes = 0;
-            file.close();
-            file.remove();
-            return result;
-        }
+        // Made whole or not at all, so that a crash never leaves half a
+        // shortcut for the import to read; a file that appeared since the
+        // folder was read is never replaced: it is taken, and its number
+        // looked at again as such.
         const QDateTime time = link.modified.isValid() ? link.modified : link.added;
-        if (time.isValid())
-            file.setFileTime(time, QFileDevice::FileModificationTime);
-        file.close();
+        bool made = false;
+        try {
+            made = platform::createFile(path, shortcutBytes(link.url), time);
+        } catch (const AppError& e) {
+            result.reason = e.message();
+            result.changes = 0;
+            return result;
+        }
+        if (!made) {
+            taken.insert(platform::foldCase(name), name);
+            --run.next;
+            continue;
+        }
         taken.insert(platform::foldCase(name), name);
         writtenUrls_.insert(path, link.url);
         run.addresses.insert(address, path);

@@ -5,6 +5,7 @@
 // disk, and are renamed over the file; the folder is synced last. Nothing
 // is moved away before its replacement is in place.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,7 @@ enum class ReplaceStep {
     SyncFile,       // the temporary file on the disk
     LinkOld,        // the old version given a second name (keepVersion)
     Rename,         // the temporary file in the file's place
+    LinkNew,        // the temporary file given a new file's name (createFile)
     SyncFolder,     // the new name on the disk
 };
 // Called after each step of every replacement in the process, so that a
@@ -32,6 +34,14 @@ void setReplaceStepHook(ReplaceStepHook hook);
 // Throws AppError naming path; the file then stays as it was and no
 // temporary file is left.
 void replaceFile(const QString& path, QByteArrayView bytes, const std::function<void()>& beforeRename = {});
+
+// Makes a new file at path holding bytes, modified at `modified` when it is
+// valid, whole or not at all: written and synced under a hidden temporary
+// name, then given its name by a hard link, which never replaces what is
+// there. False, with nothing written, when something is at path already;
+// throws AppError naming path otherwise. On a volume without hard links
+// the file is made at its name directly (O_EXCL), as the best it allows.
+bool createFile(const QString& path, QByteArrayView bytes, const QDateTime& modified = {});
 
 // Keeps the file's present version at `at`, where nothing may be: a second
 // name for the same file (a hard link) where the volume allows, else a copy

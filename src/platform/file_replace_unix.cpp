@@ -254,6 +254,76 @@ void replaceFile(const QString& path, QByteArrayView bytes, const std::function<
     syncFolder(folder);
 }
 
+namespace {
+
+// The modification time of an open file, at the second.
+void setModified(int fd, const QDateTime& modified)
+{
+    if (!modified.isValid())
+        return;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(modified.toSecsSinceEpoch()), 0}};
+    ::futimens(fd, times);
+}
+
+// The file made at its name at once, for a volume that links nothing.
+bool createInPlace(const QString& path, const QByteArray& name, QByteArrayView bytes, const QDateTime& modified)
+{
+    const int fd = retryOnSignal(
+        [&] { return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666); });
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        cannotWrite(path, errno);
+    }
+    if (!writeAll(fd, bytes) || (::fsync(fd) != 0 && errno != EINVAL)) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(name.constData());
+        cannotWrite(path, error);
+    }
+    setModified(fd, modified);
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+bool createFile(const QString& path, QByteArrayView bytes, const QDateTime& modified)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        cannotWrite(path, ENOENT);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : name.left(slash + 1);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) == 0)
+        return false;
+
+    Temporary temporary(folder, name.mid(slash + 1));
+    if (temporary.fd() < 0)
+        cannotWrite(path, errno);
+    reached(ReplaceStep::OpenTemporary);
+    if (!writeAll(temporary.fd(), bytes))
+        cannotWrite(path, errno);
+    setModified(temporary.fd(), modified);
+    if (::fsync(temporary.fd()) != 0 && errno != EINVAL)
+        cannotWrite(path, errno);
+    reached(ReplaceStep::SyncFile);
+    // linkat without AT_SYMLINK_FOLLOW never replaces what is at the name;
+    // the temporary name goes with the Temporary.
+    if (retryOnSignal([&] { return ::linkat(AT_FDCWD, temporary.path().constData(), AT_FDCWD, name.constData(), 0); }) !=
+        0) {
+        if (errno == EEXIST)
+            return false;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+            cannotWrite(path, errno);
+        return createInPlace(path, name, bytes, modified);
+    }
+    reached(ReplaceStep::LinkNew);
+    syncFolder(folder);
+    return true;
+}
+
 void keepVersion(const QString& file, const QString& at)
 {
     const QByteArray source = QFile::encodeName(file);

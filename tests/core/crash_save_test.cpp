@@ -3,6 +3,7 @@
 // or its new version, whole; a kept backup is the old version, whole; and
 // what the crash left behind is never read as data, nor listed by the
 // Favorites scan, and the next start of the data file removes it.
+#include "bookmarks/shortcut_writer.h"
 #include "import/favorites_scan.h"
 #include "platform/file_replace.h"
 #include "store/data_file.h"
@@ -32,7 +33,7 @@ namespace platform {
 
 void PrintTo(ReplaceStep step, std::ostream* os)
 {
-    static const char* const names[] = {"OpenTemporary", "Write", "SyncFile", "LinkOld", "Rename", "SyncFolder"};
+    static const char* const names[] = {"OpenTemporary", "Write", "SyncFile", "LinkOld", "Rename", "LinkNew", "SyncFolder"};
     *os << names[int(step)];
 }
 
@@ -135,6 +136,15 @@ const std::vector<CrashCase>& crashCases()
              changeEntryAddress(store, 0, QStringLiteral("https://example.jp/new"), folder + "/Favorites");
          },
          {S::OpenTemporary, S::Write, S::SyncFile, S::Rename, S::SyncFolder}},
+        // A new shortcut of the bookmark import: no file, or the whole one.
+        {"shortcut the bookmark import makes",
+         QStringLiteral("Favorites/朝刊.url"),
+         [](const QString& folder) { QDir(folder).mkpath(QStringLiteral("Favorites")); },
+         [](const QString& folder) {
+             ShortcutWriter writer(folder + "/Favorites");
+             writer.write({{}, QStringLiteral("朝刊"), QStringLiteral("https://example.jp/new"), {}, {}});
+         },
+         {S::OpenTemporary, S::Write, S::SyncFile, S::LinkNew, S::SyncFolder}},
     };
     return cases;
 }
@@ -210,7 +220,9 @@ TEST_P(CrashSaveTest, KilledAfterEachStepLeavesTheOldOrTheNewVersionWhole)
     // The order is what keeps the file whole: synced before anything is
     // kept or renamed, the old version kept before the new takes its place.
     EXPECT_EQ(steps, c.steps);
-    const int finalRename = int(std::find(steps.rbegin(), steps.rend(), Step::Rename).base() - steps.begin());
+    // The step that puts the new version under the file's name.
+    const auto placing = [](Step step) { return step == Step::Rename || step == Step::LinkNew; };
+    const int finalRename = int(std::find_if(steps.rbegin(), steps.rend(), placing).base() - steps.begin());
     for (int k = 1; k <= int(steps.size()) + 1; ++k) {
         SCOPED_TRACE(::testing::Message() << "killed after step " << k);
         QTemporaryDir dir;
@@ -240,7 +252,10 @@ TEST_P(CrashSaveTest, KilledAfterEachStepLeavesTheOldOrTheNewVersionWhole)
         EXPECT_LE(backups.size(), 1);
 
         if (c.file.startsWith(QStringLiteral("Favorites/"))) {
-            EXPECT_EQ(scanFavorites(folder + "/Favorites").files, QStringList{folder + '/' + c.file});
+            // A shortcut that was not there yet appears only whole.
+            const bool there = !oldBytes.isEmpty() || k >= finalRename;
+            EXPECT_EQ(scanFavorites(folder + "/Favorites").files,
+                      there ? QStringList{folder + '/' + c.file} : QStringList());
         } else if (c.file.endsWith(QStringLiteral("mizuoidata.txt"))) {
             // The next start reads the whole file and clears what was left.
             DataFile data(folder + "/mizuoidata.txt");
