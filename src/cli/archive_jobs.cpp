@@ -131,29 +131,15 @@ int findArchivedJob(const QString& reportFile, const JobEnvironment& env, QTextS
 
 int useArchivedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
-    TSM store;
-    DataFile dataFile = jobDataFile(env, err);
-    if (!loadStore(store, dataFile, err))
-        return ExitFailed;
-    const LoadedHistory loaded = loadLinkHistory(env.files.linkHistoryFile(), QDateTime::currentDateTime());
-    if (!loaded.warning.isEmpty())
-        err << kProgram << ": " << loaded.warning << Qt::endl;
-    // Only the confirmed dead: a suspect may yet come back.
-    std::vector<AddressChange> changes;
-    for (int e = 0; e < store.entryCount(); ++e) {
-        const QString address = store.field(e, field::Url);
-        const ArchiveResult* result = loaded.history.archive(address);
-        if (result && !result->copy.isEmpty() && loaded.history.deadState(address) == DeadState::Confirmed)
-            changes.push_back({e, address, result->copy});
-    }
-    const ChangeOutcome outcome = changeAddresses(store, changes, favoritesOf(env));
-    if (!outcome.changed.empty())
-        dataFile.save(store);
-    for (const AddressChange& change : outcome.changed)
-        out << store.field(change.entry, field::Title) << ": " << change.oldAddress << " → " << change.newAddress
-            << Qt::endl;
-    out << "アドレスを変更しました: " << outcome.changed.size() << Qt::endl;
-    for (const QString& failure : outcome.failures)
-        err << kProgram << ": " << failure << Qt::endl;
-    return outcome.failures.isEmpty() ? ExitOk : ExitFailed;
+    return changeAddressesJob(env, out, err, [](const TSM& store, const LinkHistory& history) {
+        // Only the confirmed dead: a suspect may yet come back.
+        std::vector<AddressChange> changes;
+        for (int e = 0; e < store.entryCount(); ++e) {
+            const QString address = store.field(e, field::Url);
+            const ArchiveResult* result = history.archive(address);
+            if (result && !result->copy.isEmpty() && history.deadState(address) == DeadState::Confirmed)
+                changes.push_back({e, address, result->copy});
+        }
+        return changes;
+    });
 }

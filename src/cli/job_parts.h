@@ -5,9 +5,14 @@
 #include "cli/jobs.h"
 #include "store/data_file.h"
 #include "store/tsm.h"
+#include "web/link_history.h"
+#include "web/moved_addresses.h"
 
 #include <QString>
 #include <QTextStream>
+
+#include <functional>
+#include <vector>
 
 inline const QString kProgram = QStringLiteral("vuvure");
 
@@ -30,6 +35,11 @@ int restoreBackupJob(int number, const JobEnvironment& env, QTextStream& out, QT
 // One line of the list: number, date and time, favorites or the damage.
 QString backupLine(int number, const Backup& backup);
 int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
+// Loads the store and the history, changes the addresses changesOf picks in
+// the shortcuts and the data file, and prints each old -> new; exit 1 when
+// a shortcut could not be changed.
+int changeAddressesJob(const JobEnvironment& env, QTextStream& out, QTextStream& err,
+                       const std::function<std::vector<AddressChange>(const TSM&, const LinkHistory&)>& changesOf);
 // --find-archived: the archived copies of the dead, suspect and moved-home
 // favorites, looked up where due and listed (and reported).
 int findArchivedJob(const QString& reportFile, const JobEnvironment& env, QTextStream& out, QTextStream& err);

@@ -1,12 +1,14 @@
 // --update-moved: the favorites the last link check found permanently moved
-// get their new address, in the shortcut and the data file.
+// get their new address, in the shortcut and the data file; the address
+// changes of the other jobs go the same way.
 #include "cli/job_parts.h"
 #include "web/link_history.h"
 #include "web/moved_addresses.h"
 
 #include <QDateTime>
 
-int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err)
+int changeAddressesJob(const JobEnvironment& env, QTextStream& out, QTextStream& err,
+                       const std::function<std::vector<AddressChange>(const TSM&, const LinkHistory&)>& changesOf)
 {
     TSM store;
     DataFile dataFile = jobDataFile(env, err);
@@ -15,7 +17,7 @@ int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err
     const LoadedHistory loaded = loadLinkHistory(env.files.linkHistoryFile(), QDateTime::currentDateTime());
     if (!loaded.warning.isEmpty())
         err << kProgram << ": " << loaded.warning << Qt::endl;
-    const ChangeOutcome outcome = changeAddresses(store, permanentMoves(store, loaded.history), favoritesOf(env));
+    const ChangeOutcome outcome = changeAddresses(store, changesOf(store, loaded.history), favoritesOf(env));
     if (!outcome.changed.empty())
         dataFile.save(store);
     for (const AddressChange& change : outcome.changed)
@@ -25,4 +27,9 @@ int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err
     for (const QString& failure : outcome.failures)
         err << kProgram << ": " << failure << Qt::endl;
     return outcome.failures.isEmpty() ? ExitOk : ExitFailed;
+}
+
+int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err)
+{
+    return changeAddressesJob(env, out, err, permanentMoves);
 }
