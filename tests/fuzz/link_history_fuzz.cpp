@@ -85,7 +85,9 @@ public:
     // line ends, backslashes and NULs among them).
     QString text()
     {
-        const qsizetype size = std::min<qsizetype>(byte(), std::max<qsizetype>(input_.size() - at_, 0));
+        // The length byte first: it moves at_, which the bound reads.
+        const qsizetype wanted = byte();
+        const qsizetype size = std::min<qsizetype>(wanted, std::max<qsizetype>(input_.size() - at_, 0));
         const QString text = QString::fromUtf8(input_.sliced(at_, size));
         at_ += size;
         return text;
