@@ -5,6 +5,7 @@
 // change to a copy rewriting the shortcut and saving the data file.
 #include "app/tf_main.h"
 #include "fetch/dead_links_dialog.h"
+#include "store/data_file.h"
 #include "support/fetch_window.h"
 #include "support/helper_checks.h"
 #include "support/http_test_server.h"
@@ -272,7 +273,7 @@ private slots:
                                           "\r\nIconIndex=1\r\n");
         QCOMPARE(w->rows().row(rowOf(*w, shortcut)).fields[field::Url], copyOf("gone"));
         TSM saved;
-        loadDataFile(saved, dir->filePath(QStringLiteral("mizuoidata.txt")));
+        DataFile(dir->filePath(QStringLiteral("mizuoidata.txt"))).load(saved);
         QCOMPARE(saved.field(saved.findEntry(shortcut), field::Url), copyOf("gone"));
         QCOMPARE(saved.field(saved.findEntry(QStringLiteral("/f/lost.url")), field::Url), site("lost"));
     }

@@ -3,6 +3,7 @@
 // the address change of a moved favorite, and the message without history.
 #include "app/tf_main.h"
 #include "fetch/dead_links_dialog.h"
+#include "store/data_file.h"
 #include "support/fetch_window.h"
 #include "support/helper_checks.h"
 #include "support/http_test_server.h"
@@ -222,7 +223,7 @@ private slots:
         QCOMPARE(QFileInfo(shortcut).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
         TSM saved;
-        loadDataFile(saved, dir->filePath(QStringLiteral("mizuoidata.txt")));
+        DataFile(dir->filePath(QStringLiteral("mizuoidata.txt"))).load(saved);
         QCOMPARE(saved.field(saved.findEntry(shortcut), field::Url), url("/new"));
     }
 
