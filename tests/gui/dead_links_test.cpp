@@ -8,6 +8,7 @@
 #include "support/helper_checks.h"
 #include "support/http_test_server.h"
 #include "support/modal_dialog.h"
+#include "support/model_checks.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_prompts.h"
 #include "support/window_fixture.h"
@@ -105,6 +106,7 @@ class DeadLinksTest : public QObject, protected WindowFixture {
     [[nodiscard]] bool inDialog(const std::function<void(DeadLinksDialog*)>& act)
     {
         const auto answer = ModalAnswer::on<DeadLinksDialog>([act](DeadLinksDialog* dialog) {
+            watchModel(dialog->findChild<QTreeView*>(QStringLiteral("LV_LINKS"))->model());
             act(dialog);
             if (dialog->isVisible())
                 dialog->reject();

@@ -129,6 +129,7 @@ QDateTime modified(const QString& path)
 bool chooseFolder(FolderBrowser& browser, const QStringList& names)
 {
     FolderTreeModel* model = part<FolderTreeModel>(browser, "Folders");
+    watchModel(model);
     QModelIndex at = model->rootFolder();
     for (const QString& name : names) {
         if (model->canFetchMore(at))
