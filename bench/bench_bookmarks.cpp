@@ -7,6 +7,7 @@
 //   entry lies 10,000 and 100,000 folders deep.
 #include "bookmarks/bookmark_transfer.h"
 #include "platform/platform.h"
+#include "store/data_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 
@@ -96,7 +97,7 @@ void BM_ExportDeepPath(benchmark::State& state)
     store.appendEntry({QStringLiteral("deep"), path + QStringLiteral("/deep.url"),
                        QStringLiteral("https://deep.example/"), QStringLiteral("clWindow"), QString(), QString(),
                        QStringLiteral("d"), QString(), QString(), QString()});
-    saveDataFile(store, dir.filePath(QStringLiteral("mizuoidata.txt")));
+    writeFileBytes(dir.filePath(QStringLiteral("mizuoidata.txt")), dataFileBytes(store));
     const QString program = dir.filePath(QStringLiteral("vuvure"));
     if (!QDir().mkpath(home) || !QFile::copy(QStringLiteral(VUVURE_EXE), program)) {
         state.SkipWithError("cannot set up the program folder");

@@ -11,6 +11,7 @@
 // Read the medians.
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/browser_profiles.h"
+#include "store/data_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 #include "support/places_fixture.h"
@@ -66,7 +67,7 @@ void BM_ImportBrowserProcess(benchmark::State& state)
 
         state.PauseTiming();
         TSM after;
-        loadDataFile(after, dir.filePath("program/mizuoidata.txt"));
+        DataFile(dir.filePath("program/mizuoidata.txt")).load(after);
         if (after.entryCount() != kFolders * kLinksPerFolder)
             state.SkipWithError("not every bookmark became an entry");
         state.ResumeTiming();
@@ -144,7 +145,7 @@ void BM_ImportDeepChain(benchmark::State& state)
             state.SkipWithError("--import-browser failed");
         state.PauseTiming();
         TSM after;
-        loadDataFile(after, home.dataFile());
+        DataFile(home.dataFile()).load(after);
         if (after.entryCount() != kMaxBookmarkDepth)
             state.SkipWithError("not the links above the depth limit");
         state.ResumeTiming();

@@ -22,6 +22,7 @@
 // Each runs five times (the 10,000-entry check three times); read the medians.
 #include "bookmarks/bookmark_file.h"
 #include "cli/jobs.h"
+#include "store/data_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 #include "support/hostile_answers.h"
@@ -83,13 +84,13 @@ void writeSites(const QString& dataFile, const std::vector<std::unique_ptr<HttpT
                            QString::fromStdString(server.url("/site/" + std::to_string(i))), "clWindow", "", "", "", "",
                            "", ""});
     }
-    saveDataFile(store, dataFile);
+    writeFileBytes(dataFile, dataFileBytes(store));
 }
 
 int datedEntries(const QString& dataFile)
 {
     TSM after;
-    loadDataFile(after, dataFile);
+    DataFile(dataFile).load(after);
     int dated = 0;
     for (int e = 0; e < after.entryCount(); ++e)
         dated += after.field(e, field::Updated).startsWith(QLatin1String("2013/04/05"));
@@ -178,7 +179,7 @@ void runTimedCheck(benchmark::State& state, const HttpTestServer& server, const 
         store.appendEntry({name, "/f/" + name + ".url", QString::fromStdString(server.url(path)), "clWindow", "old",
                            "", "", "", "", ""});
     }
-    saveDataFile(store, dataFile);
+    writeFileBytes(dataFile, dataFileBytes(store));
 
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -188,7 +189,7 @@ void runTimedCheck(benchmark::State& state, const HttpTestServer& server, const 
 
         state.PauseTiming();
         TSM after;
-        loadDataFile(after, dataFile);
+        DataFile(dataFile).load(after);
         bool allChecked = code == 0 && after.entryCount() == int(paths.size());
         for (int e = 0; allChecked && e < after.entryCount(); ++e)
             allChecked = after.field(e, field::Updated) != QLatin1String("old");
@@ -268,7 +269,7 @@ void BM_ImportBookmarks(benchmark::State& state)
 
         state.PauseTiming();
         TSM after;
-        loadDataFile(after, dir.filePath("mizuoidata.txt"));
+        DataFile(dir.filePath("mizuoidata.txt")).load(after);
         if (code != 0 || after.entryCount() != kLinks)
             state.SkipWithError("not every link became an entry");
         state.counters["wall_s"] = seconds;

@@ -1,4 +1,6 @@
 #include "bench_data.h"
+#include "store/data_file.h"
+#include "store/text_file.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -130,7 +132,7 @@ TSM makeStore(int entries, int groups)
 
 void writeDataFile(int entries, const QString& path, int groups)
 {
-    saveDataFile(makeStore(entries, groups), path);
+    writeFileBytes(path, dataFileBytes(makeStore(entries, groups)));
 }
 
 QString dataDir(int entries, int groups)

@@ -14,12 +14,17 @@
 //   1 s, with the pause after a stop request set to 20 ms as the tests set
 //   it; the program's own is 1 s), then the time to destroy the window while
 //   that worker still waits (bound 1 s).
+//
+// And the HEAD client alone: how soon the exit's abort flag ends a check
+// its server never answers, and how far past a shared time limit a refused
+// HEAD and an unanswered GET end.
 #include "app/tf_main.h"
 #include "commands/prompts.h"
 #include "fetch/fetch_commands.h"
 #include "fetch/zen_dialog.h"
 #include "support/http_test_server.h"
 #include "support/test_files.h"
+#include "web/head_client.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,8 +33,11 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -213,8 +221,55 @@ void BM_CancelFetchAll(benchmark::State& state)
     }
 }
 
+// The HEAD client alone. The time from the abort flag (set at program exit)
+// to the end of a check whose server never answers; and a check whose HEAD
+// is refused after 600 ms and whose GET is never answered, with a limit of
+// 1 s for both: the time past the limit it takes to end.
+void BM_AbortWaitingCheck(benchmark::State& state)
+{
+    const auto never = std::make_shared<Gate>();
+    HttpTestServer server([never](const HttpRequest&) { return HttpReply{httpAnswer("HTTP/1.1 200 OK"), 0, never}; });
+    for (auto _ : state) {
+        std::atomic<bool> abort{false};
+        HeadClient client;
+        client.setAbortFlag(&abort);
+        const int askedBefore = server.requestsFor("/wait");
+        QElapsedTimer sinceAbort;
+        std::thread aborter([&] {
+            while (server.requestsFor("/wait") == askedBefore)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sinceAbort.start();
+            abort = true;
+        });
+        client.check(QString::fromStdString(server.url("/wait")));
+        aborter.join();
+        state.SetIterationTime(double(sinceAbort.nsecsElapsed()) / 1e9);
+    }
+}
+
+void BM_SharedTimeLimitOvershoot(benchmark::State& state)
+{
+    const auto never = std::make_shared<Gate>();
+    HttpTestServer server([never](const HttpRequest& request) {
+        if (request.method == "HEAD")
+            return HttpReply{httpAnswer("HTTP/1.1 405 Method Not Allowed"), 600};
+        return HttpReply{httpAnswer("HTTP/1.1 200 OK"), 0, never};
+    });
+    constexpr long kLimitMs = 1000;
+    for (auto _ : state) {
+        HeadClient client;
+        client.setTimeoutMs(kLimitMs);
+        QElapsedTimer checking;
+        checking.start();
+        client.check(QString::fromStdString(server.url("/slow")));
+        state.SetIterationTime(double(checking.nsecsElapsed() - kLimitMs * 1000000) / 1e9);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_AbortWaitingCheck)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
+BENCHMARK(BM_SharedTimeLimitOvershoot)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 BENCHMARK(BM_FetchAll)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FetchAllExcluded)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_CancelFetchAll)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();

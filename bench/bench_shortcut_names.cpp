@@ -13,6 +13,7 @@
 // for the growth.
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/bookmark_transfer.h"
+#include "store/data_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 
@@ -72,7 +73,7 @@ void BM_ImportSameTitleProcess(benchmark::State& state)
 
         state.PauseTiming();
         TSM after;
-        loadDataFile(after, dir.filePath("program/mizuoidata.txt"));
+        DataFile(dir.filePath("program/mizuoidata.txt")).load(after);
         if (after.entryCount() != std::min(count, kMaxNames))
             state.SkipWithError("not every name that could be made became an entry");
         state.ResumeTiming();

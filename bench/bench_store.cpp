@@ -3,6 +3,7 @@
 #include "bench_data.h"
 
 #include "store/data_file.h"
+#include "store/text_file.h"
 #include "store/tsm.h"
 
 #include <QTemporaryDir>
@@ -34,10 +35,10 @@ TSM storeOf(int entries, bool oneBeyond)
 void BM_LoadDataFile(benchmark::State& state)
 {
     QTemporaryDir dir;
-    saveDataFile(storeOf(int(state.range(0)), state.range(1) == 1), dataFilePath(dir));
+    writeFileBytes(dataFilePath(dir), dataFileBytes(storeOf(int(state.range(0)), state.range(1) == 1)));
     for (auto _ : state) {
         auto store = std::make_unique<TSM>();
-        loadDataFile(*store, dataFilePath(dir));
+        DataFile(dataFilePath(dir)).load(*store);
         benchmark::DoNotOptimize(store->Count());
         // Start-up loads once; freeing the store is not part of it.
         state.PauseTiming();
@@ -53,7 +54,7 @@ void BM_SaveDataFile(benchmark::State& state)
     QTemporaryDir dir;
     const TSM store = storeOf(int(state.range(0)), state.range(1) == 1);
     for (auto _ : state)
-        saveDataFile(store, dataFilePath(dir));
+        writeFileBytes(dataFilePath(dir), dataFileBytes(store));
 }
 
 // The same without the disk: the bytes alone, where choosing the encoding
@@ -73,7 +74,7 @@ void BM_FindEveryEntry(benchmark::State& state)
 {
     TSM store = makeStore(int(state.range(0)));
     if (state.range(1) == 1)
-        loadDataFile(store, dataDir(int(state.range(0))) + QStringLiteral("/mizuoidata.txt"));
+        DataFile(dataDir(int(state.range(0))) + QStringLiteral("/mizuoidata.txt")).load(store);
     QStringList queries;
     for (int k = 0; k < store.entryCount(); ++k)
         queries << store.field(k, field::FilePath).toUpper();

@@ -187,7 +187,7 @@ QWidget* TF_MAIN::buildSearchBar(QWidget* parent)
     BTN_KEN = new QPushButton(QStringLiteral("検索"), searchBar);
     BTN_KEN->setObjectName(QStringLiteral("BTN_KEN"));
     BTN_KEN->setFixedSize(41, 25);
-    BTN_KEN->setEnabled(false);  // the search command is not built yet
+    BTN_KEN->setEnabled(false);  // until the search command binds it
     searchRow->addWidget(BTN_KEN, 0, Qt::AlignVCenter);
     searchRow->addStretch(1);
     return searchBar;

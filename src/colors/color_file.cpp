@@ -304,11 +304,6 @@ ColorDialogState decodeColorFileAt(const QString& path, QByteArrayView bytes)
     throw AppError(QStringLiteral("色ファイル \"%1\" を読めません。%2").arg(path, reason));
 }
 
-void SaveColorFile(const QString& path, const ColorDialogState& state)
-{
-    writeFileBytes(path, encodeColorFile(state));
-}
-
 CustomColorSlots customColorSlots(const QStringList& lines)
 {
     CustomColorSlots colours;

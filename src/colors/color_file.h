@@ -54,12 +54,11 @@ QByteArray encodeColorFile(const ColorDialogState& state);
 // The state in the bytes, or nothing with the reason in *error.
 std::optional<ColorDialogState> decodeColorFile(QByteArrayView bytes, QString* error = nullptr);
 
-// Read and write the file; both throw AppError naming the file and the
-// reason. Writing replaces the file whole or leaves the old one.
+// Reads the file; throws AppError naming the file and the reason. The
+// program writes encodeColorFile's bytes through its OwnFile.
 ColorDialogState LoadColorFile(const QString& path);
 // The state in the bytes read from path; throws AppError as LoadColorFile.
 ColorDialogState decodeColorFileAt(const QString& path, QByteArrayView bytes);
-void SaveColorFile(const QString& path, const ColorDialogState& state);
 
 // The sixteen custom colour slots A to P: an RGB value (0x00BBGGRR) or
 // nothing for an empty slot.

@@ -1,7 +1,7 @@
 #pragma once
 // The list's mark and colour commands: the special and excluded marks, the
 // weekday marks, and the row colours with copy, paste, the initial colour
-// and the colour dialog. Also gives the rows their background colours.
+// and the colour dialog. The window draws the rows on their colours.
 #include "colors/color_text.h"
 
 #include <QObject>
@@ -11,14 +11,12 @@
 
 class CommandContext;
 class QAction;
-class QWidget;
 
 class MarksCommands : public QObject {
     Q_OBJECT
 public:
     // Binds POP_TOKU, POP_TAIGAI, the weekday items, POP_YOUBI_CL,
-    // POP_C_COPY, POP_C_PASTE, POP_INI_CLR and POP_COL_CHG, and has the
-    // rows drawn on their colours.
+    // POP_C_COPY, POP_C_PASTE, POP_INI_CLR and POP_COL_CHG.
     explicit MarksCommands(CommandContext& context, QObject* parent = nullptr);
 
     void POP_TOKUClick();

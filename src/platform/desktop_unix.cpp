@@ -1,5 +1,6 @@
 #include "platform/desktop.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -21,9 +22,12 @@ void setApplicationId(const QString& /*userModelId*/)
     QGuiApplication::setDesktopFileName(QStringLiteral(VUVURE_APP_ID));
     // The icon theme's of the same id where the desktop has one, else the
     // same pictures compiled into the program, so a portable copy has it.
+    // Each size is a folder of the compiled-in pictures, named by it.
     QIcon own;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        own.addFile(QStringLiteral(":/icons/%1/vuvure.png").arg(size), QSize(size, size));
+    for (const QString& folder : QDir(QStringLiteral(":/icons")).entryList(QDir::Dirs)) {
+        const int size = folder.toInt();
+        own.addFile(QStringLiteral(":/icons/%1/vuvure.png").arg(folder), QSize(size, size));
+    }
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VUVURE_APP_ID), own));
 }
 

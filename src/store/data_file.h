@@ -11,7 +11,7 @@ class TSM;
 
 // The store in a data file's bytes / the bytes of the data file of a store
 // (code page 932 while every text fits it, otherwise UTF-8 with its mark;
-// CR LF), as loadDataFile reads and saveDataFile writes.
+// CR LF), as DataFile reads and writes them.
 void loadDataBytes(TSM& store, QByteArrayView bytes);
 QByteArray dataFileBytes(const TSM& store);
 

@@ -73,20 +73,10 @@ void loadDataBytes(TSM& store, QByteArrayView bytes)
     store.assignEntries(decodeEntries(text, encoding, lines));
 }
 
-void loadDataFile(TSM& store, const QString& path)
-{
-    withFileBytes(path, [&store](QByteArrayView bytes) { loadDataBytes(store, bytes); });
-}
-
 QByteArray dataFileBytes(const TSM& store)
 {
     return encodeAnsiLines(store.Count(),
                            [&store](qsizetype line) -> const QString& { return store.Strings(int(line)); });
-}
-
-void saveDataFile(const TSM& store, const QString& path)
-{
-    writeFileBytes(path, dataFileBytes(store));
 }
 
 // A missing or unreadable history only means an empty drop-down list.

@@ -84,10 +84,6 @@ private:
 // Throws AppError if a text holds CR, LF or NUL: fields are single lines.
 void checkFieldText(const QString& text);
 
-// Data file: replace the store with the file's lines / write all lines.
-void loadDataFile(TSM& store, const QString& path);
-void saveDataFile(const TSM& store, const QString& path);
-
 // Search history: missing or unreadable reads as empty.
 QStringList loadSearchHistory(const QString& path);
 void saveSearchHistory(const QString& path, const QStringList& items);

@@ -112,14 +112,6 @@ std::optional<QString> unescaped(QByteArrayView field, QStringDecoder& utf8)
     return decoded(bytes, utf8);
 }
 
-std::optional<Lane> laneOfKeyBytes(QByteArrayView key)
-{
-    for (int i = 0; i < kLaneCount; ++i)
-        if (key == QByteArrayView(laneKeyLatin1(Lane(i))))
-            return Lane(i);
-    return std::nullopt;
-}
-
 std::optional<qint64> number(QByteArrayView field, qint64 least, qint64 most)
 {
     if (field.isEmpty() || field.size() > 18)
@@ -340,7 +332,7 @@ std::optional<LinkHistory> LinkHistory::fromBytes(QByteArrayView bytes, qsizetyp
             return false;
         const std::optional<qint64> time = number(fields[1], 0, kMaxResultTime);
         const bool isArchive = fields[2] == QByteArrayView(kArchiveKey);
-        const std::optional<Lane> lane = isArchive ? std::optional(Lane::Other) : laneOfKeyBytes(fields[2]);
+        const std::optional<Lane> lane = isArchive ? std::optional(Lane::Other) : laneOfKey(fields[2]);
         const std::optional<qint64> status = number(fields[3], 0, isArchive ? 0 : 999);
         if (!time || !lane || !status)
             return false;

@@ -156,7 +156,7 @@ const char* laneKeyLatin1(Lane lane)
     return kLanes[size_t(lane)].key;
 }
 
-std::optional<Lane> laneOfKey(const QString& key)
+std::optional<Lane> laneOfKey(QByteArrayView key)
 {
     for (const LaneNames& names : kLanes)
         if (key == QLatin1String(names.key))

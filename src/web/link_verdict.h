@@ -4,6 +4,7 @@
 // only a page that is gone or a name that does not exist is a sign of death.
 #include "web/head_result.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -50,7 +51,7 @@ bool isRedirectHome(const QString& asked, const QString& target);
 // and back; nothing for an unknown key.
 QString laneKey(Lane lane);
 const char* laneKeyLatin1(Lane lane);
-std::optional<Lane> laneOfKey(const QString& key);
+std::optional<Lane> laneOfKey(QByteArrayView key);
 // The lane as the window names it.
 QString laneText(Lane lane);
 // A sign of death: a lane that, confirmed, makes a favorite dead.

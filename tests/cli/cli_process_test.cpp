@@ -4,6 +4,7 @@
 // program's files live beside its executable, so each test runs a copy in
 // a folder of its own.
 #include "store/data_file.h"
+#include "store/text_file.h"
 #include "store/program_lock.h"
 #include "store/tsm.h"
 #include "support/gtest_qt_print.h"
@@ -103,7 +104,7 @@ TEST(CliProcessTest, CtrlCStopsTheCheckAndKeepsWhatWasDone)
         store.appendEntry({name, "/fav/" + name + ".url", QString::fromStdString(server.url(path)), "clWindow", "old",
                            "", "", "", "", ""});
     }
-    saveDataFile(store, copy.dataFile());
+    writeFileBytes(copy.dataFile(), dataFileBytes(store));
 
     QProcess process;
     copy.start(process, {"--check-links", "--workers", "1"});
@@ -118,7 +119,7 @@ TEST(CliProcessTest, CtrlCStopsTheCheckAndKeepsWhatWasDone)
         process.readAllStandardOutput().startsWith(QStringLiteral("全取得を中断しました: 4 件中 2 件取得").toUtf8()));
 
     TSM after;
-    loadDataFile(after, copy.dataFile());
+    DataFile(copy.dataFile()).load(after);
     ASSERT_EQ(after.entryCount(), 4);
     EXPECT_EQ(after.field(0, field::Updated), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(after.field(1, field::Updated), "HTTP/1.1 404 Not Found");
@@ -139,7 +140,7 @@ TEST(CliProcessTest, ARunningJobHoldsTheLockAndAKillLetsItGo)
     TSM store;
     store.appendEntry(
         {"slow", "/fav/slow.url", QString::fromStdString(server.url("/slow")), "clWindow", "", "", "", "", "", ""});
-    saveDataFile(store, copy.dataFile());
+    writeFileBytes(copy.dataFile(), dataFileBytes(store));
     const QString lock = copy.dir.filePath("vuvure.lock");
 
     QProcess holder;
@@ -179,7 +180,7 @@ TEST(CliProcessTest, OnATerminalTheProgressIsABarRedrawnInPlace)
     const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
     for (const char* name : {"a", "b", "c"})
         store.appendEntry({name, QStringLiteral("/fav/%1.url").arg(name), refused, "clWindow", "", "", "", "", "", ""});
-    saveDataFile(store, copy.dataFile());
+    writeFileBytes(copy.dataFile(), dataFileBytes(store));
 
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);

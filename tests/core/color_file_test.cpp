@@ -1,5 +1,6 @@
 #include "platform/app_error.h"
 #include "colors/color_file.h"
+#include "store/own_file.h"
 
 #include "support/case_names.h"
 #include "support/gtest_qt_print.h"
@@ -130,7 +131,7 @@ TEST_P(ColorFileLayout, SavedAndLoadedThroughAFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mzclor.dat"));
     writeBytes(path, "an older file");
-    SaveColorFile(path, GetParam().state);
+    OwnFile(path).write(encodeColorFile(GetParam().state));
     EXPECT_EQ(readBytes(path), GetParam().file);
     EXPECT_EQ(LoadColorFile(path), GetParam().state);
 }
@@ -202,7 +203,7 @@ TEST(ColorFileLayout, TextsLongerThanALengthByteAreRefusedBeforeTheFileIsTouched
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mzclor.dat"));
     writeBytes(path, kNamedCustomFile);
-    EXPECT_THROW(SaveColorFile(path, state(0, {tooLong})), AppError);
+    EXPECT_THROW(OwnFile(path).write(encodeColorFile(state(0, {tooLong}))), AppError);
     EXPECT_EQ(readBytes(path), kNamedCustomFile);
 }
 
@@ -361,7 +362,8 @@ TEST(ColorFileRefused, MissingFileAndFolder)
 {
     QTemporaryDir dir;
     EXPECT_THROW(LoadColorFile(dir.filePath(QStringLiteral("mzclor.dat"))), AppError);
-    EXPECT_THROW(SaveColorFile(dir.filePath(QStringLiteral("gone/mzclor.dat")), kPlainState), AppError);
+    EXPECT_THROW(OwnFile(dir.filePath(QStringLiteral("gone/mzclor.dat"))).write(encodeColorFile(kPlainState)),
+                 AppError);
 }
 
 // --- custom colour slots ----------------------------------------------------------

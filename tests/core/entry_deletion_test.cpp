@@ -4,6 +4,7 @@
 #include "edit/entry_edits.h"
 #include "list/list_model.h"
 #include "platform/file_ops.h"
+#include "store/data_file.h"
 #include "support/gtest_qt_print.h"
 #include "support/store_view.h"
 
@@ -56,7 +57,7 @@ void showAll(const TSM& store, ListModel& rows)
 QStringList dataFileLines(const QString& path)
 {
     TSM saved;
-    loadDataFile(saved, path);
+    DataFile(path).load(saved);
     return storeLines(saved);
 }
 

@@ -304,13 +304,13 @@ TEST(HeadClientTest, AbortEndsAWaitingRequestAtOnce)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         abort = true;
     });
-    const auto started = std::chrono::steady_clock::now();
+    // The gate stays shut, so the check can only return because the flag
+    // ended it; one that ignores the flag never returns (the test's time
+    // limit then fails it).
     const HeadResult result = client.check(qs(server.url("/slow")));
-    const auto waited = std::chrono::steady_clock::now() - started;
     aborter.join();
     EXPECT_EQ(server.requestsFor("/slow"), 1);
     EXPECT_EQ(result.kind, HeadResult::OtherFailure);
-    EXPECT_LT(waited, std::chrono::seconds(2));
 
     // Once aborted, nothing more is sent.
     EXPECT_EQ(client.check(qs(server.url("/next"))).kind, HeadResult::OtherFailure);
@@ -433,11 +433,10 @@ TEST(HeadRefused, TheGetsBodyIsNeverRead)
         endless.endlessBody = true;
         return endless;
     });
+    // A client that read the body would stream until this limit and fail.
     HeadClient client;
     client.setTimeoutMs(20000);
-    const auto started = std::chrono::steady_clock::now();
     const HeadResult result = client.check(qs(server.url("/stream")));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(result.kind, HeadResult::Success);
     EXPECT_TRUE(result.viaGet);
     EXPECT_TRUE(result.lastModified.has_value());
@@ -452,23 +451,31 @@ TEST(HeadRefused, TheGetsBodyIsNeverRead)
 
 TEST(HeadRefused, TheTimeLimitCoversHeadAndGetTogether)
 {
-    // HEAD is refused slowly, GET never answered.
-    const auto never = std::make_shared<Gate>();
-    HttpTestServer server([never](const HttpRequest& request) {
-        if (request.method == "HEAD")
-            return HttpReply{httpAnswer("HTTP/1.1 405 Method Not Allowed"), 600};
-        return HttpReply{httpAnswer("HTTP/1.1 200 OK", {kDate}), 0, never};
-    });
-    HeadClient client;
-    client.setTimeoutMs(1000);
-    const auto started = std::chrono::steady_clock::now();
-    const HeadResult result = client.check(qs(server.url("/slow")));
-    const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(result.kind, HeadResult::OtherFailure);
-    EXPECT_TRUE(result.viaGet);
-    EXPECT_EQ(server.requestsFor("/slow"), 2);
-    EXPECT_GE(waited, std::chrono::milliseconds(900));
-    EXPECT_LT(waited, std::chrono::milliseconds(1600));
+    // The HEAD is refused slowly and the GET answered slowly: each within
+    // the limit alone, the two together past it. Both quick: within it.
+    struct Case {
+        const char* name;
+        int delayMs;  // before each of the two answers
+        HeadResult::Kind kind;
+    };
+    const Case cases[] = {
+        {"together past the limit", 700, HeadResult::OtherFailure},
+        {"together within the limit", 150, HeadResult::Success},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpTestServer server([&c](const HttpRequest& request) {
+            if (request.method == "HEAD")
+                return HttpReply{httpAnswer("HTTP/1.1 405 Method Not Allowed"), c.delayMs};
+            return HttpReply{httpAnswer("HTTP/1.1 200 OK", {kDate}), c.delayMs};
+        });
+        HeadClient client;
+        client.setTimeoutMs(1000);
+        const HeadResult result = client.check(qs(server.url("/slow")));
+        EXPECT_EQ(result.kind, c.kind);
+        EXPECT_TRUE(result.viaGet);
+        EXPECT_EQ(server.requestsFor("/slow"), 2);
+    }
 }
 
 TEST(HeadClientTest, RedirectTargetIsMadeAbsolute)

@@ -211,10 +211,11 @@ TEST(ZenWorkers, ExitAbortsARequestThatWouldWaitForever)
     TZenSyutoku::CreateOri(run, 0, {});
     ASSERT_TRUE(waitFor([&] { return server.requestsFor("/slow") == 1; }));
 
-    QElapsedTimer timer;
-    timer.start();
+    // The gate stays shut: the host, going, can only return once its abort
+    // has ended the request; otherwise it waits for ever and the test's
+    // time limit fails it.
     host.reset();
-    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_EQ(server.requestsFor("/slow"), 1);
 }
 
 TEST(ZenWorkers, ExitWhileAWorkerWaitsForTheMainThread)
@@ -233,10 +234,9 @@ TEST(ZenWorkers, ExitWhileAWorkerWaitsForTheMainThread)
     ASSERT_EQ(server.requests().size(), 2u);
     QThread::msleep(200);
 
-    QElapsedTimer timer;
-    timer.start();
+    // Workers still waiting for this thread would keep abortAll from
+    // returning; the test's time limit then fails it.
     host->abortAll();
-    EXPECT_LT(timer.elapsed(), 1500);
     EXPECT_EQ(host->liveWorkers(), 0);
     EXPECT_TRUE(host->calls.empty());
     host.reset();

@@ -242,10 +242,10 @@ TEST(LaneKeys, EveryKeyReadsBack)
 {
     for (int i = 0; i < kLaneCount; ++i) {
         const Lane lane = Lane(i);
-        EXPECT_EQ(laneOfKey(laneKey(lane)), lane);
+        EXPECT_EQ(laneOfKey(laneKeyLatin1(lane)), lane);
         EXPECT_FALSE(laneText(lane).isEmpty());
     }
-    EXPECT_FALSE(laneOfKey(QStringLiteral("dead")).has_value());
+    EXPECT_FALSE(laneOfKey("dead").has_value());
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST_F(OwnFileCases, ChangeBetweenTwoEditCommandsIsKept)
 
     EXPECT_EQ(readBytes(path + ".outside-20261216-0915"), editors);
     TSM saved;
-    loadDataFile(saved, path);
+    DataFile(path).load(saved);
     EXPECT_EQ(storeLines(saved), storeLines(store));
     EXPECT_EQ(notices.size(), 1);
 }

@@ -1,4 +1,5 @@
 #include "platform/app_error.h"
+#include "store/data_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 
@@ -320,7 +321,7 @@ TEST_F(TextFileTest, SavedDataFileLoadsBackLineForLine)
     store.appendEntry(makeEntry(u"東京の天気"_qs, u"/fav/ニュース/天気.url"_qs));
     store.appendEntry({});  // every field empty, the last line included
     const QString file = path("mizuoidata.txt");
-    saveDataFile(store, file);
+    DataFile(file).save(store);
 
     const QByteArray raw = readBytes(file);
     EXPECT_FALSE(raw.startsWith(kBomUtf8));
@@ -328,7 +329,7 @@ TEST_F(TextFileTest, SavedDataFileLoadsBackLineForLine)
     EXPECT_EQ(raw.count("\r\n"), 20);
 
     TSM loaded;
-    loadDataFile(loaded, file);
+    DataFile(file).load(loaded);
     EXPECT_EQ(storeLines(loaded), storeLines(store));
     EXPECT_EQ(loaded.findEntry(u"/FAV/ニュース/天気.URL"), 0);
 }
@@ -342,9 +343,9 @@ TEST_F(TextFileTest, UnicodeDataFileIsWrittenBackAsShiftJisWithoutMark)
         const QString file = path("mizuoidata.txt");
         ASSERT_NO_FATAL_FAILURE(writeBytes(file, encodeText(lines, e)));
         TSM store;
-        loadDataFile(store, file);
+        DataFile(file).load(store);
         EXPECT_EQ(storeLines(store), lines) << int(e);
-        saveDataFile(store, file);
+        DataFile(file).save(store);
         EXPECT_EQ(readBytes(file), ansi) << int(e);
     }
 }
@@ -354,7 +355,7 @@ TEST_F(TextFileTest, DataFileWithAPartialEntryIsPadded)
     const QString file = path("mizuoidata.txt");
     ASSERT_NO_FATAL_FAILURE(writeBytes(file, "t\r\n/fav/a.url\r\nhttps://a/\r\n"));
     TSM store;
-    loadDataFile(store, file);
+    DataFile(file).load(store);
     ASSERT_EQ(store.Count(), 10);
     EXPECT_EQ(store.field(0, field::Url), u"https://a/"_qs);
     EXPECT_EQ(store.field(0, field::Spare), QString());
@@ -395,7 +396,7 @@ TEST_F(TextFileTest, DataFileLoadsAsItsDecodedLines)
         TSM expected;
         expected.assignLines(decodeText(content).lines);
         TSM loaded;
-        loadDataFile(loaded, file);
+        DataFile(file).load(loaded);
         ASSERT_EQ(storeLines(loaded), storeLines(expected)) << what;
         for (int k = 0; k < loaded.entryCount(); k += 997)
             EXPECT_EQ(loaded.findEntry(expected.field(k, field::FilePath)),
@@ -408,8 +409,8 @@ TEST_F(TextFileTest, UnreadableDataFileThrowsAndKeepsTheStore)
     TSM store;
     store.appendEntry(makeEntry("t", "/fav/a.url"));
     const QStringList before = storeLines(store);
-    EXPECT_THROW(loadDataFile(store, dir_.path()), AppError);
-    EXPECT_THROW(loadDataFile(store, path("missing.txt")), AppError);
+    EXPECT_THROW(DataFile(dir_.path()).load(store), AppError);
+    EXPECT_THROW(DataFile(path("missing.txt")).load(store), AppError);
     EXPECT_EQ(storeLines(store), before);
 }
 
@@ -422,7 +423,7 @@ TEST_F(TextFileTest, FailedDataFileSaveThrowsAndKeepsTheOldFile)
     ASSERT_NO_FATAL_FAILURE(writeBytes(file, "old\r\n"));
     {
         FileSizeLimit limit(1024);
-        EXPECT_THROW(saveDataFile(store, file), AppError);
+        EXPECT_THROW(DataFile(file).save(store), AppError);
     }
     EXPECT_EQ(readBytes(file), "old\r\n");
 }

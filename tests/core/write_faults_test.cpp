@@ -6,10 +6,12 @@
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/shortcut_writer.h"
 #include "colors/color_file.h"
+#include "store/own_file.h"
 #include "edit/folder_list.h"
 #include "export/html_page.h"
 #include "platform/app_error.h"
 #include "platform/autostart.h"
+#include "store/data_file.h"
 #include "store/ini_file.h"
 #include "store/tsm.h"
 #include "web/link_history.h"
@@ -73,7 +75,7 @@ const std::vector<WriteCase>& writeCases()
          [](const QString& root) {
              ColorDialogState state;
              state.customColors = QStringList(16, QStringLiteral("ColorA=FFFFFF"));
-             return messageOf([&] { SaveColorFile(root + "/mzclor.dat", state); });
+             return messageOf([&] { OwnFile(root + "/mzclor.dat").write(encodeColorFile(state)); });
          }},
         {"HTML page", QStringLiteral("links.html"),
          [](const QString& root) {
@@ -117,7 +119,7 @@ const std::vector<WriteCase>& writeCases()
              TSM store;
              for (int i = 0; i < 100; ++i)
                  store.appendEntry(makeEntry(QStringLiteral("entry%1").arg(i), QStringLiteral("/f/%1.url").arg(i)));
-             return messageOf([&] { saveDataFile(store, root + "/mizuoidata.txt"); });
+             return messageOf([&] { DataFile(root + "/mizuoidata.txt").save(store); });
          }},
         {"link history", QStringLiteral("linkhistory.txt"),
          [](const QString& root) {

@@ -3,6 +3,7 @@
 // reads again and writes the same bytes. Address and undefined-behaviour
 // sanitizers catch any read past the input.
 #include "colors/color_file.h"
+#include "store/own_file.h"
 #include "fuzz_targets.h"
 #include "scratch_folder.h"
 #include "platform/app_error.h"
@@ -20,7 +21,7 @@ QByteArray fuzzColourFile(QByteArrayView input, const QString& folder)
         return error.toUtf8();
     }
     try {
-        SaveColorFile(path, *state);
+        OwnFile(path).write(encodeColorFile(*state));
         const QByteArray written = readFileBytes(path);
         const auto again = decodeColorFile(written);
         if (!again || encodeColorFile(*again) != written)

@@ -6,6 +6,7 @@
 // the same bytes; the save is code page 932 exactly when every line fits.
 #include "fuzz_targets.h"
 #include "scratch_folder.h"
+#include "store/data_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 #include "support/store_view.h"
@@ -16,7 +17,7 @@ namespace {
 
 QByteArray savedBytes(const TSM& store, const QString& path)
 {
-    saveDataFile(store, path);
+    DataFile(path).save(store);
     return readFileBytes(path);
 }
 
@@ -26,7 +27,7 @@ QByteArray fuzzDataFile(QByteArrayView bytes, const QString& folder)
 {
     const QString path = scratchFile(folder, QStringLiteral("mizuoidata.txt"), bytes);
     TSM store;
-    loadDataFile(store, path);
+    DataFile(path).load(store);
     const QStringList read = storeLines(store);
     if (read.size() % field::Count != 0)
         std::abort();  // a part of an entry
@@ -44,7 +45,7 @@ QByteArray fuzzDataFile(QByteArrayView bytes, const QString& folder)
     if (saved.startsWith("\xEF\xBB\xBF") == fits)
         std::abort();  // code page 932 although a line does not fit, or UTF-8 although all do
     TSM again;
-    loadDataFile(again, path);
+    DataFile(path).load(again);
     if (storeLines(again) != read)
         std::abort();  // what was saved does not load back
     if (savedBytes(again, path) != saved)

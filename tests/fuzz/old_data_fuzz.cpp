@@ -6,6 +6,7 @@
 #include "migrate/old_data.h"
 #include "fuzz_targets.h"
 #include "scratch_folder.h"
+#include "store/data_file.h"
 #include "store/tsm.h"
 #include "support/store_view.h"
 
@@ -62,9 +63,9 @@ QByteArray fuzzOldData(QByteArrayView bytes, const QString& folder)
     TSM store;
     store.assignLines(converted->lines);
     const QString path = folder + QStringLiteral("/converted.txt");
-    saveDataFile(store, path);
+    DataFile(path).save(store);
     TSM again;
-    loadDataFile(again, path);
+    DataFile(path).load(again);
     bool held = true;
     for (const QString& line : converted->lines)
         held = held && ansiHolds(line);

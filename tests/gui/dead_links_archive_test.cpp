@@ -5,10 +5,12 @@
 // change to a copy rewriting the shortcut and saving the data file.
 #include "app/tf_main.h"
 #include "fetch/dead_links_dialog.h"
+#include "store/data_file.h"
 #include "support/fetch_window.h"
 #include "support/helper_checks.h"
 #include "support/http_test_server.h"
 #include "support/modal_dialog.h"
+#include "support/model_checks.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_prompts.h"
 #include "support/window_fixture.h"
@@ -123,6 +125,7 @@ class DeadLinksArchiveTest : public QObject, protected WindowFixture {
     [[nodiscard]] bool inDialog(const std::function<void(DeadLinksDialog*)>& act)
     {
         const auto answer = ModalAnswer::on<DeadLinksDialog>([act](DeadLinksDialog* dialog) {
+            watchModel(dialog->findChild<QTreeView*>(QStringLiteral("LV_LINKS"))->model());
             act(dialog);
             if (dialog->isVisible())
                 dialog->reject();
@@ -272,7 +275,7 @@ private slots:
                                           "\r\nIconIndex=1\r\n");
         QCOMPARE(w->rows().row(rowOf(*w, shortcut)).fields[field::Url], copyOf("gone"));
         TSM saved;
-        loadDataFile(saved, dir->filePath(QStringLiteral("mizuoidata.txt")));
+        DataFile(dir->filePath(QStringLiteral("mizuoidata.txt"))).load(saved);
         QCOMPARE(saved.field(saved.findEntry(shortcut), field::Url), copyOf("gone"));
         QCOMPARE(saved.field(saved.findEntry(QStringLiteral("/f/lost.url")), field::Url), site("lost"));
     }

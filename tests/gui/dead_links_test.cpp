@@ -3,10 +3,12 @@
 // the address change of a moved favorite, and the message without history.
 #include "app/tf_main.h"
 #include "fetch/dead_links_dialog.h"
+#include "store/data_file.h"
 #include "support/fetch_window.h"
 #include "support/helper_checks.h"
 #include "support/http_test_server.h"
 #include "support/modal_dialog.h"
+#include "support/model_checks.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_prompts.h"
 #include "support/window_fixture.h"
@@ -104,6 +106,7 @@ class DeadLinksTest : public QObject, protected WindowFixture {
     [[nodiscard]] bool inDialog(const std::function<void(DeadLinksDialog*)>& act)
     {
         const auto answer = ModalAnswer::on<DeadLinksDialog>([act](DeadLinksDialog* dialog) {
+            watchModel(dialog->findChild<QTreeView*>(QStringLiteral("LV_LINKS"))->model());
             act(dialog);
             if (dialog->isVisible())
                 dialog->reject();
@@ -222,7 +225,7 @@ private slots:
         QCOMPARE(QFileInfo(shortcut).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
         TSM saved;
-        loadDataFile(saved, dir->filePath(QStringLiteral("mizuoidata.txt")));
+        DataFile(dir->filePath(QStringLiteral("mizuoidata.txt"))).load(saved);
         QCOMPARE(saved.field(saved.findEntry(shortcut), field::Url), url("/new"));
     }
 

@@ -1,5 +1,6 @@
 // Deleting entries, changing titles, moving shortcuts and deleting folders
 // through the main window's menus and keys, headless.
+#include "store/data_file.h"
 #include "widgets/dialog_parts.h"
 #include "edit/folder_browser.h"
 #include "edit/tf_fol.h"
@@ -128,6 +129,7 @@ QDateTime modified(const QString& path)
 bool chooseFolder(FolderBrowser& browser, const QStringList& names)
 {
     FolderTreeModel* model = part<FolderTreeModel>(browser, "Folders");
+    watchModel(model);
     QModelIndex at = model->rootFolder();
     for (const QString& name : names) {
         if (model->canFetchMore(at))
@@ -205,7 +207,7 @@ private:
     TSM savedStore() const
     {
         TSM store;
-        loadDataFile(store, dataFile());
+        DataFile(dataFile()).load(store);
         return store;
     }
     bool dataFileWritten() const { return modified(dataFile()) != kLongAgo; }

@@ -6,6 +6,7 @@
 #include "edit/tf_kaku.h"
 #include "edit/title_input.h"
 #include "support/helper_checks.h"
+#include "support/model_checks.h"
 #include "support/scripted_prompts.h"
 #include "support/dialog_part.h"
 #include "widgets/radio_group.h"
@@ -481,6 +482,7 @@ private slots:
         QCOMPARE(part<QPushButton>(browser, "CancelBtn")->text(), QStringLiteral("キャンセル"));
 
         FolderTreeModel* model = part<FolderTreeModel>(browser, "Folders");
+        watchModel(model);
         QCOMPARE(model->rowCount(), 1);
         const QModelIndex top = model->rootFolder();
         QCOMPARE(model->pathOf(top), root);
@@ -501,6 +503,7 @@ private slots:
         QVERIFY(QDir().mkpath(root + QStringLiteral("/Zeta/Inner")));
 
         FolderBrowser browser(root + QLatin1Char('/'), QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。"));
+        watchModel(part<FolderTreeModel>(browser, "Folders"));
         browser.open();
         QVERIFY(QTest::qWaitForWindowActive(&browser));
         QCOMPARE(QApplication::focusWidget(), part<QTreeView>(browser, "Tree"));

@@ -48,7 +48,7 @@ private slots:
         QVERIFY(w->close());
         QCOMPARE(readBytes(keptBeside("mizuoidata.txt")), theirs);
         TSM saved;
-        loadDataFile(saved, file("mizuoidata.txt"));
+        DataFile(file("mizuoidata.txt")).load(saved);
         QCOMPARE(saved.entryCount(), 1);
         QVERIFY(checkPrompts());
     }

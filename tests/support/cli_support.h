@@ -2,6 +2,7 @@
 // A program folder and a Favorites folder in a temporary directory, and the
 // command line run on them with its output caught.
 #include "cli/jobs.h"
+#include "store/data_file.h"
 #include "store/text_file.h"
 #include "store/tsm.h"
 #include "support/store_view.h"
@@ -49,13 +50,13 @@ public:
         TSM store;
         for (const Entry& e : entries)
             store.appendEntry(e);
-        saveDataFile(store, dataFile());
+        writeFileBytes(dataFile(), dataFileBytes(store));
     }
 
     TSM readStore() const
     {
         TSM store;
-        loadDataFile(store, dataFile());
+        DataFile(dataFile()).load(store);
         return store;
     }
 

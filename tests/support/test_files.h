@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers to lay out a program folder for window tests.
+#include "store/data_file.h"
+#include "store/text_file.h"
 #include "store/tsm.h"
 
 #include <QByteArray>
@@ -41,5 +43,5 @@ inline void writeStore(const QString& dir, const QList<Entry>& entries)
     TSM store;
     for (const Entry& e : entries)
         store.appendEntry(e);
-    saveDataFile(store, QDir(dir).filePath(QStringLiteral("mizuoidata.txt")));
+    writeFileBytes(QDir(dir).filePath(QStringLiteral("mizuoidata.txt")), dataFileBytes(store));
 }

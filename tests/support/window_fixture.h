@@ -4,10 +4,12 @@
 // the test laid it out.
 #include "app/tf_main.h"
 #include "support/helper_checks.h"
+#include "support/model_checks.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 
 #include <memory>
@@ -59,6 +61,8 @@ private:
     [[nodiscard]] bool started(std::unique_ptr<TF_MAIN> window)
     {
         w = std::move(window);
+        // The list's rows are checked through every sort, removal and reset the test drives.
+        watchModel(w->listView().model());
         VERIFY_OR_FALSE(w->FormCreate());
         w->show();
         return true;
