@@ -341,6 +341,20 @@ TEST_F(EntryEdits, TitleChangeWritesEntryRowAndFileOrNothing)
     EXPECT_FALSE(QFileInfo::exists(dataFile));
 }
 
+// Twins in letter case are one file: the row of the second renames the
+// first entry, as the lookup by FilePath always did.
+TEST_F(EntryEdits, TitleFromATwinsRowChangesTheFirstTwin)
+{
+    store.appendEntry(entryOf(QStringLiteral("upper"), root + QStringLiteral("/Twin.url")));
+    store.appendEntry(entryOf(QStringLiteral("lower"), root + QStringLiteral("/twin.URL")));
+    showAll(store, rows);
+    ASSERT_TRUE(edit::changeEntryTitle(store, rows, 1, QStringLiteral("新"), *data));
+    EXPECT_EQ(store.field(0, field::Title), QStringLiteral("新"));
+    EXPECT_EQ(store.field(1, field::Title), QStringLiteral("lower"));
+    EXPECT_EQ(rows.row(1).fields[field::Title], QStringLiteral("新"));
+    EXPECT_EQ(rows.row(0).fields[field::Title], QStringLiteral("upper"));
+}
+
 TEST(MoveBrowserText, NotesTheCurrentFolder)
 {
     EXPECT_EQ(edit::moveBrowserText(QString()), QStringLiteral("移動先のﾌｫﾙﾀﾞを選択して下さい。"));
