@@ -54,6 +54,8 @@ void TSM::appendEntry(const Entry& entry)
         checkFieldText(text);
     entries_.push_back(SharedEntry::placedIn(entry, own_.chunks));
     touchAll();
+    if (dense_ == entryCount() - 1 && nextId_ == firstId_ + EntryId(dense_))
+        ++dense_;
     ids_.push_back(nextId_++);
     positions_.push_back(entryCount() - 1);
     indexAdd(entryCount() - 1);
@@ -68,6 +70,7 @@ void TSM::removeEntries(std::vector<int> entries)
     checkIndex(entries.front(), entryCount());
     checkIndex(entries.back(), entryCount());
     touchAll();
+    dense_ = std::min(dense_, entries.front());
 
     // Compact entries and ids in place: kept entries move down over the
     // removed ones, in order, and their ids learn the new positions.
@@ -131,6 +134,7 @@ void TSM::insertEntries(std::vector<PlacedEntry> entries)
         throw AppError(QStringLiteral("同じ番号の項目は二度戻せません。"));
 
     touchAll();
+    dense_ = std::min(dense_, entries.front().position);
     // Merge from the back, so that each entry moves once.
     entries_.resize(size_t(total));
     ids_.resize(size_t(total));
@@ -241,6 +245,7 @@ void TSM::renumber()
         ids_[size_t(k)] = firstId_ + EntryId(k);
         positions_[size_t(k)] = k;
     }
+    dense_ = count;
     index_.clear();
     indexed_ = false;
 }

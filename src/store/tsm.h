@@ -49,7 +49,7 @@ public:
 
     // Identity: the id of entry k, and the position of the entry with this
     // id or -1 when no entry holds it any more.
-    EntryId idAt(int entry) const { return ids_[size_t(entry)]; }
+    EntryId idAt(int entry) const { return entry < dense_ ? firstId_ + EntryId(entry) : ids_[size_t(entry)]; }
     int positionOf(EntryId id) const
     {
         const EntryId slot = id - firstId_;  // wraps for ids before the first
@@ -102,6 +102,10 @@ private:
     std::vector<int> positions_;
     EntryId firstId_ = 0;
     EntryId nextId_ = 0;
+    // Entries 0 to dense_ - 1 hold the ids firstId_ onwards in order, as
+    // after a load, so idAt reads no memory for them: a list of a sorted
+    // tab asks in no order, and ids_ is larger than the nearest caches.
+    int dense_ = 0;
     // Made by prepareLookups() or the first lookup rather than with the
     // store, so that loading and the first list do not wait for it. Then
     // kept in step with every change. Like the rest of the store, for one
