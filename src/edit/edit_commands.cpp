@@ -112,7 +112,7 @@ void EditCommands::POP_FOL_MClick()
     }
     const int row = selected.front();
     const ListRow& shown = w_.rows().row(row);
-    const int entry = w_.store().findEntry(shown.fields[field::FilePath]);
+    const int entry = w_.store().entryActedOn(shown.entryId);
     if (entry < 0)
         return;
     if (!edit::fileExistsAt(w_.store().field(entry, field::FilePath))) {

@@ -39,25 +39,35 @@ std::vector<int> deletionOrder(std::vector<int> selectedRows)
     return selectedRows;
 }
 
-std::vector<int> entriesForRows(const TSM& store, const QStringList& filePaths)
+std::vector<int> entriesForRows(const TSM& store, const std::vector<EntryId>& ids)
 {
-    // Rows are grouped by the folded path: a path that only one row holds
-    // is answered by the store's index; several rows with one path (twins
-    // in letter case) take the matching entries in store order, one each,
-    // found in a single walk over the store.
-    QHash<QString, std::vector<qsizetype>> rowsOfKey;
-    rowsOfKey.reserve(filePaths.size());
-    for (qsizetype i = 0; i < filePaths.size(); ++i)
-        rowsOfKey[platform::foldCase(filePaths[i])].push_back(i);
+    std::vector<int> entries(ids.size(), -1);
+    for (size_t i = 0; i < ids.size(); ++i)
+        entries[i] = store.positionOf(ids[i]);
+    if (!store.mayHoldCaseTwins())
+        return entries;
 
-    std::vector<int> entries(size_t(filePaths.size()), -1);
-    QHash<QString, std::vector<qsizetype>> shared;
+    // Rows are grouped by their entry's folded path: a path that only one
+    // row holds is answered by the store's index; several rows with one
+    // path (twins in letter case) take the matching entries in store
+    // order, one each, found in a single walk over the store.
+    QHash<QString, std::vector<size_t>> rowsOfKey;
+    rowsOfKey.reserve(qsizetype(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (entries[i] >= 0)
+            rowsOfKey[platform::foldCase(store.field(entries[i], field::FilePath))].push_back(i);
+
+    QHash<QString, std::vector<size_t>> shared;
     for (auto it = rowsOfKey.cbegin(); it != rowsOfKey.cend(); ++it) {
         if (it->size() == 1)
-            entries[size_t(it->front())] = store.findEntry(filePaths[it->front()]);
+            entries[it->front()] = store.entryActedOn(ids[it->front()]);
         else
             shared.insert(it.key(), it.value());
     }
+    // A row of a group takes an entry only if the walk finds one for it.
+    for (const std::vector<size_t>& rows : std::as_const(shared))
+        for (const size_t i : rows)
+            entries[i] = -1;
     if (shared.isEmpty())
         return entries;
 
@@ -69,7 +79,7 @@ std::vector<int> entriesForRows(const TSM& store, const QStringList& filePaths)
             continue;
         size_t& next = taken[key];
         if (next < rows->size())
-            entries[size_t((*rows)[next++])] = k;
+            entries[(*rows)[next++]] = k;
     }
     return entries;
 }
@@ -82,10 +92,14 @@ EntryDeletionOutcome deleteEntries(TSM& store, ListModel& rows, const std::vecto
                 order.end());
 
     QStringList paths;
+    std::vector<EntryId> ids;
     paths.reserve(qsizetype(order.size()));
-    for (int r : order)
+    ids.reserve(order.size());
+    for (int r : order) {
         paths.append(rows.row(r).fields[field::FilePath]);
-    const std::vector<int> entries = entriesForRows(store, paths);
+        ids.push_back(rows.row(r).entryId);
+    }
+    const std::vector<int> entries = entriesForRows(store, ids);
 
     EntryDeletionOutcome outcome;
     std::vector<int> removed;

@@ -23,12 +23,12 @@ QString deletionTitleText(int selectedCount, const QString& title);
 // first, then each nearest selected row above. Duplicates are dropped.
 std::vector<int> deletionOrder(std::vector<int> selectedRows);
 
-// For each FilePath, in visiting order, the store entry that deleting rows
-// one after another would remove: the first entry in store order whose
-// FilePath equals it without regard to letter case, among those not taken
-// by an earlier path; -1 when there is none. Two rows whose paths differ
-// only in letter case so take the first and the second such entry.
-std::vector<int> entriesForRows(const TSM& store, const QStringList& filePaths);
+// For the rows of these entries, in visiting order, the store entry that
+// deleting the rows one after another would remove: the row's own entry,
+// or, where entries' FilePaths differ only in letter case, the first of
+// them in store order not taken by an earlier row; -1 when the row's entry
+// is gone. Two rows of such twins so take the first and the second twin.
+std::vector<int> entriesForRows(const TSM& store, const std::vector<EntryId>& ids);
 
 struct FileDeletion {
     bool deleteFiles = false;  // the confirmation's check box

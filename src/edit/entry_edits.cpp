@@ -10,7 +10,7 @@ namespace edit {
 
 bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, DataFile& dataFile)
 {
-    const int entry = store.findEntry(rows.row(row).fields[field::FilePath]);
+    const int entry = store.entryActedOn(rows.row(row).entryId);
     if (entry < 0)
         return false;
     store.setField(entry, field::Title, title);

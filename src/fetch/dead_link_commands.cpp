@@ -53,7 +53,7 @@ std::vector<DeadLinkRow> DeadLinkCommands::changeMovedAddresses(const std::vecto
         if (row.latest.lane != Lane::Moved)
             continue;
         const int r = w_.rows().findRow(row.rowId, row.listRow);
-        const int entry = r < 0 ? -1 : store.findEntry(w_.rows().row(r).fields[field::FilePath]);
+        const int entry = r < 0 ? -1 : store.entryActedOn(row.entryId);
         if (entry < 0)
             continue;
         changes.push_back({entry, row.address, row.latest.newAddress});

@@ -38,6 +38,7 @@ std::vector<DeadLinkRow> deadLinkRows(const std::vector<ListRow>& rows, const Li
             continue;
         DeadLinkRow row;
         row.rowId = rows[r].id;
+        row.entryId = rows[r].entryId;
         row.listRow = int(r);
         row.title = rows[r].fields[field::Title];
         row.address = address;

@@ -12,8 +12,9 @@
 #include <vector>
 
 struct DeadLinkRow {
-    quint64 rowId = 0;  // the list row's identity
-    int listRow = 0;    // where it stood in the list
+    quint64 rowId = 0;           // the list row's identity
+    int listRow = 0;             // where it stood in the list
+    EntryId entryId = kNoEntry;  // the list row's entry
     QString title;
     QString address;
     LinkResult latest;

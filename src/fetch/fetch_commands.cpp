@@ -8,6 +8,7 @@
 #include "fetch/archive_commands.h"
 #include "fetch/dead_links_dialog.h"
 #include "list/list_model.h"
+#include "platform/platform.h"
 #include "store/entry_mark.h"
 #include "store/tsm.h"
 
@@ -107,7 +108,8 @@ void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bo
 {
     guarded([&] {
         // The row only while the list still holds it (a late result may
-        // come after a rebuild); the entry by its FilePath in any case.
+        // come after a rebuild); the entry by its FilePath in any case,
+        // which is the row's own entry while that still holds the path.
         const int r = w_.rows().findRow(row.id, row.index);
         if (r >= 0) {
             w_.rows().setField(r, field::Updated, texts.updated);
@@ -116,7 +118,9 @@ void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bo
             if (current)
                 fetched_.add(row.id, r);
         }
-        const int entry = w_.store().findEntry(row.FilePath);
+        int entry = w_.store().entryActedOn(row.entryId);
+        if (entry < 0 || !platform::filePathEquals(w_.store().field(entry, field::FilePath), row.FilePath))
+            entry = w_.store().findEntry(row.FilePath);
         if (entry >= 0) {
             w_.store().setField(entry, field::Updated, texts.updated);
             w_.store().setField(entry, field::Excluded, texts.excluded);
@@ -137,7 +141,7 @@ void FetchCommands::MN_ALL_TAIGAIClick()
     for (int r = 0; r < w_.rows().rowCount(); ++r) {
         if (w_.rows().row(r).fields[field::Excluded].isEmpty())
             continue;
-        const int entry = w_.store().findEntry(w_.rows().row(r).fields[field::FilePath]);
+        const int entry = w_.store().entryActedOn(w_.rows().row(r).entryId);
         if (entry < 0)
             continue;
         w_.store().setField(entry, field::Excluded, QString());

@@ -11,7 +11,7 @@ FetchRows fetchRowsOf(const std::vector<ListRow>& rows)
     copy->reserve(rows.size());
     for (const ListRow& row : rows) {
         copy->push_back({row.id, int(copy->size()), row.fields[field::FilePath], row.fields[field::Url],
-                         row.fields[field::Excluded]});
+                         row.fields[field::Excluded], row.entryId});
     }
     return copy;
 }

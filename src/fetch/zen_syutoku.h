@@ -30,6 +30,7 @@ struct FetchRow {
     QString FilePath;
     QString Url;
     QString Excluded;
+    EntryId entryId = kNoEntry;  // the row's entry
 };
 using FetchRows = std::shared_ptr<const std::vector<FetchRow>>;
 

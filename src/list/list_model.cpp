@@ -111,14 +111,16 @@ void ListModel::setField(int r, int f, const QString& text)
     emit dataChanged(cell, cell);
 }
 
-void ListModel::changeFieldOfRows(const std::vector<int>& positions, int f, const std::function<void(SharedEntry&)>& change)
+void ListModel::changeFieldOfRows(const std::vector<int>& positions, int f,
+                                  const std::function<void(SharedEntry&, EntryId)>& change)
 {
     if (positions.empty())
         return;
     int top = positions.front();
     int bottom = top;
     for (const int r : positions) {
-        change(rows_[size_t(r)].fields);
+        ListRow& row = rows_[size_t(r)];
+        change(row.fields, row.entryId);
         if (f == field::Color)
             colorChanged(r);
         top = std::min(top, r);

@@ -38,7 +38,7 @@ std::vector<int> keptEntries(const TSM& store, int tab, const QString& weekday)
 
 ListRow rowOf(const TSM& store, int k)
 {
-    return ListRow{store.shared(k), nextRowId(), k};
+    return ListRow{store.shared(k), nextRowId(), store.idAt(k)};
 }
 
 std::vector<ListRow> rowsOf(const TSM& store, const std::vector<int>& entries)

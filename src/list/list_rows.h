@@ -11,12 +11,12 @@
 // One row of the list: an entry's ten fields as they were when the row was
 // made (shared with the store until either side changes one), and an
 // identity that no other row of this run ever had, so a late report can
-// tell whether its row still exists. entry: the row's entry when the row
-// was made, a hint only, since entries may come and go after that.
+// tell whether its row still exists. entryId: the store's id of the entry
+// the row was made from, by which every command reaches that entry.
 struct ListRow {
     SharedEntry fields;
     quint64 id = 0;
-    int entry = -1;
+    EntryId entryId = kNoEntry;
 };
 
 constexpr int kTabCount = 14;

@@ -144,19 +144,15 @@ const SearchTexts::Column& SearchTexts::column(const TSM& store, int c, bool fol
 
 int SearchTexts::entryOfRow(const TSM& store, const ListRow& row, int f) const
 {
-    const int count = store.entryCount();
     // Most rows still hold their entry's very fields: known without reading
-    // a text.
-    if (row.entry >= 0 && row.entry < count && row.fields.isSharedWith(store.shared(row.entry)))
-        return row.entry;
-    // Otherwise any entry with the same text will do: the texts made from
-    // it are the row's too.
-    const QString& text = row.fields[f];
-    if (row.entry >= 0 && row.entry < count && store.field(row.entry, f) == text)
-        return row.entry;
-    // Entries came or went since the row was made.
-    const int k = store.findEntry(row.fields[field::FilePath]);
-    return k >= 0 && store.field(k, f) == text ? k : -1;
+    // a text. Otherwise the entry will do while it has the same text: the
+    // texts made from it are the row's too.
+    const int k = store.positionOf(row.entryId);
+    if (k < 0)
+        return -1;
+    if (row.fields.isSharedWith(store.shared(k)) || store.field(k, f) == row.fields[f])
+        return k;
+    return -1;
 }
 
 std::vector<bool> SearchTexts::rowsContaining(const TSM& store, const std::vector<ListRow>& rows, const QString& text,

@@ -27,8 +27,8 @@ QString setFieldOfEntry(TSM& store, int k, int f, const QString& text)
 void changeRows(TSM& store, ListModel& rows, const std::vector<int>& positions, int f,
                 const std::function<QString(int entry)>& step)
 {
-    rows.changeFieldOfRows(positions, f, [&](SharedEntry& fields) {
-        const int k = store.findEntry(fields[field::FilePath]);
+    rows.changeFieldOfRows(positions, f, [&](SharedEntry& fields, EntryId id) {
+        const int k = store.entryActedOn(id);
         if (k < 0) {
             fields.set(f, QString());
             return;

@@ -5,6 +5,7 @@ void PathIndex::clear()
     slots_.clear();
     slots_.shrink_to_fit();
     used_ = 0;
+    sharedHashes_ = 0;
 }
 
 void PathIndex::reserve(size_t count)
@@ -16,20 +17,21 @@ void PathIndex::reserve(size_t count)
         resize(length);
 }
 
-void PathIndex::add(QStringView filePath, quint64 seq)
+void PathIndex::add(QStringView filePath, quint64 id)
 {
     if (2 * (used_ + 1) > slots_.size())
         resize(std::max<size_t>(16, 2 * slots_.size()));
-    place({platform::foldedHash(filePath), seq});
+    if (place({platform::foldedHash(filePath), id}))
+        ++sharedHashes_;
     ++used_;
 }
 
-void PathIndex::remove(QStringView filePath, quint64 seq)
+void PathIndex::remove(QStringView filePath, quint64 id)
 {
     if (used_ == 0)
         return;
     size_t hole = platform::foldedHash(filePath) & mask();
-    while (slots_[hole].seq != seq) {
+    while (slots_[hole].seq != id) {
         if (slots_[hole].seq == kNone)
             return;
         hole = (hole + 1) & mask();
@@ -48,12 +50,14 @@ void PathIndex::remove(QStringView filePath, quint64 seq)
     --used_;
 }
 
-void PathIndex::place(const Slot& slot)
+bool PathIndex::place(const Slot& slot)
 {
+    bool shared = false;
     size_t i = slot.hash & mask();
-    while (slots_[i].seq != kNone)
-        i = (i + 1) & mask();
+    for (; slots_[i].seq != kNone; i = (i + 1) & mask())
+        shared = shared || slots_[i].hash == slot.hash;
     slots_[i] = slot;
+    return shared;
 }
 
 void PathIndex::resize(size_t length)

@@ -43,7 +43,7 @@ void TSM::setLine(int line, const QString& text)
         entries_[size_t(entry)].set(f, text);
         return;
     }
-    indexRemove(field(entry, f), seq_[entry]);
+    indexRemove(field(entry, f), ids_[size_t(entry)]);
     entries_[size_t(entry)].set(f, text);
     indexAdd(entry);
 }
@@ -54,7 +54,10 @@ void TSM::appendEntry(const Entry& entry)
         checkFieldText(text);
     entries_.push_back(SharedEntry::placedIn(entry, own_.chunks));
     touchAll();
-    seq_.push_back(nextSeq_++);
+    if (dense_ == entryCount() - 1 && nextId_ == firstId_ + EntryId(dense_))
+        ++dense_;
+    ids_.push_back(nextId_++);
+    positions_.push_back(entryCount() - 1);
     indexAdd(entryCount() - 1);
 }
 
@@ -67,26 +70,90 @@ void TSM::removeEntries(std::vector<int> entries)
     checkIndex(entries.front(), entryCount());
     checkIndex(entries.back(), entryCount());
     touchAll();
+    dense_ = std::min(dense_, entries.front());
 
-    // Compact lines and numbers in place: kept entries move down over the
-    // removed ones, in order, so the numbers stay increasing.
+    // Compact entries and ids in place: kept entries move down over the
+    // removed ones, in order, and their ids learn the new positions.
     const int count = entryCount();
-    int kept = 0;
+    int kept = entries.front();
     auto removed = entries.cbegin();
-    for (int k = 0; k < count; ++k) {
+    for (int k = kept; k < count; ++k) {
+        const EntryId id = ids_[size_t(k)];
         if (removed != entries.cend() && *removed == k) {
-            indexRemove(field(k, field::FilePath), seq_[k]);
+            indexRemove(field(k, field::FilePath), id);
+            positions_[size_t(id - firstId_)] = -1;
             ++removed;
             continue;
         }
-        if (kept != k) {
-            entries_[size_t(kept)] = std::move(entries_[size_t(k)]);
-            seq_[kept] = seq_[k];
-        }
+        entries_[size_t(kept)] = std::move(entries_[size_t(k)]);
+        ids_[size_t(kept)] = id;
+        positions_[size_t(id - firstId_)] = kept;
         ++kept;
     }
     entries_.erase(entries_.begin() + kept, entries_.end());
-    seq_.resize(kept);
+    ids_.resize(size_t(kept));
+}
+
+std::vector<PlacedEntry> TSM::placedEntries(std::vector<int> entries) const
+{
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    std::vector<PlacedEntry> placed;
+    placed.reserve(entries.size());
+    for (const int k : entries) {
+        checkIndex(k, entryCount());
+        placed.push_back({k, idAt(k), shared(k)});
+    }
+    return placed;
+}
+
+void TSM::insertEntries(std::vector<PlacedEntry> entries)
+{
+    if (entries.empty())
+        return;
+    std::sort(entries.begin(), entries.end(),
+              [](const PlacedEntry& a, const PlacedEntry& b) { return a.position < b.position; });
+    const int total = entryCount() + int(entries.size());
+    // Everything is checked before anything changes.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PlacedEntry& e = entries[i];
+        checkIndex(e.position, total);
+        if (i > 0 && e.position == entries[i - 1].position)
+            throw AppError(QStringLiteral("同じ位置 %1 に二つの項目は戻せません。").arg(e.position));
+        if (e.id < firstId_ || e.id >= nextId_ || positionOf(e.id) >= 0)
+            throw AppError(QStringLiteral("項目の番号 %1 は戻せません。").arg(e.id));
+        for (int f = 0; f < field::Count; ++f)
+            checkFieldText(e.fields[f]);
+    }
+    std::vector<EntryId> seen;
+    seen.reserve(entries.size());
+    for (const PlacedEntry& e : entries)
+        seen.push_back(e.id);
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end())
+        throw AppError(QStringLiteral("同じ番号の項目は二度戻せません。"));
+
+    touchAll();
+    dense_ = std::min(dense_, entries.front().position);
+    // Merge from the back, so that each entry moves once.
+    entries_.resize(size_t(total));
+    ids_.resize(size_t(total));
+    int from = total - int(entries.size()) - 1;
+    auto next = entries.rbegin();
+    for (int k = total - 1; k >= entries.front().position; --k) {
+        if (next != entries.rend() && next->position == k) {
+            entries_[size_t(k)] = std::move(next->fields);
+            ids_[size_t(k)] = next->id;
+            ++next;
+        } else {
+            entries_[size_t(k)] = std::move(entries_[size_t(from)]);
+            ids_[size_t(k)] = ids_[size_t(from)];
+            --from;
+        }
+        positions_[size_t(ids_[size_t(k)] - firstId_)] = k;
+    }
+    for (const PlacedEntry& e : entries)
+        indexAdd(e.position);
 }
 
 void TSM::assignLines(QStringList lines)
@@ -133,33 +200,52 @@ void TSM::touchAll()
 int TSM::findEntry(QStringView filePath) const
 {
     buildIndex();
-    const quint64 seq = index_.find(filePath, [this](quint64 seq) -> QStringView {
-        const int k = positionOf(seq);
-        return k < 0 ? QStringView() : QStringView(field(k, field::FilePath));
-    });
-    return seq == PathIndex::kNone ? -1 : positionOf(seq);
+    return index_.find(
+        filePath, [this](EntryId id) { return positionOf(id); },
+        [this](int k) { return QStringView(field(k, field::FilePath)); });
+}
+
+bool TSM::mayHoldCaseTwins() const
+{
+    buildIndex();
+    return index_.mayHoldTwins();
+}
+
+int TSM::entryActedOn(EntryId id) const
+{
+    const int k = positionOf(id);
+    if (k < 0 || !mayHoldCaseTwins())
+        return k;
+    return findEntry(field(k, field::FilePath));
 }
 
 void TSM::indexAdd(int entry)
 {
     if (indexed_)
-        index_.add(field(entry, field::FilePath), seq_[entry]);
+        index_.add(field(entry, field::FilePath), ids_[size_t(entry)]);
 }
 
-void TSM::indexRemove(const QString& filePath, quint64 seq)
+void TSM::indexRemove(const QString& filePath, EntryId id)
 {
     if (indexed_)
-        index_.remove(filePath, seq);
+        index_.remove(filePath, id);
 }
 
 void TSM::renumber()
 {
     touchAll();
+    // Ids of the entries replaced are never given again: a holder of one
+    // finds its entry gone rather than another in its place.
     const int count = entryCount();
-    seq_.resize(count);
-    for (int k = 0; k < count; ++k)
-        seq_[k] = quint64(k);
-    nextSeq_ = quint64(count);
+    firstId_ = nextId_;
+    nextId_ = firstId_ + EntryId(count);
+    ids_.resize(size_t(count));
+    positions_.resize(size_t(count));
+    for (int k = 0; k < count; ++k) {
+        ids_[size_t(k)] = firstId_ + EntryId(k);
+        positions_[size_t(k)] = k;
+    }
+    dense_ = count;
     index_.clear();
     indexed_ = false;
 }
@@ -171,15 +257,6 @@ void TSM::buildIndex() const
     const int count = entryCount();
     index_.reserve(size_t(count));
     for (int k = 0; k < count; ++k)
-        index_.add(field(k, field::FilePath), seq_[size_t(k)]);
+        index_.add(field(k, field::FilePath), ids_[size_t(k)]);
     indexed_ = true;
-}
-
-int TSM::positionOf(quint64 seq) const
-{
-    // Until entries are removed before it, an entry's number is its position.
-    if (seq < seq_.size() && seq_[size_t(seq)] == seq)
-        return int(seq);
-    const auto pos = std::lower_bound(seq_.begin(), seq_.end(), seq);
-    return pos != seq_.end() && *pos == seq ? int(pos - seq_.begin()) : -1;
 }

@@ -8,6 +8,20 @@
 #include <array>
 #include <vector>
 
+// An entry's identity: given when the entry comes into a store and kept
+// wherever the entry moves, until it leaves; a store never gives one twice
+// while the program runs, so a holder of an id can tell that its entry is
+// gone.
+using EntryId = quint64;
+constexpr EntryId kNoEntry = ~EntryId(0);
+
+// An entry with its identity and where it stands (or stood) in the store.
+struct PlacedEntry {
+    int position = 0;
+    EntryId id = kNoEntry;
+    SharedEntry fields;
+};
+
 class TSM {
 public:
     // Line view (entry k, field f is line 10*k + f).
@@ -24,6 +38,31 @@ public:
     void appendEntry(const Entry& entry);
     // Removes several entries in one pass (indices in any order, duplicates ignored).
     void removeEntries(std::vector<int> entries);
+    // The entries at these positions (any order, duplicates ignored) with
+    // their ids, in store order: what removeEntries would take away.
+    std::vector<PlacedEntry> placedEntries(std::vector<int> entries) const;
+    // Puts entries back: each ends up at its position, keeping its id, the
+    // others keep their order. Positions are those in the store with all of
+    // them in; each id must be one this store gave out and no entry holds
+    // now. Throws AppError otherwise, and then changes nothing.
+    void insertEntries(std::vector<PlacedEntry> entries);
+
+    // Identity: the id of entry k, and the position of the entry with this
+    // id or -1 when no entry holds it any more.
+    EntryId idAt(int entry) const { return entry < dense_ ? firstId_ + EntryId(entry) : ids_[size_t(entry)]; }
+    int positionOf(EntryId id) const
+    {
+        const EntryId slot = id - firstId_;  // wraps for ids before the first
+        return slot < positions_.size() ? positions_[size_t(slot)] : -1;
+    }
+    // The entry that a row made from entry id acts on, or -1 when it is
+    // gone. Entries whose FilePaths differ only in letter case count as one
+    // file, acted on through the first of them in store order; any other
+    // entry is the id's own.
+    int entryActedOn(EntryId id) const;
+    // False when no two entries' FilePaths may be equal but for letter case,
+    // so that every entry is acted on through its own id.
+    bool mayHoldCaseTwins() const;
 
     // Replaces the whole store. A last incomplete entry is padded with empty
     // fields so that no line is lost. Throws AppError if a line holds a line break.
@@ -47,20 +86,26 @@ public:
 
 private:
     void indexAdd(int entry);
-    void indexRemove(const QString& filePath, quint64 seq);
+    void indexRemove(const QString& filePath, EntryId id);
     void touch(int f);
     void touchAll();
-    // Numbers the entries afresh after the store was replaced; the index
-    // is made again at the next lookup.
+    // Gives the entries new ids after the store was replaced; the index is
+    // made again at the next lookup.
     void renumber();
     void buildIndex() const;
-    int positionOf(quint64 seq) const;
 
     std::vector<SharedEntry> entries_;
-    // seq_[k]: a number given to entry k when it came in; strictly increasing
-    // in store order, so the position of a number is found by binary search.
-    std::vector<quint64> seq_;
-    quint64 nextSeq_ = 0;
+    // ids_[k]: entry k's id. positions_[id - firstId_]: where the entry with
+    // that id stands, or -1; one slot for every id given out since the store
+    // was last replaced (firstId_ to nextId_), kept in step by every change.
+    std::vector<EntryId> ids_;
+    std::vector<int> positions_;
+    EntryId firstId_ = 0;
+    EntryId nextId_ = 0;
+    // Entries 0 to dense_ - 1 hold the ids firstId_ onwards in order, as
+    // after a load, so idAt reads no memory for them: a list of a sorted
+    // tab asks in no order, and ids_ is larger than the nearest caches.
+    int dense_ = 0;
     // Made by prepareLookups() or the first lookup rather than with the
     // store, so that loading and the first list do not wait for it. Then
     // kept in step with every change. Like the rest of the store, for one

@@ -50,7 +50,7 @@ void showAll(const TSM& store, ListModel& rows)
 {
     std::vector<ListRow> list;
     for (int k = 0; k < store.entryCount(); ++k)
-        list.push_back(ListRow{storeEntry(store, k), quint64(100 + k)});
+        list.push_back(ListRow{storeEntry(store, k), quint64(100 + k), store.idAt(k)});
     rows.setRows(std::move(list));
 }
 
@@ -92,24 +92,41 @@ TEST(DeletionOrder, BottomMostSelectedRowFirst)
     EXPECT_TRUE(edit::deletionOrder({}).empty());
 }
 
+// Rows name their entries by id; twins in letter case stand for one file
+// and are taken in store order, one per row, from the row of either.
 TEST(EntriesForRows, EachRowTakesTheNextMatchInStoreOrder)
 {
     TSM store;
     store.appendEntry(entryOf(QStringLiteral("upper"), QStringLiteral("/F/A.url")));
     store.appendEntry(entryOf(QStringLiteral("b"), QStringLiteral("/F/b.url")));
     store.appendEntry(entryOf(QStringLiteral("lower"), QStringLiteral("/f/a.url")));
+    store.appendEntry(entryOf(QStringLiteral("gone"), QStringLiteral("/F/gone.url")));
+    const EntryId upper = store.idAt(0), b = store.idAt(1), lower = store.idAt(2), gone = store.idAt(3);
+    store.removeEntries({3});
     struct Case {
-        QStringList paths;
+        std::vector<EntryId> ids;
         std::vector<int> entries;
     } cases[] = {
-        {{QStringLiteral("/f/a.URL")}, {0}},
-        {{QStringLiteral("/f/a.url"), QStringLiteral("/F/A.url")}, {0, 2}},
-        {{QStringLiteral("/F/B.URL"), QStringLiteral("/f/a.url"), QStringLiteral("/x")}, {1, 0, -1}},
-        {{QStringLiteral("/f/a.url"), QStringLiteral("/F/A.url"), QStringLiteral("/F/a.url")}, {0, 2, -1}},
+        {{lower}, {0}},
+        {{lower, upper}, {0, 2}},
+        {{b, lower, gone}, {1, 0, -1}},
+        {{lower, upper, upper}, {0, 2, -1}},
         {{}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(edit::entriesForRows(store, c.paths), c.entries) << c.paths.join(u',').toStdString();
+        EXPECT_EQ(edit::entriesForRows(store, c.ids), c.entries) << c.ids.size();
+}
+
+// Without twins each row takes its own entry wherever it now stands.
+TEST(EntriesForRows, RowsFollowTheirEntriesAcrossRemovals)
+{
+    TSM store;
+    for (const char* name : {"a", "b", "c", "d"})
+        store.appendEntry(entryOf(QString::fromLatin1(name), QStringLiteral("/f/%1.url").arg(QLatin1String(name))));
+    const std::vector<EntryId> ids = {store.idAt(3), store.idAt(0), store.idAt(2), store.idAt(1)};
+    store.removeEntries({1});
+    EXPECT_FALSE(store.mayHoldCaseTwins());
+    EXPECT_EQ(edit::entriesForRows(store, ids), (std::vector<int>{2, 0, 1, -1}));
 }
 
 class EntryDeletion : public ::testing::Test {
@@ -162,7 +179,7 @@ TEST_F(EntryDeletion, RowsWithoutEntriesGoFromTheListAndTheFileIsStillSaved)
     store.appendEntry(entryOf(QStringLiteral("kept"), root + QStringLiteral("/kept.url")));
     ListModel shown;
     shown.setRows({ListRow{entryOf(QStringLiteral("ghost"), root + QStringLiteral("/ghost.url")), 1},
-                   ListRow{storeEntry(store, 0), 2}});
+                   ListRow{storeEntry(store, 0), 2, store.idAt(0)}});
     ASSERT_FALSE(QFileInfo::exists(dataFile));
     const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, shown, {0}, *data);
     EXPECT_EQ(outcome.rowsRemoved, 1);
@@ -323,6 +340,20 @@ TEST_F(EntryEdits, TitleChangeWritesEntryRowAndFileOrNothing)
     EXPECT_FALSE(edit::changeEntryTitle(store, ghost, 0, QStringLiteral("x"), *data));
     EXPECT_EQ(ghost.row(0).fields[field::Title], QStringLiteral("ghost"));
     EXPECT_FALSE(QFileInfo::exists(dataFile));
+}
+
+// Twins in letter case are one file: the row of the second renames the
+// first entry, as the lookup by FilePath always did.
+TEST_F(EntryEdits, TitleFromATwinsRowChangesTheFirstTwin)
+{
+    store.appendEntry(entryOf(QStringLiteral("upper"), root + QStringLiteral("/Twin.url")));
+    store.appendEntry(entryOf(QStringLiteral("lower"), root + QStringLiteral("/twin.URL")));
+    showAll(store, rows);
+    ASSERT_TRUE(edit::changeEntryTitle(store, rows, 1, QStringLiteral("新"), *data));
+    EXPECT_EQ(store.field(0, field::Title), QStringLiteral("新"));
+    EXPECT_EQ(store.field(1, field::Title), QStringLiteral("lower"));
+    EXPECT_EQ(rows.row(1).fields[field::Title], QStringLiteral("新"));
+    EXPECT_EQ(rows.row(0).fields[field::Title], QStringLiteral("upper"));
 }
 
 TEST(MoveBrowserText, NotesTheCurrentFolder)

@@ -32,7 +32,7 @@ void showAll(const TSM& store, ListModel& rows)
 {
     std::vector<ListRow> list;
     for (int k = 0; k < store.entryCount(); ++k)
-        list.push_back(ListRow{storeEntry(store, k), quint64(100 + k)});
+        list.push_back(ListRow{storeEntry(store, k), quint64(100 + k), store.idAt(k)});
     rows.setRows(std::move(list));
 }
 
@@ -136,7 +136,7 @@ TEST(ChangeRows, TwinsChangeTheFirstEntry)
         store.appendEntry(entryOf(QStringLiteral("/f/twin.URL"), QStringLiteral("*")));
         const Entry second = storeEntry(store, 1);
         ListModel rows;
-        rows.setRows({ListRow{second, 1}});
+        rows.setRows({ListRow{second, 1, store.idAt(1)}});
         changeAllRows(store, rows, f, step);
         EXPECT_EQ(storeEntry(store, 1), second) << what;
         EXPECT_NE(store.field(0, f), entryOf(QStringLiteral("/f/Twin.url"))[f]) << what;
@@ -151,7 +151,7 @@ TEST(ChangeRows, WeekdayReplacesOrClears)
     e[field::Weekday] = QStringLiteral("月");
     store.appendEntry(e);
     ListModel rows;
-    rows.setRows({ListRow{entryOf(QStringLiteral("/F/A.url")), 1}});
+    rows.setRows({ListRow{entryOf(QStringLiteral("/F/A.url")), 1, store.idAt(0)}});
     for (const QString& weekday : {QStringLiteral("水"), QString()}) {
         changeRows(store, rows, {0}, field::Weekday,
                    [&](int k) { return setFieldOfEntry(store, k, field::Weekday, weekday); });
@@ -200,9 +200,9 @@ TEST(ChangeRows, MixedSelectionSwitchesEachEntry)
     store.appendEntry(entryOf(QStringLiteral("/f/4.url")));
     ListModel rows;
     showAll(store, rows);
-    // Row 3 shows a mark its entry does not hold; row 4 an orphan path.
+    // Row 3 shows a mark its entry does not hold; row 4's entry is gone.
     rows.setField(3, field::Special, QStringLiteral("*"));
-    store.setField(4, field::FilePath, QStringLiteral("/f/moved.url"));
+    store.removeEntries({4});
     rows.setField(4, field::Special, QStringLiteral("*"));
 
     int notices = 0;
@@ -216,8 +216,7 @@ TEST(ChangeRows, MixedSelectionSwitchesEachEntry)
     changeRows(store, rows, {0, 2, 3, 4}, field::Special,
                [&](int k) { return toggleMarkOfEntry(store, k, field::Special, markOn()); });
 
-    EXPECT_EQ(entriesField(store, field::Special),
-              (QStringList{QString(), QString(), QString(), QStringLiteral("*"), QString()}));
+    EXPECT_EQ(entriesField(store, field::Special), (QStringList{QString(), QString(), QString(), QStringLiteral("*")}));
     EXPECT_EQ(column(rows, field::Special),
               (QStringList{QString(), QString(), QString(), QStringLiteral("*"), QString()}));
     EXPECT_EQ(notices, 1);
@@ -304,7 +303,7 @@ TEST(RowColours, FollowTheirRowsThroughEveryChange)
          [](ListModel& m) {
              QStringList colours = {QStringLiteral("clBlue"), QStringLiteral("$1"), QString()};
              m.changeFieldOfRows({0, 4, 7}, field::Color,
-                                 [&](SharedEntry& fields) { fields.set(field::Color, colours.takeFirst()); });
+                                 [&](SharedEntry& fields, EntryId) { fields.set(field::Color, colours.takeFirst()); });
          }},
         {"reordered",
          [](ListModel& m) {
@@ -350,7 +349,7 @@ TEST(RowColours, ColourChangeNoticesCoverWholeRows)
                      [&](const QModelIndex& a, const QModelIndex& b) { notices.emplace_back(a, b); });
 
     rows.setField(2, field::Color, QStringLiteral("clRed"));
-    rows.changeFieldOfRows({1, 4}, field::Color, [](SharedEntry& fields) { fields.set(field::Color, QStringLiteral("clRed")); });
+    rows.changeFieldOfRows({1, 4}, field::Color, [](SharedEntry& fields, EntryId) { fields.set(field::Color, QStringLiteral("clRed")); });
     rows.setField(3, field::Weekday, QStringLiteral("月"));
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_EQ(notices[0].first, rows.index(2, 0));

@@ -139,9 +139,10 @@ TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
     };
 
     TSM store;
+    std::vector<PlacedEntry> out;  // the last entries removed together
     for (int step = 0; step < 4000; ++step) {
         const int n = store.entryCount();
-        switch (pick(6)) {
+        switch (pick(7)) {
         case 0:
         case 1:
             store.appendEntry(makeEntry(QString::number(step), paths[pick(int(paths.size()))]));
@@ -151,8 +152,11 @@ TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
                 removeStoreEntry(store, pick(n));
             break;
         case 3:
-            if (n > 0)
-                store.removeEntries({pick(n), pick(n), pick(n)});
+            if (n > 0) {
+                const std::vector<int> some = {pick(n), pick(n), pick(n)};
+                out = store.placedEntries(some);
+                store.removeEntries(some);
+            }
             break;
         case 4:
             if (n > 0)
@@ -161,6 +165,15 @@ TEST(LookupAgreementTest, IndexAgreesWithALinearWalk)
         case 5:
             // The index is made at the next lookup, after the changes below.
             store.assignLines(storeLines(store));
+            out.clear();
+            break;
+        case 6:
+            // Back where they were, before entries that came in since, so
+            // that ids no longer rise in store order.
+            if (!out.empty() && out.back().position <= n) {
+                store.insertEntries(out);
+                out.clear();
+            }
             break;
         }
         // Lookups now and then, so that changes also meet an index not yet made.

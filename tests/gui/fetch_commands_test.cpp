@@ -110,8 +110,8 @@ private slots:
                             siteEntry(QStringLiteral("/f/clear.url"), "", {}, sun)}));
         w->weekdaySelector().setItemIndex(1);  // 日: the 月 entry is not shown
         w->PageControl1Change();
-        // The fourth row's entry is renamed under it: its row keeps its mark.
-        w->store().setField(3, field::FilePath, QStringLiteral("/f/renamed.url"));
+        // The fourth row's entry is gone from under it: its row keeps its mark.
+        w->store().removeEntries({3});
         const QStringList rowsBefore = excludedColumn();
         const QStringList entriesBefore = excludedEntries();
 
@@ -126,8 +126,7 @@ private slots:
         QStringList rows = excludedColumn();
         rows.sort();
         QCOMPARE(rows, QStringList({"/f/clear.url=", "/f/orphan.url=*", "/f/other.url=", "/f/star.url="}));
-        QCOMPARE(excludedEntries(), QStringList({"/f/star.url=", "/f/other.url=", "/f/hidden.url=*", "/f/renamed.url=*",
-                                                 "/f/clear.url="}));
+        QCOMPARE(excludedEntries(), QStringList({"/f/star.url=", "/f/other.url=", "/f/hidden.url=*", "/f/clear.url="}));
     }
 };
 

@@ -222,7 +222,7 @@ private slots:
         const QString twin = QStringLiteral("/F/0.URL");
         QVERIFY(
             openWindow({entry(0), makeEntry(QStringLiteral("t1"), twin), entry(2, QStringLiteral("clWindow"), kStar)}));
-        w->store().setField(2, field::FilePath, QStringLiteral("/f/elsewhere.url"));
+        w->store().removeEntries({2});
 
         w->listView().selectionModel()->select(w->rows().index(rowOf(twin), 0),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
