@@ -45,30 +45,37 @@ public:
                                      SearchOptions options);
 
 private:
-    // One form of every entry's text, one after another in store order, so
-    // that a search reads through memory in order.
+    // One form of the texts of a run of entries, one after another in store
+    // order, so that a search reads through memory in order.
     struct Packed {
         std::vector<char16_t> units;
-        std::vector<quint32> ends;  // ends[k]: where entry k's text ends
+        std::vector<quint32> ends;  // ends[k]: where the run's entry k's text ends
         QStringView text(int k) const
         {
             const quint32 from = k == 0 ? 0 : ends[size_t(k) - 1];
             return QStringView(units.data() + from, qsizetype(ends[size_t(k)] - from));
         }
-        void append(QStringView text);
-        void append(const Packed& other, int k) { append(other.text(k)); }
-        void reserve(size_t unitCount, int texts)
+        void endText() { ends.push_back(quint32(units.size())); }
+        void append(QStringView text)
         {
-            units.reserve(unitCount);
-            ends.reserve(size_t(texts));
+            units.insert(units.end(), text.utf16(), text.utf16() + text.size());
+            endText();
         }
+    };
+    // Each form in two runs, one per thread that made it: entries before
+    // split and from split on, kept as made rather than copied into one.
+    struct Forms {
+        std::array<Packed, 2> runs;
+        int split = 0;
+        QStringView text(int k) const { return k < split ? runs[0].text(k) : runs[1].text(k - split); }
     };
     struct Column {
         quint64 version = 0;
-        int count = -1;
-        std::vector<QString> sources;  // each entry's text the forms were made from
-        Packed upper;
-        Packed folded;  // empty until a search with folding needs it
+        int count = -1;  // -1: nothing made yet, or the last making failed
+        // Each entry's text the forms were made from, in the same two runs.
+        std::array<std::vector<QString>, 2> sources;
+        Forms upper;
+        Forms folded;  // empty until a search with folding needs it
         bool hasFolded = false;
     };
     const Column& column(const TSM& store, int c, bool fold);
