@@ -81,7 +81,8 @@ namespace {
 template <typename Column>
 const QString& source(const Column& col, int k)
 {
-    return k < col.upper.split ? col.sources[0][size_t(k)] : col.sources[1][size_t(k - col.upper.split)];
+    const int r = col.upper.runOf(k);
+    return col.sources[size_t(r)][size_t(k - col.upper.starts[size_t(r)])];
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ const SearchTexts::Column& SearchTexts::column(const TSM& store, int c, bool fol
     const bool withFolded = fold || (current && col.hasFolded);
     const int oldCount = std::max(col.count, 0);
     col.count = -1;  // kept by none if the making fails
-    std::array<std::vector<QString>, 2> sources;
+    std::array<std::vector<QString>, kRuns> sources;
     Forms upper, folded;
     const auto makeRange = [&](int from, int to, int run) {
         std::vector<QString>& src = sources[size_t(run)];
@@ -135,14 +136,22 @@ const SearchTexts::Column& SearchTexts::column(const TSM& store, int c, bool fol
             }
         }
     };
-    if (size_t(count) < platform::kTwoThreadsFrom) {
-        makeRange(0, count, 0);
-        upper.split = folded.split = count;
-    } else {
-        const int half = count / 2;
-        platform::runBothHalves([&] { makeRange(0, half, 0); }, [&] { makeRange(half, count, 1); });
-        upper.split = folded.split = half;
-    }
+    // Four threads from the size at which two pay: the time goes mostly to
+    // first touching the memory the forms are written to, which the threads
+    // share out.
+    const bool threads = size_t(count) >= platform::kTwoThreadsFrom;
+    for (int r = 0; r < kRuns; ++r)
+        upper.starts[size_t(r)] = threads ? int(qint64(count) * r / kRuns) : (r == 0 ? 0 : count);
+    folded.starts = upper.starts;
+    const auto makeRun = [&](int r) {
+        makeRange(upper.starts[size_t(r)], r + 1 < kRuns ? upper.starts[size_t(r) + 1] : count, r);
+    };
+    static_assert(kRuns == 4);
+    if (!threads)
+        makeRun(0);
+    else
+        platform::runBothHalves([&] { platform::runBothHalves([&] { makeRun(0); }, [&] { makeRun(1); }); },
+                                [&] { platform::runBothHalves([&] { makeRun(2); }, [&] { makeRun(3); }); });
     col.sources = std::move(sources);
     col.upper = std::move(upper);
     col.folded = std::move(folded);

@@ -62,18 +62,31 @@ private:
             endText();
         }
     };
-    // Each form in two runs, one per thread that made it: entries before
-    // split and from split on, kept as made rather than copied into one.
+    // Each form in runs of entries, one per thread that made it, kept as
+    // made rather than copied into one: run r holds the entries from
+    // starts[r] to the next run's start.
+    static constexpr int kRuns = 4;
     struct Forms {
-        std::array<Packed, 2> runs;
-        int split = 0;
-        QStringView text(int k) const { return k < split ? runs[0].text(k) : runs[1].text(k - split); }
+        std::array<Packed, kRuns> runs;
+        std::array<int, kRuns> starts{};
+        int runOf(int k) const
+        {
+            int r = kRuns - 1;
+            while (starts[size_t(r)] > k)
+                --r;
+            return r;
+        }
+        QStringView text(int k) const
+        {
+            const int r = runOf(k);
+            return runs[size_t(r)].text(k - starts[size_t(r)]);
+        }
     };
     struct Column {
         quint64 version = 0;
         int count = -1;  // -1: nothing made yet, or the last making failed
-        // Each entry's text the forms were made from, in the same two runs.
-        std::array<std::vector<QString>, 2> sources;
+        // Each entry's text the forms were made from, in the same runs.
+        std::array<std::vector<QString>, kRuns> sources;
         Forms upper;
         Forms folded;  // empty until a search with folding needs it
         bool hasFolded = false;

@@ -367,10 +367,10 @@ TEST(SearchTexts, FollowsTheStoreAndTheRows)
     check(rowsOf(store, {0, 1, 2, 3, 4}), "address changed");
 }
 
-// A store large enough to have its texts made in two runs at once: an entry
-// on either side of where the runs meet keeps the texts of its own run, also
-// after that place moves.
-TEST(SearchTexts, FollowsTheStoreInTwoRuns)
+// A store large enough to have its texts made in runs on several threads:
+// an entry on either side of where two runs meet keeps the texts of its own
+// run, also after those places move.
+TEST(SearchTexts, FollowsTheStoreInRuns)
 {
     constexpr int kCount = 20'000;
     static_assert(size_t(kCount) >= platform::kTwoThreadsFrom);
@@ -393,8 +393,9 @@ TEST(SearchTexts, FollowsTheStoreInTwoRuns)
         EXPECT_EQ(texts.rowsContaining(store, rows, text, options), rowsContaining(rows, text, options)) << when;
     };
     check("first");
-    for (int k : {kCount / 2 - 1, kCount / 2, kCount / 2 + 1})
-        store.setField(k, field::Title, titles[(k + 1) % 4]);
+    for (int meet : {kCount / 4, kCount / 2, kCount * 3 / 4})
+        for (int k : {meet - 1, meet, meet + 1})
+            store.setField(k, field::Title, titles[(k + 1) % 4]);
     check("titles changed where the runs meet");
     store.removeEntries({0, 1, 2});  // every entry moves; the runs meet elsewhere
     check("entries removed");
