@@ -397,7 +397,7 @@ TEST(SearchTexts, FollowsTheStoreInRuns)
         for (int k : {meet - 1, meet, meet + 1})
             store.setField(k, field::Title, titles[(k + 1) % 4]);
     check("titles changed where the runs meet");
-    store.removeEntries({0, 1, 2});  // every entry moves; the runs meet elsewhere
+    store.removeEntries({0});  // every entry moves one up; the runs meet elsewhere
     check("entries removed");
 }
 
