@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 // 10,000 shortcut files in 500 folders, made once.
@@ -79,24 +81,40 @@ void BM_SearchTitles(benchmark::State& state)
         benchmark::DoNotOptimize(searchTexts.rowsContaining(store, rows, text, options));
 }
 
-// The first search, which makes every entry's texts.
+// The first search, which makes every entry's texts. The texts are let go
+// of outside the timing: the window keeps them as long as it lives.
 void BM_FirstSearch(benchmark::State& state)
 {
     const TSM store = makeStore(100'000);
     const std::vector<ListRow> rows = rowsOf(store, keptEntries(store, 0, {}));
     const SearchOptions options{state.range(0) != 0, state.range(1) != 0};
     for (auto _ : state) {
-        SearchTexts searchTexts;
-        benchmark::DoNotOptimize(searchTexts.rowsContaining(store, rows, QStringLiteral("news"), options));
+        auto searchTexts = std::make_unique<SearchTexts>();
+        benchmark::DoNotOptimize(searchTexts->rowsContaining(store, rows, QStringLiteral("news"), options));
+        state.PauseTiming();
+        searchTexts.reset();
+        state.ResumeTiming();
     }
 }
 
 }  // namespace
 
 // Into an empty store and into one that holds 100,000 entries.
-BENCHMARK(BM_ImportFavorites)->Arg(0)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_ImportFavorites)
+    ->Arg(0)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
 // Title ascending (0) and URL descending (5).
-BENCHMARK(BM_SortRows)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_SortRows)
+    ->Arg(0)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_SearchTitles)
     ->ArgsProduct({{0, 1, 2}, {0, 1}, {0}})
     ->Args({1, 1, 1})

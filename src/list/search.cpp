@@ -75,11 +75,17 @@ std::vector<bool> rowsContaining(const std::vector<ListRow>& rows, const QString
     return found;
 }
 
-void SearchTexts::Packed::append(QStringView text)
+namespace {
+
+// The text entry k's forms were made from.
+template <typename Column>
+const QString& source(const Column& col, int k)
 {
-    units.insert(units.end(), text.utf16(), text.utf16() + text.size());
-    ends.push_back(quint32(units.size()));
+    const int r = col.upper.runOf(k);
+    return col.sources[size_t(r)][size_t(k - col.upper.starts[size_t(r)])];
 }
+
+}  // namespace
 
 const SearchTexts::Column& SearchTexts::column(const TSM& store, int c, bool fold)
 {
@@ -91,52 +97,65 @@ const SearchTexts::Column& SearchTexts::column(const TSM& store, int c, bool fol
         return col;
     // An entry whose text is the one its forms were made from keeps them.
     const bool withFolded = fold || (current && col.hasFolded);
-    struct Part {
-        Packed upper, folded;
-    };
-    const auto makeRange = [&](int from, int to, Part& part) {
+    const int oldCount = std::max(col.count, 0);
+    col.count = -1;  // kept by none if the making fails
+    std::array<std::vector<QString>, kRuns> sources;
+    Forms upper, folded;
+    const auto makeRange = [&](int from, int to, int run) {
+        std::vector<QString>& src = sources[size_t(run)];
+        Packed& up = upper.runs[size_t(run)];
+        Packed& fo = folded.runs[size_t(run)];
         // Room for the texts as they are, which most forms keep the length of.
         size_t units = 0;
         for (int k = from; k < to; ++k)
             units += size_t(store.field(k, f).size());
-        part.upper.reserve(units, to - from);
-        if (withFolded)
-            part.folded.reserve(units, to - from);
+        src.reserve(size_t(to - from));
+        up.units.reserve(units);
+        up.ends.reserve(size_t(to - from));
+        if (withFolded) {
+            fo.units.reserve(units);
+            fo.ends.reserve(size_t(to - from));
+        }
         for (int k = from; k < to; ++k) {
             const QString& text = store.field(k, f);
-            const bool kept = size_t(k) < col.sources.size() && col.sources[size_t(k)] == text;
-            if (kept)
-                part.upper.append(col.upper, k);
-            else
-                part.upper.append(platform::searchUpper(text));
-            if (!withFolded)
-                continue;
-            if (kept && col.hasFolded)
-                part.folded.append(col.folded, k);
-            else
-                part.folded.append(platform::searchFolded(text));
+            const bool kept = k < oldCount && source(col, k) == text;
+            src.push_back(text);
+            if (kept) {
+                up.append(col.upper.text(k));
+            } else {
+                platform::appendSearchUpper(text, up.units);
+                up.endText();
+            }
+            if (withFolded) {
+                if (kept && col.hasFolded) {
+                    fo.append(col.folded.text(k));
+                } else {
+                    platform::appendSearchFolded(text, fo.units);
+                    fo.endText();
+                }
+            }
         }
     };
-    Part first, second;
-    if (size_t(count) < platform::kTwoThreadsFrom)
-        makeRange(0, count, first);
-    else
-        platform::runBothHalves([&] { makeRange(0, count / 2, first); }, [&] { makeRange(count / 2, count, second); });
-    const auto join = [](Packed& into, const Packed& rest) {
-        into.reserve(into.units.size() + rest.units.size(), int(into.ends.size() + rest.ends.size()));
-        const quint32 offset = quint32(into.units.size());
-        into.units.insert(into.units.end(), rest.units.begin(), rest.units.end());
-        for (quint32 end : rest.ends)
-            into.ends.push_back(offset + end);
+    // Four threads from the size at which two pay: the time goes mostly to
+    // first touching the memory the forms are written to, which the threads
+    // share out.
+    const bool threads = size_t(count) >= platform::kTwoThreadsFrom;
+    for (int r = 0; r < kRuns; ++r)
+        upper.starts[size_t(r)] = threads ? int(qint64(count) * r / kRuns) : (r == 0 ? 0 : count);
+    folded.starts = upper.starts;
+    const auto makeRun = [&](int r) {
+        makeRange(upper.starts[size_t(r)], r + 1 < kRuns ? upper.starts[size_t(r) + 1] : count, r);
     };
-    join(first.upper, second.upper);
-    join(first.folded, second.folded);
-    col.upper = std::move(first.upper);
-    col.folded = std::move(first.folded);
+    static_assert(kRuns == 4);
+    if (!threads)
+        makeRun(0);
+    else
+        platform::runBothHalves([&] { platform::runBothHalves([&] { makeRun(0); }, [&] { makeRun(1); }); },
+                                [&] { platform::runBothHalves([&] { makeRun(2); }, [&] { makeRun(3); }); });
+    col.sources = std::move(sources);
+    col.upper = std::move(upper);
+    col.folded = std::move(folded);
     col.hasFolded = withFolded;
-    col.sources.resize(size_t(count));
-    for (int k = 0; k < count; ++k)
-        col.sources[size_t(k)] = store.field(k, f);
     col.version = store.version(f);
     col.count = count;
     return col;

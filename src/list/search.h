@@ -45,30 +45,50 @@ public:
                                      SearchOptions options);
 
 private:
-    // One form of every entry's text, one after another in store order, so
-    // that a search reads through memory in order.
+    // One form of the texts of a run of entries, one after another in store
+    // order, so that a search reads through memory in order.
     struct Packed {
         std::vector<char16_t> units;
-        std::vector<quint32> ends;  // ends[k]: where entry k's text ends
+        std::vector<quint32> ends;  // ends[k]: where the run's entry k's text ends
         QStringView text(int k) const
         {
             const quint32 from = k == 0 ? 0 : ends[size_t(k) - 1];
             return QStringView(units.data() + from, qsizetype(ends[size_t(k)] - from));
         }
-        void append(QStringView text);
-        void append(const Packed& other, int k) { append(other.text(k)); }
-        void reserve(size_t unitCount, int texts)
+        void endText() { ends.push_back(quint32(units.size())); }
+        void append(QStringView text)
         {
-            units.reserve(unitCount);
-            ends.reserve(size_t(texts));
+            units.insert(units.end(), text.utf16(), text.utf16() + text.size());
+            endText();
+        }
+    };
+    // Each form in runs of entries, one per thread that made it, kept as
+    // made rather than copied into one: run r holds the entries from
+    // starts[r] to the next run's start.
+    static constexpr int kRuns = 4;
+    struct Forms {
+        std::array<Packed, kRuns> runs;
+        std::array<int, kRuns> starts{};
+        int runOf(int k) const
+        {
+            int r = kRuns - 1;
+            while (starts[size_t(r)] > k)
+                --r;
+            return r;
+        }
+        QStringView text(int k) const
+        {
+            const int r = runOf(k);
+            return runs[size_t(r)].text(k - starts[size_t(r)]);
         }
     };
     struct Column {
         quint64 version = 0;
-        int count = -1;
-        std::vector<QString> sources;  // each entry's text the forms were made from
-        Packed upper;
-        Packed folded;  // empty until a search with folding needs it
+        int count = -1;  // -1: nothing made yet, or the last making failed
+        // Each entry's text the forms were made from, in the same runs.
+        std::array<std::vector<QString>, kRuns> sources;
+        Forms upper;
+        Forms folded;  // empty until a search with folding needs it
         bool hasFolded = false;
     };
     const Column& column(const TSM& store, int c, bool fold);

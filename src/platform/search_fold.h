@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 namespace platform {
 
 // The text under Unicode NFKC with full case folding (full-width and
@@ -17,5 +19,10 @@ QString searchFolded(QStringView text);
 // kanji when the locale upper-cases ASCII letters plainly (all but Turkish
 // and Azerbaijani do).
 QString searchUpper(const QString& text);
+
+// The same forms written at the end of out, so that many texts share one
+// buffer instead of a string each.
+void appendSearchFolded(QStringView text, std::vector<char16_t>& out);
+void appendSearchUpper(const QString& text, std::vector<char16_t>& out);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <array>
+#include <memory>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 
@@ -120,6 +121,27 @@ char16_t afterForm(char16_t form)
     return form == kWaveDash ? kTilde : form;
 }
 
+// simpleForm and afterForm of every unit, asked once: a title is folded by
+// looking its units up rather than by a chain of tests per unit.
+struct UnitForms {
+    std::array<char16_t, 0x10000> simple;  // simpleForm(c)
+    std::array<char16_t, 0x10000> after;   // afterForm(simpleForm(c))
+};
+
+const UnitForms& unitForms()
+{
+    static const auto forms = [] {
+        auto t = std::make_unique<UnitForms>();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const char16_t form = simpleForm(char16_t(c));
+            t->simple[c] = form;
+            t->after[c] = form ? afterForm(form) : 0;
+        }
+        return t;
+    }();
+    return *forms;
+}
+
 void append(QString& out, char32_t c)
 {
     if (QChar::requiresSurrogates(c)) {
@@ -196,39 +218,43 @@ bool isCaseless(char16_t c)
     return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF61 && c <= 0xFF9F);
 }
 
-}  // namespace
-
-QString searchUpper(const QString& text)
+// searchUpper for a text of ASCII, kana and kanji, written to dst (room
+// for text.size() units); false for a text that needs the locale.
+bool plainUpper(QStringView text, char16_t* dst)
 {
     static const bool plainAscii = upperText(QStringLiteral("i")) == QStringLiteral("I");
     if (!plainAscii)
-        return upperText(text);
-    QString out = text;
-    char16_t* dst = nullptr;
+        return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= u'a' && c <= u'z') {
-            if (!dst)
-                dst = reinterpret_cast<char16_t*>(out.data());  // detaches once
-            dst[i] = char16_t(c - (u'a' - u'A'));
-        } else if (c >= 0x80 && !isCaseless(c)) {
-            return upperText(text);
-        }
+        if (c >= 0x80 && !isCaseless(c))
+            return false;
+        // Without a branch on the letter: titles mix letters and others.
+        const bool lower = unsigned(c - u'a') < 26u;
+        dst[i] = char16_t(c - (lower ? u'a' - u'A' : 0));
     }
-    return out;
+    return true;
 }
 
-QString searchFolded(QStringView text)
+// searchFolded for the texts that need no normaliser, written to dst (room
+// for text.size() units; a fold is never longer); how many units, or -1 for
+// a text with anything else.
+qsizetype simpleFolded(QStringView text, char16_t* const start)
 {
     // Most titles are ASCII, kana, half-width kana and kanji: folded here
     // unit by unit, a voicing mark joined to the kana before it as NFKC
-    // joins it; a text with anything else goes through the normaliser whole.
-    QString out(text.size(), Qt::Uninitialized);
-    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    // joins it.
+    const UnitForms& forms = unitForms();
     char16_t* dst = start;
     char16_t lastForm = 0;  // the last unit's form before afterForm; 0 after a mark
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
+        const char16_t after = forms.after[c];
+        if (after != 0) {  // the common case: no voicing mark, a simple form
+            lastForm = forms.simple[c];
+            *dst++ = after;
+            continue;
+        }
         if (const char16_t mark = voicingMark(c)) {
             const UChar32 joined = lastForm ? unorm2_composePair(nfkcCaseFold(), lastForm, mark) : -1;
             if (joined > 0 && joined <= 0xFFFF && dst > start) {
@@ -240,13 +266,58 @@ QString searchFolded(QStringView text)
             }
             continue;
         }
-        lastForm = simpleForm(c);
-        if (lastForm == 0)
-            return afterNormalising(normalized(text));
-        *dst++ = afterForm(lastForm);
+        return -1;  // neither a voicing mark nor a simple form
     }
-    out.truncate(dst - start);
+    return dst - start;
+}
+
+void appendUnits(std::vector<char16_t>& out, const QString& text)
+{
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    out.insert(out.end(), units, units + text.size());
+}
+
+}  // namespace
+
+QString searchUpper(const QString& text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    if (!plainUpper(text, reinterpret_cast<char16_t*>(out.data())))
+        return upperText(text);
     return out;
+}
+
+void appendSearchUpper(const QString& text, std::vector<char16_t>& out)
+{
+    const size_t from = out.size();
+    out.resize(from + size_t(text.size()));
+    if (!plainUpper(text, out.data() + from)) {
+        out.resize(from);
+        appendUnits(out, upperText(text));
+    }
+}
+
+QString searchFolded(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    const qsizetype length = simpleFolded(text, reinterpret_cast<char16_t*>(out.data()));
+    if (length < 0)
+        return afterNormalising(normalized(text));  // the text goes through the normaliser whole
+    out.truncate(length);
+    return out;
+}
+
+void appendSearchFolded(QStringView text, std::vector<char16_t>& out)
+{
+    const size_t from = out.size();
+    out.resize(from + size_t(text.size()));
+    const qsizetype length = simpleFolded(text, out.data() + from);
+    if (length < 0) {
+        out.resize(from);
+        appendUnits(out, afterNormalising(normalized(text)));
+    } else {
+        out.resize(from + size_t(length));
+    }
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "list/search.h"
 #include "list/sort.h"
+#include "platform/both_halves.h"
 #include "platform/platform.h"
 #include "support/store_view.h"
 
@@ -41,8 +42,8 @@ TEST(NextSortId, HeaderClicksToggle)
         int current, column, next;
     };
     const Case cases[] = {
-        {0, 2, 4}, {4, 2, 5}, {5, 2, 4},  // URL: ascending, descending, ascending
-        {5, 0, 0}, {0, 0, 1}, {1, 0, 0},  // title: 0 unless it was 0
+        {0, 2, 4},  {4, 2, 5},   {5, 2, 4},  // URL: ascending, descending, ascending
+        {5, 0, 0},  {0, 0, 1},   {1, 0, 0},  // title: 0 unless it was 0
         {4, 9, 18}, {18, 9, 19}, {19, 3, 6},
     };
     for (const Case& c : cases)
@@ -87,8 +88,8 @@ TEST(SortRows, DatesAreComparedAsText)
 
 TEST(SortRows, KeysOrderLikeTheComparison)
 {
-    const QStringList texts = {"abc", "ABC", "a-b", "ab", "あい", "アイ", "ｱｲ", "漢字", "Zeta", "zeta", "1", "１",
-                               "", " ", "co-op", "coop", "Ärger", "arger"};
+    const QStringList texts = {"abc",  "ABC", "a-b", "ab", "あい", "アイ",  "ｱｲ",   "漢字",  "Zeta",
+                               "zeta", "1",   "１",  "",   " ",    "co-op", "coop", "Ärger", "arger"};
     for (const QString& a : texts)
         for (const QString& b : texts) {
             const int byCompare = platform::compareText(a, b);
@@ -136,8 +137,16 @@ std::vector<int> sortedDirectly(const TSM& store, const std::vector<int>& kept, 
 // every kind of change to the store.
 TEST(SortedEntries, AgreesWithSortingTheKeptEntries)
 {
-    TSM store = storeOf({{"b", "u1"}, {"A", "u2"}, {"b", "u3"}, {"co-op", "u4"}, {"", "u5"}, {"a", "u6"},
-                         {"coop", "u7"}, {"b", "u8"}, {"日本", "u9"}, {"A", "u10"}});
+    TSM store = storeOf({{"b", "u1"},
+                         {"A", "u2"},
+                         {"b", "u3"},
+                         {"co-op", "u4"},
+                         {"", "u5"},
+                         {"a", "u6"},
+                         {"coop", "u7"},
+                         {"b", "u8"},
+                         {"日本", "u9"},
+                         {"A", "u10"}});
     SortedEntries sorted;
     const auto check = [&](const char* when) {
         const int count = store.entryCount();
@@ -170,8 +179,8 @@ TEST(SortedEntries, AgreesWithSortingTheKeptEntries)
 TEST(SortedEntries, LongColumnAgreesWithOneSort)
 {
     TSM store;
-    const QStringList titles = {u"common prefix b"_qs, u"common prefix a"_qs, u"Common prefix a"_qs,
-                                u"common prefix"_qs, u"日本語のタイトル"_qs, u"x"_qs};
+    const QStringList titles = {u"common prefix b"_qs, u"common prefix a"_qs,  u"Common prefix a"_qs,
+                                u"common prefix"_qs,   u"日本語のタイトル"_qs, u"x"_qs};
     for (int k = 0; k < 20'000; ++k) {
         Entry e;
         e[field::Title] = titles[(k * 7 + k / 3) % titles.size()];
@@ -356,6 +365,40 @@ TEST(SearchTexts, FollowsTheStoreAndTheRows)
     check(rowsOf(store, {0, 1, 2, 3, 4}), "entry added");
     store.setField(0, field::Url, QStringLiteral("https://example.jp/ﾓﾙﾌｪ"));
     check(rowsOf(store, {0, 1, 2, 3, 4}), "address changed");
+}
+
+// A store large enough to have its texts made in runs on several threads:
+// an entry on either side of where two runs meet keeps the texts of its own
+// run, also after those places move.
+TEST(SearchTexts, FollowsTheStoreInRuns)
+{
+    constexpr int kCount = 20'000;
+    static_assert(size_t(kCount) >= platform::kTwoThreadsFrom);
+    const QString titles[] = {u"ﾓﾙﾌｪ"_qs, u"天気"_qs, u"もるふぇ"_qs, u"ABC"_qs};
+    TSM store;
+    for (int k = 0; k < kCount; ++k) {
+        Entry e;
+        e[field::Title] = titles[k % 4] + QString::number(k);
+        e[field::Url] = u"https://example.jp/"_qs + QString::number(k);
+        e[field::FilePath] = QString::number(k) + u".url"_qs;
+        store.appendEntry(e);
+    }
+    SearchTexts texts;
+    const QString text = QStringLiteral("モルフェ");
+    const auto check = [&](const char* when) {
+        std::vector<int> all(size_t(store.entryCount()));
+        std::iota(all.begin(), all.end(), 0);
+        const std::vector<ListRow> rows = rowsOf(store, all);
+        const SearchOptions options{true, false};
+        EXPECT_EQ(texts.rowsContaining(store, rows, text, options), rowsContaining(rows, text, options)) << when;
+    };
+    check("first");
+    for (int meet : {kCount / 4, kCount / 2, kCount * 3 / 4})
+        for (int k : {meet - 1, meet, meet + 1})
+            store.setField(k, field::Title, titles[(k + 1) % 4]);
+    check("titles changed where the runs meet");
+    store.removeEntries({0});  // every entry moves one up; the runs meet elsewhere
+    check("entries removed");
 }
 
 }  // namespace
