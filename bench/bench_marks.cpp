@@ -3,6 +3,7 @@
 // list, which now also reads every row's colour.
 #include "app/tf_main.h"
 #include "bench_data.h"
+#include "gui_bench_main.h"
 #include "list/list_model.h"
 #include "marks/marks_commands.h"
 
@@ -28,6 +29,7 @@ TF_MAIN& window()
     if (!w) {
         writeDataFile(kEntries, dir.filePath(QStringLiteral("mizuoidata.txt")));
         w = std::make_unique<TF_MAIN>(dir.path());
+        atBenchEnd([] { w.reset(); });
         if (!w->FormCreate())
             std::abort();
         w->resize(1000, 700);
