@@ -17,16 +17,17 @@ RestoreCommands::RestoreCommands(CommandContext& context, QObject* parent) : QOb
 void RestoreCommands::MN_BACKUPClick()
 {
     DataFile& dataFile = w_.dataFile();
-    TF_BACKUP dialog(w_.window());
+    TF_BACKUP dialog(w_.dialogParent());
     dialog.setBackups(dataFile.backups(), backupFolderOf(dataFile.path()));
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Backup backup = *dialog.chosen();
     const QString when = backup.replacedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    if (!prompts().confirm(QStringLiteral("%1 のバックアップ (%2 件) に戻しますか？\r\n今の内容はバックアップになります")
-                               .arg(when)
-                               .arg(backup.favorites),
-                           true))
+    if (!prompts().confirm(
+            QStringLiteral("%1 のバックアップ (%2 件) に戻しますか？\r\n今の内容はバックアップになります")
+                .arg(when)
+                .arg(backup.favorites),
+            true))
         return;
     dataFile.restore(backup, &w_.store());
     dataFile.load(w_.store());
