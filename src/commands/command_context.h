@@ -17,7 +17,6 @@
 
 class ListModel;
 class QAction;
-
 class QWidget;
 class DataFile;
 class SharedColorDialog;

@@ -14,8 +14,7 @@ namespace {
 
 QString countsText(const ImportCounts& counts)
 {
-    return QString::asprintf("%d件取込み　IE側：ファイル:%d フォルダ:%d", counts.imported, counts.files,
-                             counts.folders);
+    return QString::asprintf("%d件取込み　IE側：ファイル:%d フォルダ:%d", counts.imported, counts.files, counts.folders);
 }
 
 }  // namespace

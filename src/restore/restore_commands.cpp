@@ -23,11 +23,10 @@ void RestoreCommands::MN_BACKUPClick()
         return;
     const Backup backup = *dialog.chosen();
     const QString when = backup.replacedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    if (!prompts().confirm(
-            QStringLiteral("%1 のバックアップ (%2 件) に戻しますか？\r\n今の内容はバックアップになります")
-                .arg(when)
-                .arg(backup.favorites),
-            true))
+    if (!prompts().confirm(QStringLiteral("%1 のバックアップ (%2 件) に戻しますか？\r\n今の内容はバックアップになります")
+                               .arg(when)
+                               .arg(backup.favorites),
+                           true))
         return;
     dataFile.restore(backup, &w_.store());
     dataFile.load(w_.store());
