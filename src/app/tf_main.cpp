@@ -87,7 +87,8 @@ TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
 // pop-up items afterwards.
 void TF_MAIN::createCommands()
 {
-    browse_ = std::make_unique<BrowseCommands>(*this);
+    browse_ = std::make_unique<BrowseCommands>(*this,
+                                               [this](const QAction* item) { return settings_->browserProgram(item); });
     import_ = std::make_unique<ImportCommand>(*this);
     bookmarks_ = std::make_unique<BookmarkCommands>(
         *this, FavoritesImport{[this] { return import_->confirmImport(); },
@@ -288,16 +289,9 @@ QString TF_MAIN::activeTabCaption() const
     return tab ? tab->text() : QString();
 }
 
-QString TF_MAIN::browserProgram(QAction* item) const
+QString TF_MAIN::browserProgram(const QAction* item) const
 {
-    return item == POP_CHRO ? ChroDir : item == POP_IEXP ? IexpDir : item == POP_MFOX ? MfoxDir : QString();
-}
-
-void TF_MAIN::setBrowserProgram(QAction* item, const QString& program)
-{
-    QString* held = item == POP_CHRO ? &ChroDir : item == POP_IEXP ? &IexpDir : item == POP_MFOX ? &MfoxDir : nullptr;
-    if (held)
-        *held = program;
+    return settings_->browserProgram(item);
 }
 
 void TF_MAIN::resetWindowBounds()

@@ -76,9 +76,17 @@ public:
     // Column width; 0 for a hidden column.
     int columnWidth(int column) const;
 
-    // The list itself, for tests and benchmarks; commands use the intents
-    // of CommandContext.
+    // The list, the search's controls, the progress bar and the pop-up
+    // menu, for tests and benchmarks; commands use the intents of
+    // CommandContext.
     QTreeView& listView() const { return *ListView1; }
+    QComboBox& searchBox() const { return *CBO_SEEK; }
+    QPushButton& searchButton() const { return *BTN_KEN; }
+    QProgressBar& progressBar() const { return *PB; }
+    QMenu& popupMenu() const { return *PopupMenu1; }
+    // The program a browser item of the pop-up menu starts, as the settings
+    // keep it.
+    QString browserProgram(const QAction* item) const;
     // The subsystems' commands that tests and benchmarks drive directly.
     BrowseCommands& browseCommands() const { return *browse_; }
     FetchCommands& fetchCommands() const { return *fetch_; }
@@ -108,24 +116,31 @@ public:
     int activeTab() const override;
     QString activeTabCaption() const override;
     std::array<int, kTabCount>& tabSortIds() override { return TabSortIds; }
-    QComboBox& searchBox() override { return *CBO_SEEK; }
-    QPushButton& searchButton() override { return *BTN_KEN; }
+    QString searchText() const override;
+    void setSearchText(const QString& text) override;
+    QStringList searchHistory() const override;
+    void setSearchHistory(const QStringList& history) override;
+    void focusSearch() override;
+    bool searchHasFocus() const override;
+    void deleteInSearchText() override;
+    void onSearch(std::function<void()> handler) override;
     QString statusText() const;
     void setStatusText(const QString& text) override;
-    QStatusBar& statusBarWidget() override { return *statusBar(); }
-    QProgressBar& progressBar() override { return *PB; }
+    void showProgress(int value, int maximum) override;
+    void hideProgress() override;
+    void repaintStatusBar() override;
     const platform::ProgramFiles& files() const override { return Files; }
     DataFile& dataFile() override { return *dataFile_; }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
     SharedColorDialog& colorDialog() override { return *colorDialog_; }
-    QString browserProgram(QAction* item) const override;
-    void setBrowserProgram(QAction* item, const QString& program) override;
-    QMenu& popupMenu() override { return *PopupMenu1; }
+    int popupIndex(QAction* item) const override;
+    void movePopupItem(QAction* item, int position) override;
     void resetWindowBounds() override;
     QAction* menuItem(const QString& name) const override;
     void bind(QAction* item, Handler handler) override;
-    QWidget* window() override { return this; }
+    QString title() const override { return windowTitle(); }
+    QWidget* dialogParent() override { return this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -152,14 +167,13 @@ private:
     QAction* addSeparator(QMenu* menu, const char* name);
     QMenu* addSubMenu(QMenu* menu, const char* name, const QString& caption);
     void readSettings();
+    // Enter in the search runs the search's handlers and goes no further.
+    bool searchKeyTaken(QObject* watched, QEvent* event);
     QList<QAction*> fontSizeItems() const;
     // Shows the line on how to bring favorites in while the store is empty.
     void updateEmptyHint();
 
     platform::ProgramFiles Files;
-    QString ChroDir;
-    QString IexpDir;
-    QString MfoxDir;
     std::unique_ptr<::TSM> TSM;
     std::unique_ptr<DataFile> dataFile_;
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
@@ -191,6 +205,7 @@ private:
     int listHolds_ = 0;  // holdList calls not yet released
     std::vector<std::function<bool(int, Qt::KeyboardModifiers)>> listKeyHandlers_;
     std::vector<std::function<void()>> listDoubleClickHandlers_;
+    std::vector<std::function<void()>> searchHandlers_;
     bool loaded_ = false;                // the store was loaded, so closing may write it
     std::unique_ptr<ProgramLock> lock_;  // the program folder, from start-up to the end
     int startState_ = 0;                 // window state read at start-up

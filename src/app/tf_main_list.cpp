@@ -90,6 +90,8 @@ bool TF_MAIN::eventFilter(QObject* watched, QEvent* event)
             if (handler(key->key(), key->modifiers()))
                 return true;
     }
+    if (searchKeyTaken(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -49,7 +49,7 @@ BookmarkCommands::BookmarkCommands(CommandContext& context, FavoritesImport favo
 
 void BookmarkCommands::MN_BM_IMPORTClick()
 {
-    const QString path = askBookmarkFile(w_.window(), QFileDialog::AcceptOpen);
+    const QString path = askBookmarkFile(w_.dialogParent(), QFileDialog::AcceptOpen);
     if (path.isEmpty())
         return;
     QString error;
@@ -102,7 +102,7 @@ void BookmarkCommands::MN_BROWSER_IMPORTClick()
                               browserFoldersSearched(where).join(QStringLiteral("\r\n")));
         return;
     }
-    BrowserDialog dialog(rows, preferredProfile(profiles), w_.window());
+    BrowserDialog dialog(rows, preferredProfile(profiles), w_.dialogParent());
     if (dialog.exec() != QDialog::Accepted || dialog.chosen() < 0)
         return;
     const size_t chosen = size_t(dialog.chosen());
@@ -128,7 +128,7 @@ void BookmarkCommands::MN_BROWSER_IMPORTClick()
 
 void BookmarkCommands::MN_BM_EXPORTClick()
 {
-    const QString path = askBookmarkFile(w_.window(), QFileDialog::AcceptSave);
+    const QString path = askBookmarkFile(w_.dialogParent(), QFileDialog::AcceptSave);
     if (path.isEmpty())
         return;
     const QString refusal = platform::refusalAsTarget(path, w_.files());

@@ -13,14 +13,12 @@
 #include "list/sort.h"
 #include "platform/launcher.h"
 
-#include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QAction>
+
 #include <numeric>
 
-BrowseCommands::BrowseCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
+BrowseCommands::BrowseCommands(CommandContext& context, ProgramOfItem programOf, QObject* parent)
+    : QObject(parent), w_(context), programOf_(std::move(programOf))
 {
     const auto item = [this](const char* name) { return w_.menuItem(QString::fromLatin1(name)); };
     w_.bind(item("MN_RIREKI_CL"), [this](QAction*) { MN_RIREKI_CLClick(); });
@@ -34,25 +32,7 @@ BrowseCommands::BrowseCommands(CommandContext& context, QObject* parent) : QObje
     w_.onColumnClick([this](int column) { guarded([&] { ListView1ColumnClick(column); }); });
     // A double click anywhere in the list opens the first selected site.
     w_.onListDoubleClick([this] { guarded([this] { ListView1DblClick(); }); });
-    w_.searchButton().setEnabled(true);
-    connect(&w_.searchButton(), &QPushButton::clicked, this, [this] { guarded([this] { BTN_KENClick(); }); });
-    // Keys reach the combo box or its edit field, depending on the platform.
-    w_.searchBox().installEventFilter(this);
-    w_.searchBox().lineEdit()->installEventFilter(this);
-}
-
-bool BrowseCommands::eventFilter(QObject* watched, QEvent* event)
-{
-    QComboBox& box = w_.searchBox();
-    if ((watched == &box || watched == box.lineEdit()) && event->type() == QEvent::KeyPress) {
-        // Enter searches once and goes no further.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            guarded([this] { SearchTitles(); });
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    w_.onSearch([this] { guarded([this] { BTN_KENClick(); }); });
 }
 
 void BrowseCommands::ListView1ColumnClick(int column)
@@ -73,21 +53,16 @@ void BrowseCommands::ListView1ColumnClick(int column)
 
 void BrowseCommands::SearchTitles()
 {
-    const QString text = w_.searchBox().currentText();
+    const QString text = w_.searchText();
     if (text.isEmpty()) {
         prompts().warning(QStringLiteral("タイトルで検索したい言葉を入力して下さい"));
         return;
     }
-    QStringList history;
-    for (int i = 0; i < w_.searchBox().count(); ++i)
-        history << w_.searchBox().itemText(i);
+    QStringList history = w_.searchHistory();
     const QStringList before = history;
     rememberSearch(history, text);
-    if (history != before) {
-        w_.searchBox().clear();
-        w_.searchBox().addItems(history);
-        w_.searchBox().setEditText(text);
-    }
+    if (history != before)
+        w_.setSearchHistory(history);
     if (w_.rows().rowCount() == 0)
         return;
 
@@ -122,8 +97,8 @@ void BrowseCommands::SearchTitles()
 
 void BrowseCommands::MN_RIREKI_CLClick()
 {
-    w_.searchBox().clear();
-    w_.searchBox().setEditText(QString());
+    w_.setSearchHistory({});
+    w_.setSearchText(QString());
 }
 
 void BrowseCommands::ListView1DblClick()
@@ -154,7 +129,7 @@ void BrowseCommands::POP_CHROClick(QAction* sender)
         return;
     }
     WaitCursor wait;
-    const QString program = w_.browserProgram(sender);
+    const QString program = programOf_(sender);
     const QString url = w_.rows().row(selected.front()).fields[field::Url];
     // The address goes to the browser as one argument; it must be an address,
     // not something the browser could read as an option.

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class CommandContext;
 class QAction;
@@ -12,9 +13,13 @@ class QAction;
 class BrowseCommands : public QObject {
     Q_OBJECT
 public:
-    // Binds the commands' menu items, the column headers, the search button
-    // and the keys of the search box and the list.
-    explicit BrowseCommands(CommandContext& context, QObject* parent = nullptr);
+    // The program a browser item of the pop-up menu starts (the settings
+    // keep them).
+    using ProgramOfItem = std::function<QString(const QAction* item)>;
+
+    // Binds the commands' menu items, the column headers, the search and the
+    // keys of the list.
+    BrowseCommands(CommandContext& context, ProgramOfItem programOf, QObject* parent = nullptr);
 
     void ListView1ColumnClick(int column);
     void SearchTitles();
@@ -26,10 +31,8 @@ public:
     void MN_FS10Click(QAction* sender);
     void MN_DEF_COLClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     CommandContext& w_;
+    ProgramOfItem programOf_;
     SearchTexts searchTexts_;  // the entries' texts as the search compares them
 };

@@ -1,25 +1,22 @@
 #pragma once
 // What the commands of a subsystem may reach of the main window: the store,
 // the list's rows with what a command does to the list (its selection, its
-// scrolling, holding it while rows change, its events), the controls above
-// it, the status bar, the program's files and the menu items to bind. The
-// window implements it; commands see nothing else of the window.
+// scrolling, holding it while rows change, its events), what they need done
+// with the search, the status bar and the pop-up menu, the program's files
+// and the menu items to bind. The window implements it; commands get no
+// widget of it but the parent of their dialogs.
 #include "list/list_rows.h"
 #include "platform/program_files.h"
 
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <vector>
 
 class ListModel;
 class QAction;
-class QComboBox;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
 class QWidget;
 class DataFile;
 class SharedColorDialog;
@@ -71,13 +68,32 @@ public:
     virtual int activeTab() const = 0;
     virtual QString activeTabCaption() const = 0;
     virtual std::array<int, kTabCount>& tabSortIds() = 0;
-    virtual QComboBox& searchBox() = 0;
-    virtual QPushButton& searchButton() = 0;
+
+    // The search: the text typed, the words searched before (newest first;
+    // setting them keeps the text typed), the focus.
+    virtual QString searchText() const = 0;
+    virtual void setSearchText(const QString& text) = 0;
+    virtual QStringList searchHistory() const = 0;
+    virtual void setSearchHistory(const QStringList& history) = 0;
+    virtual void focusSearch() = 0;
+    // Whether the window's own focus is in the search's edit field; a menu
+    // that is open or closing does not count.
+    virtual bool searchHasFocus() const = 0;
+    // The Delete key in the search's edit field: the selection, else the
+    // character after the caret.
+    virtual void deleteInSearchText() = 0;
+    // Runs the handler when the search button is clicked or Enter is
+    // pressed in the search; enables the button.
+    virtual void onSearch(std::function<void()> handler) = 0;
 
     virtual void setStatusText(const QString& text) = 0;
-    virtual QStatusBar& statusBarWidget() = 0;
-    // The bar shown inside the status bar while a long command runs.
-    virtual QProgressBar& progressBar() = 0;
+    // The bar inside the status bar while a long command runs: shown at that
+    // value of maximum (maximum 0: busy, no count), hidden again.
+    virtual void showProgress(int value, int maximum) = 0;
+    virtual void hideProgress() = 0;
+    // Draws the status bar now, for a loop that does not return to the event
+    // loop.
+    virtual void repaintStatusBar() = 0;
 
     // Where the program's files are: data, settings, history, colours.
     virtual const platform::ProgramFiles& files() const = 0;
@@ -88,11 +104,10 @@ public:
     virtual void setInitialColor(const QString& color) = 0;
     // The colour dialog that the colour change and the settings share.
     virtual SharedColorDialog& colorDialog() = 0;
-    // The program each of the three browser items of the pop-up menu starts.
-    virtual QString browserProgram(QAction* item) const = 0;
-    virtual void setBrowserProgram(QAction* item, const QString& program) = 0;
-    // The list's pop-up menu, whose order the browser items follow.
-    virtual QMenu& popupMenu() = 0;
+    // The index of an item in the list's pop-up menu (-1 when not in it),
+    // and moving it there; the browser items follow the settings' order.
+    virtual int popupIndex(QAction* item) const = 0;
+    virtual void movePopupItem(QAction* item, int position) = 0;
     // Puts the window in normal state at the bounds of a first start.
     virtual void resetWindowBounds() = 0;
 
@@ -100,8 +115,11 @@ public:
     virtual QAction* menuItem(const QString& name) const = 0;
     // Runs the handler, guarded, when the item is chosen, and enables it.
     virtual void bind(QAction* item, Handler handler) = 0;
-    // Parent for the commands' dialogs.
-    virtual QWidget* window() = 0;
+    // The window's title, which names the program to the system.
+    virtual QString title() const = 0;
+    // The one widget handed out: the parent that makes the commands' dialogs
+    // modal to the window.
+    virtual QWidget* dialogParent() = 0;
 
 protected:
     ~CommandContext() = default;

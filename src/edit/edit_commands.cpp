@@ -15,9 +15,6 @@
 #include "list/list_model.h"
 #include "platform/platform.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
 EditCommands::EditCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
 {
     const auto item = [this](const char* name) { return w_.menuItem(QString::fromLatin1(name)); };
@@ -43,16 +40,8 @@ void EditCommands::ListView1KeyDown(int key, Qt::KeyboardModifiers)
 
 void EditCommands::POP_DELETEClick()
 {
-    // The window's own focus, not the application's: a menu that is open
-    // or closing must not count.
-    const QWidget* focus = w_.window()->focusWidget();
-    QComboBox& searchBox = w_.searchBox();
-    if (focus && (focus == &searchBox || focus == searchBox.lineEdit())) {
-        // The Delete key of the box's edit field: the selection, else the
-        // character after the caret (a pair of surrogates or a cluster
-        // counts as one); nothing at the end of the text.
-        if (QLineEdit* edit = searchBox.lineEdit())
-            edit->del();
+    if (w_.searchHasFocus()) {
+        w_.deleteInSearchText();
         return;
     }
     if (w_.listHasFocus())
@@ -69,7 +58,7 @@ void EditCommands::deleteSelectedEntries()
 
     bool deleteFiles = false;
     {
-        TF_KAKU kaku(w_.window());
+        TF_KAKU kaku(w_.dialogParent());
         kaku.setDeletionTexts(int(selected.size()), w_.rows().row(selected.front()).fields[field::Title]);
         if (kaku.exec() != QDialog::Accepted)
             return;
@@ -82,7 +71,7 @@ void EditCommands::deleteSelectedEntries()
     edit::FileDeletion files;
     files.deleteFiles = deleteFiles;
     files.favorites = platform::GetSpPath(platform::CSIDL_FAVORITES);
-    files.reportFailure = [this](const QString& title) { return TF_IE_ERR::report(w_.window(), title); };
+    files.reportFailure = [this](const QString& title) { return TF_IE_ERR::report(w_.dialogParent(), title); };
     edit::deleteEntries(w_.store(), w_.rows(), selected, w_.dataFile(), files);
 }
 
@@ -97,7 +86,7 @@ void EditCommands::POP_TL_CHGClick()
     const QString caption =
         w_.rows().headerData(field::Title, Qt::Horizontal, Qt::DisplayRole).toString() + QStringLiteral("の変更");
     QString title;
-    if (!TitleInputBox::ask(w_.window(), caption, w_.rows().row(row).fields[field::Title], title))
+    if (!TitleInputBox::ask(w_.dialogParent(), caption, w_.rows().row(row).fields[field::Title], title))
         return;
     // Without an entry nothing changes and nothing is written.
     edit::changeEntryTitle(w_.store(), w_.rows(), row, title, w_.dataFile());
@@ -126,7 +115,7 @@ void EditCommands::POP_FOL_MClick()
         return;
     }
     const QString chosen =
-        FolderBrowser::browse(w_.window(), favorites, edit::moveBrowserText(shown.fields[field::Folder]));
+        FolderBrowser::browse(w_.dialogParent(), favorites, edit::moveBrowserText(shown.fields[field::Folder]));
     if (chosen.isEmpty())
         return;
     // A refusal (a file of that name there, a file outside the Favorites)
@@ -137,5 +126,5 @@ void EditCommands::POP_FOL_MClick()
 
 void EditCommands::MN_FOL_DELClick()
 {
-    edit::openFolderDeletion(w_.window(), platform::GetSpPath(platform::CSIDL_FAVORITES));
+    edit::openFolderDeletion(w_.dialogParent(), platform::GetSpPath(platform::CSIDL_FAVORITES));
 }

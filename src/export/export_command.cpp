@@ -66,7 +66,7 @@ void ExportCommand::MN_HTMLOClick()
     HtmlPageOptions options;
     QString lastFile;
     {
-        TF_HTML dialog(w_.window());
+        TF_HTML dialog(w_.dialogParent());
         const IniFile ini(w_.files().settingsFile());
         lastFile = ini.readString(kSection, kFile, QStringLiteral("bookmk_oi.html"));
         dialog.setOptions(ini.readString(kSection, kTitle, QStringLiteral("自分専用お気に入り")),
@@ -86,7 +86,7 @@ void ExportCommand::MN_HTMLOClick()
         ini.UpdateFile();
     }
 
-    const QString path = askPagePath(w_.window(), lastFile);
+    const QString path = askPagePath(w_.dialogParent(), lastFile);
     if (path.isEmpty())
         return;
     if (const QString refusal = platform::refusalAsTarget(path, w_.files()); !refusal.isEmpty()) {

@@ -73,7 +73,7 @@ void ArchiveCommands::find(const std::vector<DeadLinkRow>& rows)
     const ArchiveSettings settings = archiveSettingsOf(IniFile(w_.files().settingsFile()));
     if (dialog_)
         dialog_->setArchiveBusy(true);
-    search_.start(dialog_ ? static_cast<QWidget*>(dialog_.data()) : w_.window(), settings, std::move(targets),
+    search_.start(dialog_ ? static_cast<QWidget*>(dialog_.data()) : w_.dialogParent(), settings, std::move(targets),
                   [this](const std::vector<ArchiveTarget>& asked, const ArchiveRunOutcome& outcome) {
                       guarded([&] { ended(asked, outcome); });
                   });

@@ -13,7 +13,6 @@
 #include "store/tsm.h"
 
 #include <QAction>
-#include <QComboBox>
 
 #include <algorithm>
 
@@ -61,7 +60,7 @@ void FetchCommands::MN_ZENSYUClick()
     }
     if (!prompts().confirm(zensyuQuestion()))
         return;
-    w_.searchBox().setFocus();
+    w_.focusSearch();
     w_.clearSelection();
 
     const std::vector<ListRow>& rows = w_.rows().rows();
@@ -71,7 +70,7 @@ void FetchCommands::MN_ZENSYUClick()
     const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
     answers_.clear();
     fetched_.clear();
-    run_.start(w_.window(), fetchRowsOf(rows), counted, errorMark);
+    run_.start(w_.dialogParent(), fetchRowsOf(rows), counted, errorMark);
     fetched_.selectNow();
     // The history takes the run's answers once it has ended.
     std::vector<RunAnswer> answers;
@@ -99,7 +98,7 @@ void FetchCommands::MN_LINKLISTClick()
     };
     ArchiveCommands archive(w_, history, [this] { history_.save(w_.store()); });
     archive.fill(actions);
-    DeadLinksDialog dialog(w_.window(), deadLinkRows(w_.rows().rows(), history), actions);
+    DeadLinksDialog dialog(w_.dialogParent(), deadLinkRows(w_.rows().rows(), history), actions);
     archive.attach(&dialog);
     dialog.exec();
 }

@@ -8,9 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScopeGuard>
-#include <QStatusBar>
 
 namespace {
 
@@ -50,26 +48,24 @@ bool ImportCommand::confirmImport()
 
 ImportCounts ImportCommand::importFrom(const QString& root)
 {
-    QProgressBar& bar = w_.progressBar();
     ImportCounts counts;
     {
         WaitCursor wait;
-        bar.setRange(0, 0);
-        bar.setValue(0);
-        bar.show();
-        const auto hideBar = qScopeGuard([&bar] { bar.hide(); });
+        w_.showProgress(0, 0);
+        const auto hideBar = qScopeGuard([this] { w_.hideProgress(); });
 
         // The loop does not return to the event loop; the bar and the text
         // are repainted now and then so the user sees them move.
         QElapsedTimer sinceRepaint;
         sinceRepaint.start();
+        int total = 0;
         const auto progress = [&](int index, const ImportCounts& soFar) {
             if (index == 0)
-                bar.setMaximum(soFar.files);
-            bar.setValue(index + 1);
+                total = soFar.files;
+            w_.showProgress(index + 1, total);
             w_.setStatusText(QStringLiteral("取込中．．．") + countsText(soFar));
             if (index == 0 || sinceRepaint.elapsed() >= 50) {
-                w_.statusBarWidget().repaint();
+                w_.repaintStatusBar();
                 sinceRepaint.restart();
             }
         };

@@ -106,7 +106,7 @@ void MarksCommands::POP_COL_CHGClick()
     // The row's colour is read only when the colour file exists: without the
     // file the dialog opens on the colour of its last use.
     const auto rowColor = [&] { return colorOfText(w_.rows().row(rows.front()).fields[field::Color]); };
-    if (const std::optional<TColor> chosen = w_.colorDialog().choose(rowColor, w_.window(), w_.listPalette()))
+    if (const std::optional<TColor> chosen = w_.colorDialog().choose(rowColor, w_.dialogParent(), w_.listPalette()))
         ApplyColor(*chosen);
 }
 

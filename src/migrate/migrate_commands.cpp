@@ -99,7 +99,7 @@ void MigrateCommands::MN_OLD_IMPClick()
     }
     dataFileName.assign(platform::ProgramFiles::dataFileName());
     FolderBuffer chosen;
-    FolDlgDisp(chosen.data(), w_.window(), VUVURE_CALLER_CODE, programFolder.data(), dataFileName.data(), 0, 0,
+    FolDlgDisp(chosen.data(), w_.dialogParent(), VUVURE_CALLER_CODE, programFolder.data(), dataFileName.data(), 0, 0,
                suggestedFolder.data());
 
     const std::optional<QString> folder = chosen.text();
@@ -159,7 +159,7 @@ void MigrateCommands::MN_VERClick()
         return;
     }
     TextArgument product, version, extra5, extra6;
-    product.assign(QStringLiteral("製品名　") + w_.window()->windowTitle());
+    product.assign(QStringLiteral("製品名　") + w_.title());
     version.assign(fullWidthVersion());
-    FormView(w_.window(), VUVURE_CALLER_CODE, product.data(), version.data(), extra5.data(), extra6.data());
+    FormView(w_.dialogParent(), VUVURE_CALLER_CODE, product.data(), version.data(), extra5.data(), extra6.data());
 }

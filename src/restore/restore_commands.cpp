@@ -17,7 +17,7 @@ RestoreCommands::RestoreCommands(CommandContext& context, QObject* parent) : QOb
 void RestoreCommands::MN_BACKUPClick()
 {
     DataFile& dataFile = w_.dataFile();
-    TF_BACKUP dialog(w_.window());
+    TF_BACKUP dialog(w_.dialogParent());
     dialog.setBackups(dataFile.backups(), backupFolderOf(dataFile.path()));
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMenu>
 
 #include <algorithm>
 
@@ -27,15 +26,6 @@ TColor initialColorValue(const QString& text)
 
 }  // namespace
 
-void placeBrowserItem(QMenu& menu, QAction* item, int position)
-{
-    QList<QAction*> items = menu.actions();
-    items.removeOne(item);
-    menu.removeAction(item);
-    const int at = std::clamp(position + 1, 0, int(items.size()));
-    menu.insertAction(at < items.size() ? items[at] : nullptr, item);
-}
-
 SettingsCommands::SettingsCommands(CommandContext& context, QObject* parent) : QObject(parent), w_(context)
 {
     w_.bind(w_.menuItem(QStringLiteral("MN_KANKYO")), [this](QAction*) { MN_KANKYOClick(); });
@@ -43,7 +33,7 @@ SettingsCommands::SettingsCommands(CommandContext& context, QObject* parent) : Q
 
 QString SettingsCommands::startupEntry() const
 {
-    return platform::startupEntryPath(w_.window()->windowTitle());
+    return platform::startupEntryPath(w_.title());
 }
 
 QAction* SettingsCommands::browserItem(int index) const
@@ -54,12 +44,11 @@ QAction* SettingsCommands::browserItem(int index) const
 BrowserEntries SettingsCommands::browserEntriesOfMenu() const
 {
     BrowserEntries entries;
-    const QList<QAction*> items = w_.popupMenu().actions();
     for (int i = 0; i < 3; ++i) {
         QAction* item = browserItem(i);
         entries[i].caption = item->text();
-        entries[i].program = w_.browserProgram(item);
-        entries[i].position = entries[i].previous = int(items.indexOf(item)) - 1;
+        entries[i].program = programs_[i];
+        entries[i].position = entries[i].previous = w_.popupIndex(item) - 1;
     }
     return entries;
 }
@@ -69,9 +58,18 @@ void SettingsCommands::applyBrowserEntries(const BrowserEntries& entries)
     for (int i = 0; i < 3; ++i) {
         QAction* item = browserItem(i);
         item->setText(entries[i].caption);
-        w_.setBrowserProgram(item, entries[i].program);
-        placeBrowserItem(w_.popupMenu(), item, entries[i].position);
+        programs_[i] = entries[i].program;
+        // The first place is the one after the pop-up's first item.
+        w_.movePopupItem(item, entries[i].position + 1);
     }
+}
+
+QString SettingsCommands::browserProgram(const QAction* item) const
+{
+    for (int i = 0; i < 3; ++i)
+        if (item == browserItem(i))
+            return programs_[i];
+    return QString();
 }
 
 void SettingsCommands::loadBrowserEntries(const IniFile& ini)
@@ -84,7 +82,7 @@ void SettingsCommands::MN_KANKYOClick()
     const QString entry = startupEntry();
     bool startAtLogOn = false;
     {
-        TF_KANKYO dialog(w_.window());
+        TF_KANKYO dialog(w_.dialogParent());
         dialog.setStartsAtLogOn(platform::fileExists(entry));
         dialog.setBrowserEntries(browserEntriesOfMenu());
         const IniFile stored(w_.files().settingsFile());
@@ -131,7 +129,7 @@ void SettingsCommands::MN_KANKYOClick()
 
     const bool exists = platform::fileExists(entry);
     if (startAtLogOn && !exists) {
-        platform::createStartupEntry(entry, w_.window()->windowTitle(), QCoreApplication::applicationFilePath());
+        platform::createStartupEntry(entry, w_.title(), QCoreApplication::applicationFilePath());
         prompts().information(QStringLiteral("スタートアップにショートカットを作成しました"));
     } else if (!startAtLogOn && exists) {
         platform::removeStartupEntry(entry);

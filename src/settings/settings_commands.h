@@ -5,10 +5,11 @@
 #include "settings/browser_entries.h"
 
 #include <QObject>
+#include <QString>
+#include <array>
 
 class CommandContext;
 class QAction;
-class QMenu;
 class TF_KANKYO;
 
 class SettingsCommands : public QObject {
@@ -28,6 +29,9 @@ public:
     // Gives the pop-up menu's browser items the settings file's captions,
     // programs and places (at start).
     void loadBrowserEntries(const IniFile& ini);
+    // The program a browser item of the pop-up menu starts; empty for any
+    // other item.
+    QString browserProgram(const QAction* item) const;
 
 private:
     BrowserEntries browserEntriesOfMenu() const;
@@ -35,8 +39,5 @@ private:
     QAction* browserItem(int index) const;
 
     CommandContext& w_;
+    std::array<QString, 3> programs_;  // by the index of browserItem
 };
-
-// Moves a browser item to menu index position + 1, clamped to the menu's
-// first and last index: taken out and put back there.
-void placeBrowserItem(QMenu& menu, QAction* item, int position);
