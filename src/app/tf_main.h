@@ -3,6 +3,7 @@
 // selector, the search box and the status bar; start-up and closing. The
 // subsystems' commands reach it only through CommandContext.
 #include "commands/command_context.h"
+#include "commands/settings_file.h"
 #include "list/list_model.h"
 #include "platform/program_files.h"
 #include "store/tsm.h"
@@ -116,6 +117,7 @@ public:
     QProgressBar& progressBar() override { return *PB; }
     const platform::ProgramFiles& files() const override { return Files; }
     DataFile& dataFile() override { return *dataFile_; }
+    SettingsFile& settings() override { return settingsFile_; }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
     SharedColorDialog& colorDialog() override { return *colorDialog_; }
@@ -157,6 +159,7 @@ private:
     void updateEmptyHint();
 
     platform::ProgramFiles Files;
+    SettingsFile settingsFile_;
     QString ChroDir;
     QString IexpDir;
     QString MfoxDir;
