@@ -62,6 +62,7 @@ TF_MAIN::TF_MAIN(const QString& folder, QWidget* parent) : TF_MAIN(platform::Pro
 TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
     : QMainWindow(parent),
       Files(files),
+      settingsFile_(files.settingsFile()),
       sortedEntries_(std::make_unique<SortedEntries>()),
       samePages_(std::make_unique<SamePages>())
 {
@@ -302,7 +303,7 @@ void TF_MAIN::resetWindowBounds()
 
 void TF_MAIN::readSettings()
 {
-    const IniFile ini(files().settingsFile());
+    const IniFile ini = settingsFile_.read();
     const WindowSettings settings = WindowSettings::load(ini, kFirstBounds, kDefaultColumnWidth);
 
     startState_ = settings.startState();
@@ -367,7 +368,7 @@ bool TF_MAIN::FormCreate()
     // settings) sees columns that read, not 50 px each. A file that cannot
     // be written is reported and the window starts all the same.
     guarded([this] {
-        if (writeFirstSettings(Files.settingsFile()))
+        if (writeFirstSettings(settingsFile_.path()))
             for (int c = 0; c < field::Count; ++c)
                 ::setColumnWidth(*ListView1, c, kInitialColumnWidths[c]);
     });
@@ -397,7 +398,6 @@ bool TF_MAIN::FormCloseQuery()
     try {
         dataFile_->save(*TSM);
 
-        IniFile ini(files().settingsFile());
         WindowSettings settings;
         if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
             settings.bounds = frameGeometry();
@@ -406,8 +406,7 @@ bool TF_MAIN::FormCloseQuery()
         settings.sortIds = TabSortIds;
         settings.lastTab = PageControl1->currentIndex();
         settings.excludeFailed = MN_TAIGAI_ERR->isChecked();
-        settings.save(ini);
-        ini.UpdateFile();
+        settingsFile_.write([&](IniFile& ini) { settings.save(ini); });
 
         QStringList history;
         for (int i = 0; i < CBO_SEEK->count(); ++i)

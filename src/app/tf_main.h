@@ -3,6 +3,7 @@
 // selector, the search box and the status bar; start-up and closing. The
 // subsystems' commands reach it only through CommandContext.
 #include "commands/command_context.h"
+#include "commands/settings_file.h"
 #include "list/list_model.h"
 #include "platform/program_files.h"
 #include "store/tsm.h"
@@ -131,6 +132,7 @@ public:
     void repaintStatusBar() override;
     const platform::ProgramFiles& files() const override { return Files; }
     DataFile& dataFile() override { return *dataFile_; }
+    SettingsFile& settings() override { return settingsFile_; }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
     SharedColorDialog& colorDialog() override { return *colorDialog_; }
@@ -174,6 +176,7 @@ private:
     void updateEmptyHint();
 
     platform::ProgramFiles Files;
+    SettingsFile settingsFile_;
     std::unique_ptr<::TSM> TSM;
     std::unique_ptr<DataFile> dataFile_;
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds

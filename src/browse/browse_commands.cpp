@@ -1,6 +1,7 @@
 // Sorting, title search, opening sites and view options of the main window.
 #include "browse/browse_commands.h"
 #include "commands/command_context.h"
+#include "commands/settings_file.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "platform/app_error.h"
@@ -70,7 +71,7 @@ void BrowseCommands::SearchTitles()
     w_.clearSelection();
     // The settings dialog writes the options; read here, a change counts
     // from the next search on.
-    const SearchOptions options = SearchOptions::load(IniFile(w_.files().settingsFile()));
+    const SearchOptions options = SearchOptions::load(w_.settings().read());
     const std::vector<bool> found = searchTexts_.rowsContaining(w_.store(), w_.rows().rows(), text, options);
     std::vector<int> order;
     order.reserve(found.size());
@@ -143,9 +144,7 @@ void BrowseCommands::POP_CHROClick(QAction* sender)
 void BrowseCommands::MN_FS10Click(QAction* sender)
 {
     w_.applyListFont(sender);
-    IniFile ini(w_.files().settingsFile());
-    writeListFontItem(ini, sender->objectName());
-    ini.UpdateFile();
+    w_.settings().write([&](IniFile& ini) { writeListFontItem(ini, sender->objectName()); });
 }
 
 void BrowseCommands::MN_DEF_COLClick()

@@ -19,6 +19,7 @@ class ListModel;
 class QAction;
 class QWidget;
 class DataFile;
+class SettingsFile;
 class SharedColorDialog;
 class TSM;
 
@@ -99,6 +100,8 @@ public:
     virtual const platform::ProgramFiles& files() const = 0;
     // The data file the store was loaded from, which every save goes to.
     virtual DataFile& dataFile() = 0;
+    // The settings file, which commands read and write only through it.
+    virtual SettingsFile& settings() = 0;
     // The colour text given to new entries.
     virtual QString initialColor() const = 0;
     virtual void setInitialColor(const QString& color) = 0;

@@ -4,6 +4,7 @@
 #include "list/list_model.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
+#include "store/save_policy.h"
 
 #include <QHash>
 
@@ -124,7 +125,7 @@ EntryDeletionOutcome deleteEntries(TSM& store, ListModel& rows, const std::vecto
     outcome.entriesRemoved = int(removed.size());
     rows.removeRowsAt(order);
     outcome.rowsRemoved = int(order.size());
-    dataFile.save(store);
+    saveAfterChange(ChangeKind::Deletion, dataFile, store);
     if (outcome.filesDeleted > 0)
         platform::notifyFolderChanged(files.favorites);
     return outcome;

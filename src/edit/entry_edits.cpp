@@ -4,6 +4,7 @@
 #include "edit/file_rules.h"
 #include "list/list_model.h"
 #include "platform/file_ops.h"
+#include "store/save_policy.h"
 #include "store/text_file.h"
 
 namespace edit {
@@ -14,7 +15,7 @@ bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title
     if (entry < 0)
         return false;
     store.setField(entry, field::Title, title);
-    dataFile.save(store);
+    saveAfterChange(ChangeKind::TitleChange, dataFile, store);
     rows.setField(row, field::Title, title);
     return true;
 }
@@ -43,7 +44,7 @@ bool moveEntryFile(TSM& store, ListModel& rows, int row, int entry, const QStrin
         return false;
     store.setField(entry, field::FilePath, newPath);
     store.setField(entry, field::Folder, newFolder);
-    dataFile.save(store);
+    saveAfterChange(ChangeKind::FolderMove, dataFile, store);
     platform::notifyFolderChanged(favorites);
     rows.setField(row, field::FilePath, newPath);
     rows.setField(row, field::Folder, newFolder);

@@ -1,6 +1,7 @@
 #include "export/export_command.h"
 
 #include "commands/command_context.h"
+#include "commands/settings_file.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "export/html_page.h"
@@ -67,7 +68,7 @@ void ExportCommand::MN_HTMLOClick()
     QString lastFile;
     {
         TF_HTML dialog(w_.dialogParent());
-        const IniFile ini(w_.files().settingsFile());
+        const IniFile ini = w_.settings().read();
         lastFile = ini.readString(kSection, kFile, QStringLiteral("bookmk_oi.html"));
         dialog.setOptions(ini.readString(kSection, kTitle, QStringLiteral("自分専用お気に入り")),
                           ini.readInteger(kSection, kOpen, 0), ini.readInteger(kSection, kKaigyo, 0));
@@ -78,13 +79,11 @@ void ExportCommand::MN_HTMLOClick()
         options.kaigyo = dialog.kaigyoChoice();
     }
     // The options stay saved even when no page is written.
-    {
-        IniFile ini(w_.files().settingsFile());
+    w_.settings().write([&](IniFile& ini) {
         ini.writeString(kSection, kTitle, options.pageTitle);
         ini.writeInteger(kSection, kOpen, options.open);
         ini.writeInteger(kSection, kKaigyo, options.kaigyo);
-        ini.UpdateFile();
-    }
+    });
 
     const QString path = askPagePath(w_.dialogParent(), lastFile);
     if (path.isEmpty())
@@ -102,7 +101,5 @@ void ExportCommand::MN_HTMLOClick()
         links.append({row.fields[field::Title], row.fields[field::Url]});
     writeHtmlPage(path, links, options);
 
-    IniFile ini(w_.files().settingsFile());
-    ini.writeString(kSection, kFile, path);
-    ini.UpdateFile();
+    w_.settings().write([&](IniFile& ini) { ini.writeString(kSection, kFile, path); });
 }

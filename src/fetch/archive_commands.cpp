@@ -1,6 +1,7 @@
 #include "fetch/archive_commands.h"
 
 #include "commands/command_context.h"
+#include "commands/settings_file.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "list/list_model.h"
@@ -9,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/program_files.h"
 #include "store/data_file.h"
+#include "store/save_policy.h"
 #include "store/ini_file.h"
 #include "store/tsm.h"
 #include "web/moved_addresses.h"
@@ -70,7 +72,7 @@ void ArchiveCommands::find(const std::vector<DeadLinkRow>& rows)
     targets.reserve(due.size());
     for (const QString& address : due)
         targets.push_back(archiveTargetOf(history_, address));
-    const ArchiveSettings settings = archiveSettingsOf(IniFile(w_.files().settingsFile()));
+    const ArchiveSettings settings = archiveSettingsOf(w_.settings().read());
     if (dialog_)
         dialog_->setArchiveBusy(true);
     search_.start(dialog_ ? static_cast<QWidget*>(dialog_.data()) : w_.dialogParent(), settings, std::move(targets),
@@ -129,8 +131,7 @@ std::vector<DeadLinkRow> ArchiveCommands::useCopies(const std::vector<DeadLinkRo
                           lines.join(QStringLiteral("\r\n")))) {
         const ChangeOutcome outcome = changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
         if (!outcome.changed.empty()) {
-            // As after a title change: the data file at once.
-            w_.dataFile().save(store);
+            saveAfterChange(ChangeKind::ArchiveCopy, w_.dataFile(), store);
             for (const AddressChange& change : outcome.changed)
                 w_.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
         }

@@ -8,6 +8,7 @@
 #include "platform/launcher.h"
 #include "platform/platform.h"
 #include "store/data_file.h"
+#include "store/save_policy.h"
 #include "store/tsm.h"
 #include "web/moved_addresses.h"
 
@@ -65,8 +66,7 @@ std::vector<DeadLinkRow> DeadLinkCommands::changeMovedAddresses(const std::vecto
                           lines.join(QStringLiteral("\r\n")))) {
         const ChangeOutcome outcome = ::changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
         if (!outcome.changed.empty()) {
-            // As after a title change: the data file at once.
-            w_.dataFile().save(store);
+            saveAfterChange(ChangeKind::AddressChange, w_.dataFile(), store);
             for (const AddressChange& change : outcome.changed)
                 w_.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
         }

@@ -10,6 +10,7 @@
 #include "list/list_model.h"
 #include "platform/platform.h"
 #include "store/entry_mark.h"
+#include "store/save_policy.h"
 #include "store/tsm.h"
 
 #include <QAction>
@@ -123,6 +124,7 @@ void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bo
         if (entry >= 0) {
             w_.store().setField(entry, field::Updated, texts.updated);
             w_.store().setField(entry, field::Excluded, texts.excluded);
+            saveAfterChange(ChangeKind::FetchResults, w_.dataFile(), w_.store());
         }
         // The history takes the current run's answers when it ends.
         if (current)
@@ -146,4 +148,5 @@ void FetchCommands::MN_ALL_TAIGAIClick()
         w_.store().setField(entry, field::Excluded, QString());
         w_.rows().setField(r, field::Excluded, QString());
     }
+    saveAfterChange(ChangeKind::Marks, w_.dataFile(), w_.store());
 }

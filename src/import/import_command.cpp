@@ -4,6 +4,7 @@
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "platform/platform.h"
+#include "store/save_policy.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -14,7 +15,8 @@ namespace {
 
 QString countsText(const ImportCounts& counts)
 {
-    return QString::asprintf("%d件取込み　IE側：ファイル:%d フォルダ:%d", counts.imported, counts.files, counts.folders);
+    return QString::asprintf("%d件取込み　IE側：ファイル:%d フォルダ:%d", counts.imported, counts.files,
+                             counts.folders);
 }
 
 }  // namespace
@@ -78,6 +80,7 @@ ImportCounts ImportCommand::importFrom(const QString& root)
         };
         counts = importFavorites(w_.store(), root, w_.initialColor(), progress, askRename);
     }
+    saveAfterChange(ChangeKind::Import, w_.dataFile(), w_.store());
     w_.rebuildList();
     w_.setStatusText(QStringLiteral("終了．．．") + countsText(counts));
     return counts;

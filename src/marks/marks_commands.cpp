@@ -8,6 +8,7 @@
 #include "list/list_model.h"
 #include "marks/entry_marks.h"
 #include "platform/platform.h"
+#include "store/save_policy.h"
 #include "store/tsm.h"
 
 #include <QAction>
@@ -54,6 +55,7 @@ void MarksCommands::ToggleMark(int markField, const QString& mark)
     const ListHold hold(w_);
     changeRows(w_.store(), w_.rows(), rows, markField,
                [&](int entry) { return toggleMarkOfEntry(w_.store(), entry, markField, mark); });
+    saveAfterChange(ChangeKind::Marks, w_.dataFile(), w_.store());
 }
 
 void MarksCommands::POP_SUNClick(QAction* sender)
@@ -78,6 +80,7 @@ void MarksCommands::setWeekday(const QString& weekday)
     const ListHold hold(w_);
     changeRows(w_.store(), w_.rows(), rows, field::Weekday,
                [&](int entry) { return setFieldOfEntry(w_.store(), entry, field::Weekday, weekday); });
+    saveAfterChange(ChangeKind::Weekdays, w_.dataFile(), w_.store());
 }
 
 void MarksCommands::POP_C_COPYClick()
@@ -122,5 +125,6 @@ void MarksCommands::ApplyColor(TColor value)
         changeRows(w_.store(), w_.rows(), rows, field::Color,
                    [&](int entry) { return setFieldOfEntry(w_.store(), entry, field::Color, text); });
     }
+    saveAfterChange(ChangeKind::Colours, w_.dataFile(), w_.store());
     w_.repaintList();
 }

@@ -4,6 +4,7 @@
 
 #include "colors/shared_color_dialog.h"
 #include "commands/command_context.h"
+#include "commands/settings_file.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "platform/autostart.h"
@@ -85,7 +86,7 @@ void SettingsCommands::MN_KANKYOClick()
         TF_KANKYO dialog(w_.dialogParent());
         dialog.setStartsAtLogOn(platform::fileExists(entry));
         dialog.setBrowserEntries(browserEntriesOfMenu());
-        const IniFile stored(w_.files().settingsFile());
+        const IniFile stored = w_.settings().read();
         dialog.setWindowSizeChoice(std::min(WindowSettings::load(stored, {}, 0).state, 2));
         dialog.setSearchOptions(SearchOptions::load(stored));
         dialog.setShapeColor(initialColorValue(w_.initialColor()), w_.listPalette());
@@ -110,19 +111,19 @@ void SettingsCommands::MN_KANKYOClick()
         w_.setInitialColor(ColorToText(dialog.shapeColor()));
         const BrowserEntries browsers = dialog.browserEntries();
         applyBrowserEntries(browsers);
-        IniFile ini(w_.files().settingsFile());
         // A folder left as shown stays the settings' choice, the default
         // included; another is the choice from now on, for the window and
         // the jobs.
         const QString favorites = dialog.favoritesFolder();
         const bool favoritesChosen = favorites != shownFavorites;
-        if (favoritesChosen)
-            writeFavoritesFolder(ini, favorites);
-        writeInitialColor(ini, w_.initialColor());
-        writeWindowState(ini, dialog.windowSizeChoice());
-        dialog.searchOptions().save(ini);
-        writeBrowserKeys(ini, browsers);
-        ini.UpdateFile();
+        w_.settings().write([&](IniFile& ini) {
+            if (favoritesChosen)
+                writeFavoritesFolder(ini, favorites);
+            writeInitialColor(ini, w_.initialColor());
+            writeWindowState(ini, dialog.windowSizeChoice());
+            dialog.searchOptions().save(ini);
+            writeBrowserKeys(ini, browsers);
+        });
         if (favoritesChosen)
             platform::setFavoritesLocation(favorites);
     }
@@ -150,8 +151,6 @@ void SettingsCommands::SPD_COLR_CHGClick(TF_KANKYO& dialog, int tag)
 void SettingsCommands::BTN_N_SIZEClick(TF_KANKYO& dialog)
 {
     w_.resetWindowBounds();
-    IniFile ini(w_.files().settingsFile());
-    writeWindowState(ini, 0);
-    ini.UpdateFile();
+    w_.settings().write([](IniFile& ini) { writeWindowState(ini, 0); });
     dialog.reject();
 }
