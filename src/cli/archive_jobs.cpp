@@ -27,16 +27,11 @@ QString copyTimeText(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
 }
 
+// The dead state's key, else the latest verdict's lane (moved-home).
 QString deadKey(DeadState dead, const LinkHistory& history, const QString& address)
 {
-    switch (dead) {
-        case DeadState::Confirmed:
-            return QStringLiteral("confirmed");
-        case DeadState::Suspect:
-            return QStringLiteral("suspect");
-        case DeadState::None:
-            break;
-    }
+    if (dead != DeadState::None)
+        return ::deadKey(dead);
     const LinkResult* latest = history.latest(address);
     return latest ? laneKey(latest->lane) : QString();
 }

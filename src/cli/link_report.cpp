@@ -15,6 +15,8 @@ QByteArray csvField(const QString& text)
     return '"' + bytes + '"';
 }
 
+}  // namespace
+
 QString deadKey(DeadState dead)
 {
     switch (dead) {
@@ -27,8 +29,6 @@ QString deadKey(DeadState dead)
     }
     return {};
 }
-
-}  // namespace
 
 QByteArray linkReport(const TSM& store, const std::vector<CheckedLink>& links)
 {

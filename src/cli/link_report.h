@@ -12,6 +12,9 @@
 
 QByteArray linkReport(const TSM& store, const std::vector<CheckedLink>& links);
 
+// The `dead` column's key: "confirmed", "suspect", or empty.
+QString deadKey(DeadState dead);
+
 // One line of such a report, CR LF included.
 QByteArray csvLine(const QStringList& fields);
 

@@ -4,18 +4,14 @@
 #include "commands/settings_file.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
+#include "fetch/dead_link_commands.h"
 #include "list/list_model.h"
 #include "platform/app_error.h"
 #include "platform/launcher.h"
-#include "platform/platform.h"
 #include "platform/program_files.h"
-#include "store/data_file.h"
-#include "store/save_policy.h"
 #include "store/ini_file.h"
 #include "store/tsm.h"
-#include "web/moved_addresses.h"
 
-#include <QHash>
 #include <QSet>
 
 namespace {
@@ -111,33 +107,8 @@ void ArchiveCommands::openCopies(const std::vector<DeadLinkRow>& rows)
 
 std::vector<DeadLinkRow> ArchiveCommands::useCopies(const std::vector<DeadLinkRow>& rows)
 {
-    std::vector<AddressChange> changes;
-    QHash<int, int> rowOfEntry;
-    QStringList lines;
-    TSM& store = w_.store();
-    for (const DeadLinkRow& row : rows) {
-        if (!hasCopy(row))
-            continue;
-        const int r = w_.rows().findRow(row.rowId, row.listRow);
-        const int entry = r < 0 ? -1 : store.entryActedOn(row.entryId);
-        if (entry < 0)
-            continue;
-        changes.push_back({entry, row.address, row.archive->copy});
-        rowOfEntry.insert(entry, r);
-        lines << row.address + QStringLiteral(" → ") + row.archive->copy;
-    }
-    if (!changes.empty() &&
-        prompts().confirm(QStringLiteral("次のお気に入りのアドレスをアーカイブの保存に変更しますか？\r\n\r\n") +
-                          lines.join(QStringLiteral("\r\n")))) {
-        const ChangeOutcome outcome = changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
-        if (!outcome.changed.empty()) {
-            saveAfterChange(ChangeKind::ArchiveCopy, w_.dataFile(), store);
-            for (const AddressChange& change : outcome.changed)
-                w_.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
-        }
-        if (!outcome.failures.isEmpty())
-            prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") +
-                            outcome.failures.join(QStringLiteral("\r\n")));
-    }
+    changeRowAddresses(
+        w_, rows, [](const DeadLinkRow& row) { return hasCopy(row) ? row.archive->copy : QString(); },
+        QStringLiteral("次のお気に入りのアドレスをアーカイブの保存に変更しますか？"), ChangeKind::ArchiveCopy);
     return deadLinkRows(w_.rows().rows(), history_);
 }

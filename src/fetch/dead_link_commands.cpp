@@ -44,35 +44,45 @@ void DeadLinkCommands::selectInList(const std::vector<DeadLinkRow>& rows)
     }
 }
 
-std::vector<DeadLinkRow> DeadLinkCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)
+void changeRowAddresses(CommandContext& w, const std::vector<DeadLinkRow>& rows,
+                        const std::function<QString(const DeadLinkRow&)>& newAddressOf, const QString& question,
+                        ChangeKind kind)
 {
     std::vector<AddressChange> changes;
     QHash<int, int> rowOfEntry;
     QStringList lines;
-    TSM& store = w_.store();
+    TSM& store = w.store();
     for (const DeadLinkRow& row : rows) {
-        if (row.latest.lane != Lane::Moved)
+        const QString newAddress = newAddressOf(row);
+        if (newAddress.isEmpty())
             continue;
-        const int r = w_.rows().findRow(row.rowId, row.listRow);
+        const int r = w.rows().findRow(row.rowId, row.listRow);
         const int entry = r < 0 ? -1 : store.entryActedOn(row.entryId);
         if (entry < 0)
             continue;
-        changes.push_back({entry, row.address, row.latest.newAddress});
+        changes.push_back({entry, row.address, newAddress});
         rowOfEntry.insert(entry, r);
-        lines << row.address + QStringLiteral(" → ") + row.latest.newAddress;
+        lines << row.address + QStringLiteral(" → ") + newAddress;
     }
-    if (!changes.empty() &&
-        prompts().confirm(QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？\r\n\r\n") +
-                          lines.join(QStringLiteral("\r\n")))) {
-        const ChangeOutcome outcome = ::changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
-        if (!outcome.changed.empty()) {
-            saveAfterChange(ChangeKind::AddressChange, w_.dataFile(), store);
-            for (const AddressChange& change : outcome.changed)
-                w_.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
-        }
-        if (!outcome.failures.isEmpty())
-            prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") +
-                            outcome.failures.join(QStringLiteral("\r\n")));
+    if (changes.empty() ||
+        !prompts().confirm(question + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n"))))
+        return;
+    const ChangeOutcome outcome = changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
+    if (!outcome.changed.empty()) {
+        saveAfterChange(kind, w.dataFile(), store);
+        for (const AddressChange& change : outcome.changed)
+            w.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
     }
+    if (!outcome.failures.isEmpty())
+        prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") +
+                        outcome.failures.join(QStringLiteral("\r\n")));
+}
+
+std::vector<DeadLinkRow> DeadLinkCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)
+{
+    changeRowAddresses(
+        w_, rows,
+        [](const DeadLinkRow& row) { return row.latest.lane == Lane::Moved ? row.latest.newAddress : QString(); },
+        QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？"), ChangeKind::AddressChange);
     return deadLinkRows(w_.rows().rows(), keeper_.history());
 }

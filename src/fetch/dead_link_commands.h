@@ -2,11 +2,23 @@
 // What the buttons of "リンク切れの一覧" do to the window: open the sites,
 // select the rows in the main list, change the address of the moved ones.
 #include "fetch/dead_links.h"
+#include "store/save_policy.h"
 #include "web/history_keeper.h"
 
+#include <QString>
+
+#include <functional>
 #include <vector>
 
 class CommandContext;
+
+// Gives the rows newAddressOf names an address for (empty: none) that
+// address, once the user confirms the question with its lines old → new:
+// their shortcuts, entries and list rows, the data file as kind says; the
+// shortcuts that could not be changed are named in an error box.
+void changeRowAddresses(CommandContext& w, const std::vector<DeadLinkRow>& rows,
+                        const std::function<QString(const DeadLinkRow&)>& newAddressOf, const QString& question,
+                        ChangeKind kind);
 
 class DeadLinkCommands {
 public:
