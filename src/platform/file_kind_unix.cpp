@@ -1,5 +1,7 @@
 #include "platform/file_kind.h"
 
+#include "platform/read_open_file.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -98,10 +100,27 @@ WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
         found.kind = WholeFile::TooLarge;
         return found;
     }
-    // Room for the file as fstat saw it and a byte more, grown only while
-    // it goes on: the kernel's own files say 0 bytes and still have some.
-    const qint64 limit = qMax<qint64>(0, maxBytes) + 1;
-    QByteArray read(qMin(limit, found.size + 1), Qt::Uninitialized);
+    QByteArray read;
+    if (const int error = readOpenFile(fd, qMax<qint64>(0, maxBytes) + 1, found.size, read)) {
+        found.kind = WholeFile::CannotRead;
+        found.reason = qt_error_string(error);
+        return found;
+    }
+    const qsizetype got = read.size();
+    if (got > maxBytes) {
+        found.kind = WholeFile::TooLarge;
+        found.size = qMax(found.size, qint64(got));
+        return found;
+    }
+    found.kind = WholeFile::Read;
+    found.size = got;
+    bytes = std::move(read);
+    return found;
+}
+
+int readOpenFile(int fd, qint64 limit, qint64 sizeNow, QByteArray& bytes)
+{
+    QByteArray read(qMin(limit, sizeNow + 1), Qt::Uninitialized);
     qsizetype got = 0;
     while (got < limit) {
         if (got == read.size())
@@ -110,24 +129,16 @@ WholeFile readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            found.kind = WholeFile::CannotRead;
-            found.reason = qt_error_string(errno);
-            return found;
+            bytes.clear();
+            return errno;
         }
         if (n == 0)
             break;
         got += n;
     }
-    if (got > maxBytes) {
-        found.kind = WholeFile::TooLarge;
-        found.size = qMax(found.size, qint64(got));
-        return found;
-    }
     read.truncate(got);
-    found.kind = WholeFile::Read;
-    found.size = got;
     bytes = std::move(read);
-    return found;
+    return 0;
 }
 
 }  // namespace platform

@@ -3,12 +3,14 @@
 #include "platform/file_replace.h"
 
 #include "platform/app_error.h"
+#include "platform/read_open_file.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -188,20 +190,8 @@ bool readRegularFile(const QByteArray& path, QByteArray& bytes, int& error)
         error = EINVAL;
     }
     bytes.clear();
-    if (ok)
-        bytes.reserve(qsizetype(status.st_size));
-    char buffer[65536];
-    while (ok) {
-        const ssize_t got = retryOnSignal([&] { return ::read(fd, buffer, sizeof buffer); });
-        if (got < 0) {
-            ok = false;
-            error = errno;
-        } else if (got == 0) {
-            break;
-        } else {
-            bytes.append(buffer, got);
-        }
-    }
+    if (ok && (error = readOpenFile(fd, std::numeric_limits<qsizetype>::max(), qint64(status.st_size), bytes)) != 0)
+        ok = false;
     ::close(fd);
     return ok;
 }
@@ -311,8 +301,8 @@ bool createFile(const QString& path, QByteArrayView bytes, const QDateTime& modi
     reached(ReplaceStep::SyncFile);
     // linkat without AT_SYMLINK_FOLLOW never replaces what is at the name;
     // the temporary name goes with the Temporary.
-    if (retryOnSignal([&] { return ::linkat(AT_FDCWD, temporary.path().constData(), AT_FDCWD, name.constData(), 0); }) !=
-        0) {
+    if (retryOnSignal(
+            [&] { return ::linkat(AT_FDCWD, temporary.path().constData(), AT_FDCWD, name.constData(), 0); }) != 0) {
         if (errno == EEXIST)
             return false;
         if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)

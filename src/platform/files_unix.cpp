@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include "platform/app_error.h"
+#include "platform/read_open_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -119,26 +120,8 @@ bool readFileHead(const QString& path, qint64 maxBytes, QByteArray& bytes)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
 
-    // Room for the file as it is now (and a byte to see it grew), more only
-    // while it goes on: a large limit costs nothing for a small file.
-    const qint64 limit = qMax<qint64>(0, maxBytes);
-    QByteArray head(qMin(limit, qint64(status.st_size) + 1), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < limit) {
-        if (got == head.size())
-            head.resize(qMin(limit, qMax<qint64>(head.size() * 2, 4096)));
-        const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    head.truncate(got);
-    bytes = std::move(head);
-    return true;
+    // A large limit costs nothing for a small file.
+    return readOpenFile(fd, qMax<qint64>(0, maxBytes), qint64(status.st_size), bytes) == 0;
 }
 
 QString executableDir()
