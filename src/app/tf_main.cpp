@@ -6,6 +6,7 @@
 #include "browse/view_options.h"
 #include "colors/row_colors.h"
 #include "colors/shared_color_dialog.h"
+#include "commands/change_applier.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "commands/window_settings.h"
@@ -103,7 +104,11 @@ void TF_MAIN::createCommands()
     restore_ = std::make_unique<RestoreCommands>(*this);
 }
 
-TF_MAIN::~TF_MAIN() = default;
+TF_MAIN::~TF_MAIN()
+{
+    // The list goes with the window's widgets, after the store.
+    ListRows->follow(nullptr);
+}
 
 void TF_MAIN::buildControls()
 {
@@ -357,6 +362,8 @@ bool TF_MAIN::FormCreate()
         auto store = std::make_unique<::TSM>();
         dataFile_->load(*store);
         TSM = std::move(store);
+        ListRows->follow(TSM.get());
+        changes_ = std::make_unique<ChangeApplier>(*TSM, *dataFile_, [] { return platform::GetSpPath(platform::CSIDL_FAVORITES); });
         loaded_ = true;
     } catch (const AppError& e) {
         // Nothing was loaded, so nothing may be written at closing.

@@ -31,6 +31,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeView;
 class RadioGroup;
+class ChangeApplier;
 class DataFile;
 class SharedColorDialog;
 class SamePages;
@@ -132,6 +133,7 @@ public:
     void repaintStatusBar() override;
     const platform::ProgramFiles& files() const override { return Files; }
     DataFile& dataFile() override { return *dataFile_; }
+    ChangeApplier& changes() override { return *changes_; }
     SettingsFile& settings() override { return settingsFile_; }
     QString initialColor() const override { return InitialColor; }
     void setInitialColor(const QString& color) override { InitialColor = color; }
@@ -179,6 +181,7 @@ private:
     SettingsFile settingsFile_;
     std::unique_ptr<::TSM> TSM;
     std::unique_ptr<DataFile> dataFile_;
+    std::unique_ptr<ChangeApplier> changes_;  // made with the store it changes
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
     std::unique_ptr<SamePages> samePages_;          // the entries' same-page addresses, kept likewise
     quint64 listedUrls_ = 0;                        // the store's Url version when the "重複" tab was last filled

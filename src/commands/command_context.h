@@ -18,6 +18,7 @@
 class ListModel;
 class QAction;
 class QWidget;
+class ChangeApplier;
 class DataFile;
 class SettingsFile;
 class SharedColorDialog;
@@ -100,6 +101,8 @@ public:
     virtual const platform::ProgramFiles& files() const = 0;
     // The data file the store was loaded from, which every save goes to.
     virtual DataFile& dataFile() = 0;
+    // Where every change of the store and its shortcut files is carried out.
+    virtual ChangeApplier& changes() = 0;
     // The settings file, which commands read and write only through it.
     virtual SettingsFile& settings() = 0;
     // The colour text given to new entries.

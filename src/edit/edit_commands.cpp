@@ -6,7 +6,7 @@
 #include "edit/edit_texts.h"
 #include "edit/entry_deletion.h"
 #include "edit/entry_edits.h"
-#include "edit/file_rules.h"
+#include "web/favorite_files.h"
 #include "edit/folder_browser.h"
 #include "edit/tf_fol.h"
 #include "edit/tf_ie_err.h"
@@ -104,7 +104,7 @@ void EditCommands::POP_FOL_MClick()
     const int entry = w_.store().entryActedOn(shown.entryId);
     if (entry < 0)
         return;
-    if (!edit::fileExistsAt(w_.store().field(entry, field::FilePath))) {
+    if (!shortcut_files::fileExistsAt(w_.store().field(entry, field::FilePath))) {
         prompts().warning(QString::fromUtf8(edit::kMoveImpossibleText));
         return;
     }

@@ -1,6 +1,6 @@
 #include "edit/entry_deletion.h"
 
-#include "edit/file_rules.h"
+#include "web/favorite_files.h"
 #include "list/list_model.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
@@ -11,6 +11,7 @@
 #include <algorithm>
 
 namespace edit {
+using namespace shortcut_files;
 namespace {
 
 constexpr int kTitleChars = 40;

@@ -1,13 +1,14 @@
 #include "edit/entry_edits.h"
 
 #include "edit/edit_texts.h"
-#include "edit/file_rules.h"
+#include "web/favorite_files.h"
 #include "list/list_model.h"
 #include "platform/file_ops.h"
 #include "store/save_policy.h"
 #include "store/text_file.h"
 
 namespace edit {
+using namespace shortcut_files;
 
 bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, DataFile& dataFile)
 {

@@ -1,6 +1,6 @@
 #include "edit/folder_list.h"
 
-#include "edit/file_rules.h"
+#include "web/favorite_files.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
 #include "platform/raw_names.h"
@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 namespace edit {
+using namespace shortcut_files;
 namespace {
 
 constexpr int kMaxLinePathChars = 512;

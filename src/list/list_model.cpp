@@ -1,6 +1,7 @@
 #include "list/list_model.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 const char* const ListModel::kCaptions[field::Count] = {
@@ -65,6 +66,7 @@ void ListModel::setRows(std::vector<ListRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    rowOfIdKnown_ = false;
     // Most rows share a handful of colour texts: read each text once.
     QHash<QString, std::optional<TColor>> known;
     colors_.clear();
@@ -147,6 +149,7 @@ void ListModel::reorder(const std::vector<int>& order)
     }
     rows_ = std::move(moved);
     colors_ = std::move(movedColors);
+    rowOfIdKnown_ = false;
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -179,6 +182,7 @@ void ListModel::removeRowsAt(std::vector<int> positions)
                     positions.end());
     if (positions.empty())
         return;
+    rowOfIdKnown_ = false;
 
     std::vector<std::pair<int, int>> runs;  // first and last row of each run, top to bottom
     for (int r : positions) {
@@ -216,4 +220,102 @@ void ListModel::removeRowsAt(std::vector<int> positions)
     rows_.resize(size_t(kept));
     colors_.resize(size_t(kept));
     endResetModel();
+}
+
+void ListModel::follow(TSM* store)
+{
+    if (store_)
+        store_->stopListening(listener_);
+    store_ = store;
+    if (store_)
+        listener_ = store_->listen([this](const StoreNotice& notice) { storeChanged(*store_, notice); });
+}
+
+int ListModel::rowOfEntry(EntryId id) const
+{
+    if (!rowOfIdKnown_) {
+        EntryId low = ~EntryId(0);
+        EntryId high = 0;
+        for (const ListRow& row : rows_)
+            if (row.entryId != kNoEntry) {
+                low = std::min(low, row.entryId);
+                high = std::max(high, row.entryId);
+            }
+        idBase_ = low;
+        rowOfId_.assign(low > high ? 0 : size_t(high - low + 1), -1);
+        for (size_t r = 0; r < rows_.size(); ++r)
+            if (rows_[r].entryId != kNoEntry)
+                rowOfId_[size_t(rows_[r].entryId - idBase_)] = int(r);
+        rowOfIdKnown_ = true;
+    }
+    const EntryId slot = id - idBase_;
+    return slot < rowOfId_.size() ? rowOfId_[size_t(slot)] : -1;
+}
+
+void ListModel::storeChanged(const TSM& store, const StoreNotice& notice)
+{
+    if (!notice.changed.empty())
+        showChangedEntries(store, notice);
+    if (notice.removed.empty())
+        return;
+    std::vector<int> gone;
+    gone.reserve(notice.removed.size());
+    for (const EntryId id : notice.removed)
+        if (const int r = rowOfEntry(id); r >= 0)
+            gone.push_back(r);
+    removeRowsAt(std::move(gone));
+}
+
+void ListModel::showChangedEntries(const TSM& store, const StoreNotice& notice)
+{
+    int top = int(rows_.size());
+    int bottom = -1;
+    const auto shown = [&](int r) {
+        if (notice.changes(field::Color))
+            colorChanged(r);
+        top = std::min(top, r);
+        bottom = std::max(bottom, r);
+    };
+    for (const EntryId id : notice.changed) {
+        const int r = rowOfEntry(id);
+        const int k = r < 0 ? -1 : store.positionOf(id);
+        if (k < 0)
+            continue;
+        // The row shares the entry's fields again, as when it was made.
+        rows_[size_t(r)].fields = store.shared(k);
+        shown(r);
+    }
+    // Where FilePaths may differ only in letter case, a row acts on the
+    // first of its twins and shows what was done to it.
+    if (store.mayHoldCaseTwins()) {
+        QSet<EntryId> changed(notice.changed.cbegin(), notice.changed.cend());
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            ListRow& row = rows_[r];
+            if (changed.contains(row.entryId))
+                continue;
+            const int k = store.entryActedOn(row.entryId);
+            if (k < 0 || !changed.contains(store.idAt(k)))
+                continue;
+            for (int f = 0; f < field::Count; ++f)
+                if (notice.changes(f))
+                    row.fields.set(f, store.field(k, f));
+            shown(int(r));
+        }
+    }
+    if (bottom < 0)
+        return;
+    // One notice for every changed row, all columns when the colour
+    // changed (the whole row's background), else those that changed.
+    int first = field::Count;
+    int last = -1;
+    for (int f = 0; f < field::Count; ++f)
+        if (notice.changes(f)) {
+            first = std::min(first, f);
+            last = std::max(last, f);
+        }
+    if (notice.changes(field::Color)) {
+        first = 0;
+        last = field::Count - 1;
+    }
+    emit dataChanged(index(top, first), index(bottom, last));
 }

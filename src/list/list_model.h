@@ -56,7 +56,18 @@ public:
     // one reset, so that the cost does not grow with rows times runs.
     void removeRowsAt(std::vector<int> positions);
 
+    // Keeps the rows in step with the store (null: with none): each change
+    // it applies reaches the rows of the entries it changed or removed, in
+    // one notice of the model. Rows of entries that came in, or of a store
+    // replaced whole, come with the next setRows.
+    void follow(TSM* store);
+    void storeChanged(const TSM& store, const StoreNotice& notice);
+
 private:
+    // Position of the row made from the entry, or -1; one row per entry.
+    int rowOfEntry(EntryId id) const;
+    void showChangedEntries(const TSM& store, const StoreNotice& notice);
+
     void colorChanged(int r);
 
     std::vector<ListRow> rows_;
@@ -65,4 +76,12 @@ private:
     std::vector<std::optional<TColor>> colors_;
     Background background_;
     ToolTip toolTip_;
+    TSM* store_ = nullptr;
+    int listener_ = -1;
+    // rowOfId_[id - idBase_]: the row of each entry, made when a notice
+    // first asks after the rows changed, so that filling the list costs
+    // nothing more.
+    mutable std::vector<int> rowOfId_;
+    mutable EntryId idBase_ = 0;
+    mutable bool rowOfIdKnown_ = false;
 };

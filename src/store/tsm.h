@@ -2,25 +2,18 @@
 // The entry store: an ordered list of text lines, ten per entry.
 #include "store/path_index.h"
 #include "store/shared_entry.h"
+#include "store/store_change.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
-// An entry's identity: given when the entry comes into a store and kept
-// wherever the entry moves, until it leaves; a store never gives one twice
-// while the program runs, so a holder of an id can tell that its entry is
-// gone.
-using EntryId = quint64;
-constexpr EntryId kNoEntry = ~EntryId(0);
-
-// An entry with its identity and where it stands (or stood) in the store.
-struct PlacedEntry {
-    int position = 0;
-    EntryId id = kNoEntry;
-    SharedEntry fields;
-};
+// An entry's identity (EntryId, store_change.h): given when the entry comes
+// into a store and kept wherever the entry moves, until it leaves; a store
+// never gives one twice while the program runs, so a holder of an id can
+// tell that its entry is gone.
 
 class TSM {
 public:
@@ -78,6 +71,19 @@ public:
     // Makes the index lookups use now rather than at the first lookup.
     void prepareLookups() const { buildIndex(); }
 
+    // Applies the steps in order as one change and announces it once to
+    // every listener. Returns the steps that take it back, in the order to
+    // apply them. Each step is checked before it changes anything (an id
+    // no entry holds, a position out of range, a field with a line break
+    // throw AppError); a step that fails takes the earlier ones back, so a
+    // change that throws leaves the store as it was and announces nothing.
+    std::vector<StoreStep> apply(std::vector<StoreStep> steps);
+    // Listeners hear every applied change, in the order they came; the
+    // number given is the one to stop with.
+    using Listener = std::function<void(const StoreNotice&)>;
+    int listen(Listener listener);
+    void stopListening(int number);
+
     // A number that changes whenever field f of any entry may have changed,
     // entries came or went, or the store was replaced; never the same for
     // two different states, in this store or another. Lets work derived
@@ -85,6 +91,9 @@ public:
     quint64 version(int f) const { return versions_[f]; }
 
 private:
+    StoreStep applyStep(StoreStep step, StoreNotice& notice);
+    StoreStep setFields(std::vector<FieldEdit> edits, StoreNotice& notice);
+    StoreStep replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId> ids);
     void indexAdd(int entry);
     void indexRemove(const QString& filePath, EntryId id);
     void touch(int f);
@@ -113,6 +122,14 @@ private:
     mutable PathIndex index_;
     mutable bool indexed_ = false;
     std::array<quint64, field::Count> versions_ = {};
+    // A copy of the store starts with no listeners of its own.
+    struct Listeners {
+        Listeners() = default;
+        Listeners(const Listeners&) {}
+        Listeners& operator=(const Listeners&) { return *this; }
+        std::vector<std::pair<int, Listener>> all;
+        int next = 0;
+    } listeners_;
     // Where entries taken one by one (appended, or assigned as lines) are
     // placed: in store order in chunks, as loaded entries are, rather than
     // scattered over the heap, so that reading through the store (as the

@@ -4,6 +4,7 @@
 #include "platform/file_ops.h"
 #include "platform/platform.h"
 #include "store/text_file.h"
+#include "web/favorite_files.h"
 #include "web/shortcut_file.h"
 #include "store/tsm.h"
 
@@ -19,11 +20,6 @@ std::optional<QString> shortcutAddress(const QString& address)
 }
 
 namespace {
-
-bool liesWithin(const QString& folder, const QString& root)
-{
-    return !root.isEmpty() && (folder == root || folder.startsWith(root.endsWith(u'/') ? root : root + u'/'));
-}
 
 // The shortcut's path with its folders' links resolved, where it may be
 // rewritten; throws AppError naming it where it may not.
@@ -43,7 +39,7 @@ QString rewritablePath(const QString& path, const QString& favorites)
         default:
             throw AppError(QStringLiteral("ショートカットを読めません: ") + path);
     }
-    if (!liesWithin(folder, platform::resolvedPath(favorites)))
+    if (!shortcut_files::liesWithin(folder, platform::resolvedPath(favorites)))
         throw AppError(QStringLiteral("ショートカットがお気に入りフォルダの外にあるので書き換えません: ") + path);
     if (!platform::modeAllowsWriting(resolved))
         throw AppError(QStringLiteral("ショートカットが読み取り専用なので書き換えません: ") + path);

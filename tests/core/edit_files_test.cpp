@@ -1,5 +1,5 @@
 // Which shortcut files may be deleted or moved, and the moves themselves.
-#include "edit/file_rules.h"
+#include "web/favorite_files.h"
 #include "platform/file_ops.h"
 #include "support/gtest_qt_print.h"
 #include "support/tree_files.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using edit::FileVerdict;
+using shortcut_files::FileVerdict;
 using platform::ItemKind;
 
 const char* verdictName(FileVerdict v)
@@ -80,7 +80,7 @@ TEST(LiesWithin, RootItselfAndBelowOnly)
         {"/h/Favorites", "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(edit::liesWithin(QString::fromUtf8(c.folder), QString::fromUtf8(c.root)), c.within)
+        EXPECT_EQ(shortcut_files::liesWithin(QString::fromUtf8(c.folder), QString::fromUtf8(c.root)), c.within)
             << c.folder << " in " << c.root;
 }
 
@@ -122,15 +122,15 @@ TEST_F(FavoritesFiles, JudgesEachPathByWhereItLiesAndDeletesOnlyAllowedOnes)
     };
 
     for (const Case& c : cases) {
-        const edit::FileJudgement j = edit::judgeFavoriteFile(c.path, root);
+        const shortcut_files::FileJudgement j = shortcut_files::judgeFavoriteFile(c.path, root);
         EXPECT_STREQ(verdictName(j.verdict), verdictName(c.verdict)) << c.what;
         EXPECT_EQ(j.resolved.isEmpty(), c.verdict != FileVerdict::Allowed) << c.what;
-        EXPECT_EQ(edit::judgeFavoriteFile(c.path, QString()).verdict, FileVerdict::Outside) << c.what;
+        EXPECT_EQ(shortcut_files::judgeFavoriteFile(c.path, QString()).verdict, FileVerdict::Outside) << c.what;
     }
 
     for (const Case& c : cases) {
         const ItemKind before = platform::itemKind(c.path);
-        EXPECT_EQ(edit::deleteFavoriteFile(c.path, root), c.verdict == FileVerdict::Allowed) << c.what;
+        EXPECT_EQ(shortcut_files::deleteFavoriteFile(c.path, root), c.verdict == FileVerdict::Allowed) << c.what;
         const ItemKind after = platform::itemKind(c.path);
         if (c.verdict == FileVerdict::Allowed)
             EXPECT_EQ(after, ItemKind::Missing) << c.what;
@@ -149,33 +149,33 @@ TEST_F(FavoritesFiles, FavoritesReachedThroughALinkIsTheSameFolder)
 {
     const QString file = put(QStringLiteral("Favorites/a.url"));
     const QString linkedRoot = link(root, QStringLiteral("FavLink"));
-    EXPECT_EQ(edit::judgeFavoriteFile(file, linkedRoot).verdict, FileVerdict::Allowed);
-    EXPECT_EQ(edit::judgeFavoriteFile(linkedRoot + QStringLiteral("/a.url"), root).verdict, FileVerdict::Allowed);
-    EXPECT_EQ(edit::judgeFavoriteFile(linkedRoot + QStringLiteral("/a.url"), root).resolved, file);
+    EXPECT_EQ(shortcut_files::judgeFavoriteFile(file, linkedRoot).verdict, FileVerdict::Allowed);
+    EXPECT_EQ(shortcut_files::judgeFavoriteFile(linkedRoot + QStringLiteral("/a.url"), root).verdict, FileVerdict::Allowed);
+    EXPECT_EQ(shortcut_files::judgeFavoriteFile(linkedRoot + QStringLiteral("/a.url"), root).resolved, file);
 }
 
 TEST(MovedPaths, NewFilePathAndFolderField)
 {
     const QString favorites = QStringLiteral("/h/Favorites");
     const QString old = QStringLiteral("/h/Favorites/Links/News.url");
-    EXPECT_EQ(edit::movedFilePath(old, favorites), QStringLiteral("/h/Favorites/News.url"));
-    EXPECT_EQ(edit::movedFolderName(favorites, favorites), QString());
+    EXPECT_EQ(shortcut_files::movedFilePath(old, favorites), QStringLiteral("/h/Favorites/News.url"));
+    EXPECT_EQ(shortcut_files::movedFolderName(favorites, favorites), QString());
     const QString deep = QStringLiteral("/h/Favorites/Tools/Deep");
-    EXPECT_EQ(edit::movedFilePath(old, deep), QStringLiteral("/h/Favorites/Tools/Deep/News.url"));
-    EXPECT_EQ(edit::movedFolderName(deep, favorites), QStringLiteral("Deep"));
+    EXPECT_EQ(shortcut_files::movedFilePath(old, deep), QStringLiteral("/h/Favorites/Tools/Deep/News.url"));
+    EXPECT_EQ(shortcut_files::movedFolderName(deep, favorites), QStringLiteral("Deep"));
     // Only the exact Favorites text means "no folder".
-    EXPECT_EQ(edit::movedFolderName(QStringLiteral("/h/favorites"), favorites), QStringLiteral("favorites"));
+    EXPECT_EQ(shortcut_files::movedFolderName(QStringLiteral("/h/favorites"), favorites), QStringLiteral("favorites"));
 }
 
 TEST_F(FavoritesFiles, MovesIntoTheRootAndTwoLevelsDown)
 {
     const QString start = put(QStringLiteral("Favorites/Sub/a.url"), "a");
-    ASSERT_TRUE(edit::moveFavoriteFile(start, root, root));
+    ASSERT_TRUE(shortcut_files::moveFavoriteFile(start, root, root));
     EXPECT_EQ(platform::itemKind(start), ItemKind::Missing);
     EXPECT_EQ(contents(root + QStringLiteral("/a.url")), "a");
 
     const QString deep = root + QStringLiteral("/Sub/Deep");
-    ASSERT_TRUE(edit::moveFavoriteFile(root + QStringLiteral("/a.url"), deep, root));
+    ASSERT_TRUE(shortcut_files::moveFavoriteFile(root + QStringLiteral("/a.url"), deep, root));
     EXPECT_EQ(platform::itemKind(root + QStringLiteral("/a.url")), ItemKind::Missing);
     EXPECT_EQ(contents(deep + QStringLiteral("/a.url")), "a");
 }
@@ -184,7 +184,7 @@ TEST_F(FavoritesFiles, RefusesToReplaceAFileOfTheSameName)
 {
     const QString mine = put(QStringLiteral("Favorites/a.url"), "mine");
     const QString theirs = put(QStringLiteral("Favorites/Sub/a.url"), "theirs");
-    EXPECT_FALSE(edit::moveFavoriteFile(mine, root + QStringLiteral("/Sub"), root));
+    EXPECT_FALSE(shortcut_files::moveFavoriteFile(mine, root + QStringLiteral("/Sub"), root));
     EXPECT_EQ(contents(mine), "mine");
     EXPECT_EQ(contents(theirs), "theirs");
 
@@ -202,15 +202,15 @@ TEST_F(FavoritesFiles, RefusesMissingSourcesAndTargetsOutside)
     link(top + QStringLiteral("/Outside"), QStringLiteral("Favorites/Away"));
     put(QStringLiteral("Favorites/plain-file"), "not a folder");
 
-    EXPECT_FALSE(edit::moveFavoriteFile(root + QStringLiteral("/missing.url"), root + QStringLiteral("/Sub"), root));
-    EXPECT_FALSE(edit::moveFavoriteFile(outsideFile, root, root));
+    EXPECT_FALSE(shortcut_files::moveFavoriteFile(root + QStringLiteral("/missing.url"), root + QStringLiteral("/Sub"), root));
+    EXPECT_FALSE(shortcut_files::moveFavoriteFile(outsideFile, root, root));
     const QString badTargets[] = {
         top + QStringLiteral("/Outside"),     root + QStringLiteral("/Away"),   top + QStringLiteral("/Favorites2"),
         root + QStringLiteral("/../Outside"), root + QStringLiteral("/NoSuch"), root + QStringLiteral("/plain-file"),
         QStringLiteral("Favorites/Sub"),
     };
     for (const QString& target : badTargets)
-        EXPECT_FALSE(edit::moveFavoriteFile(file, target, root)) << target.toStdString();
+        EXPECT_FALSE(shortcut_files::moveFavoriteFile(file, target, root)) << target.toStdString();
     EXPECT_EQ(contents(file), "a");
     EXPECT_EQ(contents(outsideFile), "o");
     EXPECT_EQ(QDir(top + QStringLiteral("/Outside")).entryList(QDir::Files), QStringList{QStringLiteral("o.url")});
@@ -220,7 +220,7 @@ TEST_F(FavoritesFiles, MovesALinkAsALink)
 {
     const QString target = put(QStringLiteral("Outside/target.url"), "target");
     const QString linkPath = link(target, QStringLiteral("Favorites/link.url"));
-    ASSERT_TRUE(edit::moveFavoriteFile(linkPath, root + QStringLiteral("/Sub"), root));
+    ASSERT_TRUE(shortcut_files::moveFavoriteFile(linkPath, root + QStringLiteral("/Sub"), root));
     const QString moved = root + QStringLiteral("/Sub/link.url");
     EXPECT_EQ(platform::itemKind(linkPath), ItemKind::Missing);
     EXPECT_EQ(platform::itemKind(moved), ItemKind::SymLink);
@@ -253,10 +253,10 @@ TEST_F(FavoritesFiles, ExistenceBeforeAMoveIgnoresFolders)
 {
     const QString file = put(QStringLiteral("Favorites/a.url"));
     const QString dangling = link(root + QStringLiteral("/gone"), QStringLiteral("Favorites/d.url"));
-    EXPECT_TRUE(edit::fileExistsAt(file));
-    EXPECT_TRUE(edit::fileExistsAt(dangling));
-    EXPECT_FALSE(edit::fileExistsAt(root + QStringLiteral("/Sub")));
-    EXPECT_FALSE(edit::fileExistsAt(root + QStringLiteral("/missing.url")));
+    EXPECT_TRUE(shortcut_files::fileExistsAt(file));
+    EXPECT_TRUE(shortcut_files::fileExistsAt(dangling));
+    EXPECT_FALSE(shortcut_files::fileExistsAt(root + QStringLiteral("/Sub")));
+    EXPECT_FALSE(shortcut_files::fileExistsAt(root + QStringLiteral("/missing.url")));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // or leading through a linked folder elsewhere); those are refused.
 #include <QString>
 
-namespace edit {
+namespace shortcut_files {
 
 enum class FileVerdict {
     Allowed,   // a regular file or a symbolic link whose folder lies in Favorites
@@ -49,4 +49,4 @@ QString movedFolderName(const QString& chosenFolder, const QString& favorites);
 // name. False when refused or when the system fails; nothing changed then.
 bool moveFavoriteFile(const QString& filePath, const QString& chosenFolder, const QString& favorites);
 
-}  // namespace edit
+}  // namespace shortcut_files

@@ -1,8 +1,8 @@
-#include "edit/file_rules.h"
+#include "web/favorite_files.h"
 
 #include "platform/file_ops.h"
 
-namespace edit {
+namespace shortcut_files {
 namespace {
 
 constexpr QChar kSeparator = u'/';
@@ -110,4 +110,4 @@ bool moveFavoriteFile(const QString& filePath, const QString& chosenFolder, cons
     return platform::moveFileNoReplace(source.resolved, joined(target, lastComponent(source.resolved)));
 }
 
-}  // namespace edit
+}  // namespace shortcut_files

@@ -1,0 +1,155 @@
+#include "web/file_operation.h"
+
+#include "platform/app_error.h"
+#include "platform/file_kind.h"
+#include "platform/file_ops.h"
+#include "platform/file_replace.h"
+#include "platform/platform.h"
+#include "web/favorite_files.h"
+#include "web/shortcut_file.h"
+
+#include <QFileInfo>
+
+FileOperation FileOperation::remove(const QString& path)
+{
+    FileOperation op;
+    op.kind = Kind::Delete;
+    op.path = path;
+    return op;
+}
+
+FileOperation FileOperation::move(const QString& path, const QString& folder, EntryId entry)
+{
+    FileOperation op;
+    op.kind = Kind::Move;
+    op.path = path;
+    op.folder = folder;
+    op.entry = entry;
+    return op;
+}
+
+FileOperation FileOperation::rewrite(const QString& path, QByteArray expected, QByteArray bytes, EntryId entry)
+{
+    FileOperation op;
+    op.kind = Kind::Rewrite;
+    op.path = path;
+    op.expected = std::move(expected);
+    op.bytes = std::move(bytes);
+    op.entry = entry;
+    return op;
+}
+
+FileOperation FileOperation::write(const QString& path, QByteArray bytes, QDateTime time)
+{
+    FileOperation op;
+    op.kind = Kind::Write;
+    op.path = path;
+    op.bytes = std::move(bytes);
+    op.time = std::move(time);
+    return op;
+}
+
+namespace {
+
+// A shortcut is small; anything larger is not one the program wrote or
+// would give back.
+constexpr qint64 kLargestKept = 16 << 20;
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// The resolved path of a regular file of the Favorites folder; throws
+// naming the file otherwise.
+QString allowedFile(const QString& path, const QString& favorites)
+{
+    using namespace shortcut_files;
+    const FileJudgement judgement = judgeFavoriteFile(path, favorites);
+    switch (judgement.verdict) {
+        case FileVerdict::Allowed:
+            return judgement.resolved;
+        case FileVerdict::Missing:
+            throw AppError(QStringLiteral("ファイルがありません: ") + path);
+        case FileVerdict::NotAFile:
+            throw AppError(QStringLiteral("ファイルではありません: ") + path);
+        case FileVerdict::Outside:
+            break;
+    }
+    throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + path);
+}
+
+QByteArray bytesOf(const QString& file, const QString& path)
+{
+    QByteArray bytes;
+    if (platform::readWholeFile(file, kLargestKept, bytes).kind != platform::WholeFile::Read)
+        throw AppError(QStringLiteral("ファイルを読めません: ") + path);
+    return bytes;
+}
+
+void checkExpected(const std::optional<QByteArray>& expected, const QByteArray& bytes, const QString& path)
+{
+    if (expected && *expected != bytes)
+        throw AppError(QStringLiteral("ファイルが変更されているので変えません: ") + path);
+}
+
+}  // namespace
+
+FileOperation performFileOperation(const FileOperation& op, const QString& favorites)
+{
+    switch (op.kind) {
+        case FileOperation::Kind::Delete: {
+            const QString file = allowedFile(op.path, favorites);
+            // A link is removed as a link and comes back as nothing: its
+            // bytes are not the program's to write back.
+            std::optional<QByteArray> bytes;
+            QDateTime time;
+            if (platform::itemKind(file) == platform::ItemKind::RegularFile) {
+                bytes = bytesOf(file, op.path);
+                checkExpected(op.expected, *bytes, op.path);
+                time = QFileInfo(file).lastModified();
+            } else if (op.expected) {
+                throw AppError(QStringLiteral("ファイルが変更されているので変えません: ") + op.path);
+            }
+            QString reason;
+            if (!platform::removeFile(file, &reason))
+                throw AppError(QStringLiteral("ファイルを削除できません: ") + op.path + u' ' + reason);
+            if (!bytes)
+                return {};
+            return FileOperation::write(op.path, *bytes, time);
+        }
+        case FileOperation::Kind::Move: {
+            const QString oldFolder = folderOf(op.path);
+            if (!shortcut_files::moveFavoriteFile(op.path, op.folder, favorites))
+                throw AppError(QStringLiteral("ファイルを移動できません: ") + op.path);
+            return FileOperation::move(shortcut_files::movedFilePath(op.path, op.folder), oldFolder, op.entry);
+        }
+        case FileOperation::Kind::Rewrite: {
+            const QString file = allowedFile(op.path, favorites);
+            // Writing through a link would write whatever it points at.
+            if (platform::itemKind(file) != platform::ItemKind::RegularFile)
+                throw AppError(QStringLiteral("ショートカットがシンボリックリンクなので書き換えません: ") + op.path);
+            if (!platform::modeAllowsWriting(file))
+                throw AppError(QStringLiteral("ショートカットが読み取り専用なので書き換えません: ") + op.path);
+            const QByteArray before = bytesOf(file, op.path);
+            checkExpected(op.expected, before, op.path);
+            // The new version takes the old one's place with its bits.
+            const std::optional<unsigned> mode = platform::fileMode(file);
+            platform::replaceFile(file, op.bytes);
+            if (mode && platform::fileMode(file) != mode)
+                platform::setFileMode(file, *mode);
+            return FileOperation::rewrite(op.path, op.bytes, before, op.entry);
+        }
+        case FileOperation::Kind::Write: {
+            if (!shortcut_files::liesWithin(platform::resolvedPath(folderOf(op.path)), platform::resolvedPath(favorites)))
+                throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + op.path);
+            if (!platform::createFile(op.path, op.bytes, op.time))
+                throw AppError(QStringLiteral("同じ名前のファイルがあるので書けません: ") + op.path);
+            FileOperation back = FileOperation::remove(op.path);
+            back.expected = op.bytes;
+            return back;
+        }
+    }
+    throw AppError(QStringLiteral("知らない種類のファイル操作です。"));
+}

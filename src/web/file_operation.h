@@ -1,0 +1,41 @@
+#pragma once
+// The shortcut-file side of a change, as data: what happens to one file of
+// the Favorites folder, with what taking it back needs. Only files whose
+// folder lies in the Favorites folder are touched (favorite_files.h), and
+// nothing that is there is ever replaced unless it holds the bytes the
+// operation expects.
+#include "store/store_change.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+struct FileOperation {
+    enum class Kind {
+        Delete,   // path removed for good (its bytes and time kept here)
+        Move,     // path moved into folder, under the same name
+        Rewrite,  // path's bytes become bytes (expected: what it holds now)
+        Write,    // a new file at path with bytes, modified at time
+    };
+    Kind kind = Kind::Delete;
+    QString path;
+    QString folder;                     // Move
+    QByteArray bytes;                   // Rewrite, Write
+    std::optional<QByteArray> expected; // Delete, Rewrite: refused unless the file holds these
+    QDateTime time;                     // Write: the file's time (invalid: now)
+    // The entry whose store edits depend on this operation: when it fails,
+    // they are left out of the change. kNoEntry: none do.
+    EntryId entry = kNoEntry;
+
+    static FileOperation remove(const QString& path);
+    static FileOperation move(const QString& path, const QString& folder, EntryId entry);
+    static FileOperation rewrite(const QString& path, QByteArray expected, QByteArray bytes, EntryId entry);
+    static FileOperation write(const QString& path, QByteArray bytes, QDateTime time = {});
+};
+
+// Carries the operation out inside the Favorites folder `favorites` and
+// returns the operation that takes it back. Throws AppError naming the
+// file when it is refused or the system fails; nothing changed then.
+FileOperation performFileOperation(const FileOperation& op, const QString& favorites);
