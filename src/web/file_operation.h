@@ -14,17 +14,18 @@
 
 struct FileOperation {
     enum class Kind {
-        Delete,   // path removed for good (its bytes and time kept here)
+        Delete,   // path removed for good (its bytes and time kept here when
+                  // it can be read; a link or an unreadable file has no way back)
         Move,     // path moved into folder, under the same name
         Rewrite,  // path's bytes become bytes (expected: what it holds now)
         Write,    // a new file at path with bytes, modified at time
     };
     Kind kind = Kind::Delete;
     QString path;
-    QString folder;                     // Move
-    QByteArray bytes;                   // Rewrite, Write
-    std::optional<QByteArray> expected; // Delete, Rewrite: refused unless the file holds these
-    QDateTime time;                     // Write: the file's time (invalid: now)
+    QString folder;                      // Move
+    QByteArray bytes;                    // Rewrite, Write
+    std::optional<QByteArray> expected;  // Delete, Rewrite: refused unless the file holds these
+    QDateTime time;                      // Write: the file's time (invalid: now)
     // The entry whose store edits depend on this operation: when it fails,
     // they are left out of the change. kNoEntry: none do.
     EntryId entry = kNoEntry;

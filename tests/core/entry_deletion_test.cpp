@@ -262,6 +262,24 @@ TEST_F(EntryDeletion, WithoutTheFileOptionNoFileIsTouched)
     EXPECT_EQ(store.entryCount(), 0);
 }
 
+// A file at a shortcut's path too large to be one is deleted as asked,
+// though it cannot be given back.
+TEST_F(EntryDeletion, AFileTooLargeToKeepIsDeletedAllTheSame)
+{
+    const QString big = put(QStringLiteral("Favorites/big.url"));
+    ASSERT_TRUE(QFile::resize(big, qint64(17) << 20));  // sparse: costs no disk
+    store.appendEntry(entryOf(QStringLiteral("big"), big));
+    showAll(store, rows);
+    edit::FileDeletion files;
+    files.deleteFiles = true;
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*changes, store, rows, {0}, files);
+    EXPECT_EQ(outcome.filesDeleted, 1);
+    EXPECT_EQ(outcome.filesFailed, 0);
+    EXPECT_FALSE(QFileInfo::exists(big));
+    EXPECT_TRUE(outcome.applied.reverse.files.empty());
+    EXPECT_EQ(store.entryCount(), 0);
+}
+
 // Few runs of neighbouring rows go as separate removals, so kept rows keep
 // their persistent indexes (selection, current row); many go in one reset.
 TEST(ListModelRemoval, RemovesRowsKeepingOrderAndIdentities)
