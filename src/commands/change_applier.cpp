@@ -43,11 +43,14 @@ AppliedChange ChangeApplier::apply(Change change, const std::function<bool(const
                 step.edits.erase(std::remove_if(step.edits.begin(), step.edits.end(),
                                                 [&](const FieldEdit& e) { return failedEntries.contains(e.id); }),
                                  step.edits.end());
-    change.steps.erase(std::remove_if(change.steps.begin(), change.steps.end(),
-                                      [](const StoreStep& s) {
-                                          return s.kind == StoreStep::Kind::SetFields && s.edits.empty();
-                                      }),
-                       change.steps.end());
+    change.steps.erase(
+        std::remove_if(change.steps.begin(), change.steps.end(),
+                       [](const StoreStep& s) { return s.kind == StoreStep::Kind::SetFields && s.edits.empty(); }),
+        change.steps.end());
+    // A change left with nothing to do (its one file failed) saves
+    // nothing, so that changes waiting for closing stay waiting.
+    if (change.steps.empty() && outcome.filesDone == 0)
+        return outcome;
     if (!change.steps.empty())
         outcome.reverse.steps = store_.apply(std::move(change.steps));
     saveAfterChange(change.kind, dataFile_, store_);

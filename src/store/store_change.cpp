@@ -100,8 +100,7 @@ int TSM::listen(Listener listener)
 void TSM::stopListening(int number)
 {
     auto& all = listeners_.all;
-    all.erase(std::remove_if(all.begin(), all.end(), [number](const auto& l) { return l.first == number; }),
-              all.end());
+    all.erase(std::remove_if(all.begin(), all.end(), [number](const auto& l) { return l.first == number; }), all.end());
 }
 
 StoreStep TSM::applyStep(StoreStep step, StoreNotice& notice)
@@ -143,7 +142,7 @@ StoreStep TSM::applyStep(StoreStep step, StoreNotice& notice)
         }
         case StoreStep::Kind::Replace:
             notice.replaced = true;
-            return replaceWith(std::move(step.entries), std::move(step.ids));
+            return replaceWith(std::move(step.entries), std::move(step.ids), step.oldest);
     }
     throw AppError(QStringLiteral("知らない種類の変更です。"));
 }
@@ -179,14 +178,16 @@ StoreStep TSM::setFields(std::vector<FieldEdit> edits, StoreNotice& notice)
     return StoreStep::setFields(std::move(reverse));
 }
 
-StoreStep TSM::replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId> ids)
+StoreStep TSM::replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId> ids, EntryId oldest)
 {
-    if (!ids.empty()) {
+    const bool keepsIds = !ids.empty() || oldest != kNoEntry;
+    if (keepsIds) {
         if (ids.size() != entries.size())
             throw AppError(QStringLiteral("項目と番号の数が合いません。"));
         std::vector<EntryId> sorted = ids;
         std::sort(sorted.begin(), sorted.end());
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() || sorted.back() >= nextId_)
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ||
+            (!sorted.empty() && sorted.back() >= nextId_) || (oldest != kNoEntry && oldest > nextId_))
             throw AppError(QStringLiteral("この番号の項目には戻せません。"));
     }
     for (const SharedEntry& entry : entries)
@@ -194,17 +195,20 @@ StoreStep TSM::replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId
             checkFieldText(entry[f]);
 
     StoreStep reverse = StoreStep::replace(std::move(entries_), std::move(ids_));
+    reverse.oldest = firstId_;
     entries_ = std::move(entries);
-    if (ids.empty()) {
+    if (!keepsIds) {
         renumber();
         return reverse;
     }
-    // Entries that come back keep the ids they had: positions_ reaches
-    // back to the oldest of them.
+    // Entries that come back keep the ids they had, and positions_ reaches
+    // back to the oldest id the store then could take back.
     touchAll();
     const int count = entryCount();
     ids_ = std::move(ids);
-    firstId_ = count == 0 ? nextId_ : *std::min_element(ids_.begin(), ids_.end());
+    firstId_ = oldest != kNoEntry ? oldest : nextId_;
+    for (const EntryId id : ids_)
+        firstId_ = std::min(firstId_, id);
     positions_.assign(size_t(nextId_ - firstId_), -1);
     dense_ = 0;
     for (int k = 0; k < count; ++k) {
