@@ -65,6 +65,28 @@ void appendOnce(std::vector<EntryId>& to, const std::vector<EntryId>& ids)
         }
 }
 
+// Each edited entry once in changed, in the order first edited, with the
+// fields edited in it.
+void noteEdits(StoreNotice& notice, const std::vector<FieldEdit>& edits)
+{
+    QHash<EntryId, size_t> at;
+    at.reserve(qsizetype(notice.changed.size() + edits.size()));
+    for (size_t i = 0; i < notice.changed.size(); ++i)
+        at.insert(notice.changed[i], i);
+    for (const FieldEdit& edit : edits) {
+        const unsigned bit = 1u << edit.field;
+        notice.fields |= bit;
+        const auto found = at.constFind(edit.id);
+        if (found != at.cend()) {
+            notice.changedFields[*found] |= bit;
+            continue;
+        }
+        at.insert(edit.id, notice.changed.size());
+        notice.changed.push_back(edit.id);
+        notice.changedFields.push_back(bit);
+    }
+}
+
 }  // namespace
 
 std::vector<StoreStep> TSM::apply(std::vector<StoreStep> steps)
@@ -164,17 +186,13 @@ StoreStep TSM::setFields(std::vector<FieldEdit> edits, StoreNotice& notice)
     // order leaves each field as it was even when a change edits it twice.
     std::vector<FieldEdit> reverse;
     reverse.reserve(edits.size());
-    std::vector<EntryId> ids;
-    ids.reserve(edits.size());
     for (size_t i = 0; i < edits.size(); ++i) {
-        FieldEdit& edit = edits[i];
+        const FieldEdit& edit = edits[i];
         reverse.push_back({edit.id, edit.field, field(positions[i], edit.field)});
         setField(positions[i], edit.field, edit.text);
-        notice.fields |= 1u << edit.field;
-        ids.push_back(edit.id);
     }
+    noteEdits(notice, edits);
     std::reverse(reverse.begin(), reverse.end());
-    appendOnce(notice.changed, ids);
     return StoreStep::setFields(std::move(reverse));
 }
 

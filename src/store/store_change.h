@@ -55,8 +55,10 @@ struct StoreStep {
 // What one applied change did, announced once to every listener.
 struct StoreNotice {
     // Entries whose fields changed (each once, in the order first edited)
-    // and which fields: bit f for field f.
+    // and which fields: bit f for field f, of all of them (fields) and of
+    // each (changedFields[i] for changed[i]).
     std::vector<EntryId> changed;
+    std::vector<unsigned> changedFields;
     unsigned fields = 0;
     std::vector<EntryId> removed;
     std::vector<EntryId> inserted;

@@ -165,6 +165,7 @@ const ChangeCase kCases[] = {
          Expected e = same(s);
          setText(e, 2, field::Title, u"新しい題名"_qs);
          e.notice.changed = {s.id(2)};
+         e.notice.changedFields = {bit(field::Title)};
          e.notice.fields = bit(field::Title);
          return e;
      }},
@@ -181,6 +182,7 @@ const ChangeCase kCases[] = {
          setText(e, 1, field::Special, u"*"_qs);
          setText(e, 3, field::Special, u"*"_qs);
          e.notice.changed = {s.id(5), s.id(1), s.id(3)};
+         e.notice.changedFields = {bit(field::Special), bit(field::Special), bit(field::Special)};
          e.notice.fields = bit(field::Special);
          return e;
      }},
@@ -196,6 +198,7 @@ const ChangeCase kCases[] = {
          setText(e, 4, field::Title, u"二度目"_qs);
          setText(e, 0, field::Color, u"clRed"_qs);
          e.notice.changed = {s.id(4), s.id(0)};
+         e.notice.changedFields = {bit(field::Title), bit(field::Color)};
          e.notice.fields = bit(field::Title) | bit(field::Color);
          return e;
      }},
@@ -212,6 +215,7 @@ const ChangeCase kCases[] = {
          for (int f = 0; f < field::Count; ++f)
              setText(e, 7, f, f == field::FilePath ? u"/fav/other/7.url"_qs : QString());
          e.notice.changed = {s.id(7)};
+         e.notice.changedFields = {(1u << field::Count) - 1};
          e.notice.fields = (1u << field::Count) - 1;
          return e;
      }},
@@ -228,6 +232,7 @@ const ChangeCase kCases[] = {
          setText(e, 1, field::FilePath, u"/FAV/dir/3.url"_qs);
          setText(e, 6, field::FilePath, u"/fav/six.url"_qs);
          e.notice.changed = {s.id(1), s.id(6)};
+         e.notice.changedFields = {bit(field::FilePath), bit(field::FilePath)};
          e.notice.fields = bit(field::FilePath);
          return e;
      }},
@@ -347,6 +352,7 @@ const ChangeCase kCases[] = {
          eraseAt(e, {0, 3});
          e.notice.removed = {s.id(0), s.id(3)};
          e.notice.changed = {s.id(6), s.id(1)};
+         e.notice.changedFields = {bit(field::Weekday), bit(field::Title)};
          e.notice.fields = bit(field::Weekday) | bit(field::Title);
          return e;
      }},
@@ -360,6 +366,7 @@ const ChangeCase kCases[] = {
          Expected e = same(s);
          eraseAt(e, {2});
          e.notice.changed = {s.id(2)};
+         e.notice.changedFields = {bit(field::Url)};
          e.notice.fields = bit(field::Url);
          e.notice.removed = {s.id(2)};
          return e;
@@ -396,7 +403,16 @@ void expectNotice(const std::vector<StoreNotice>& heard, const StoreNotice& expe
     ASSERT_EQ(heard.size(), 1u) << what;
     const StoreNotice& n = heard.front();
     const auto order = [inAnyOrder](const std::vector<EntryId>& ids) { return inAnyOrder ? sorted(ids) : ids; };
-    EXPECT_EQ(order(n.changed), order(expected.changed)) << what;
+    const auto fieldsOf = [inAnyOrder](const StoreNotice& notice) {
+        std::vector<std::pair<EntryId, unsigned>> each;
+        for (size_t i = 0; i < notice.changed.size(); ++i)
+            each.emplace_back(notice.changed[i], i < notice.changedFields.size() ? notice.changedFields[i] : 0u);
+        if (inAnyOrder)
+            std::sort(each.begin(), each.end());
+        return each;
+    };
+    EXPECT_EQ(fieldsOf(n), fieldsOf(expected)) << what;
+    EXPECT_EQ(n.changedFields.size(), n.changed.size()) << what;
     EXPECT_EQ(n.fields, expected.fields) << what;
     EXPECT_EQ(order(n.removed), order(expected.removed)) << what;
     EXPECT_EQ(order(n.inserted), order(expected.inserted)) << what;

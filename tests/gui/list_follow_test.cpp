@@ -156,12 +156,16 @@ private slots:
         const int first = store->entryActedOn(store->idAt(7));
         QCOMPARE(first, 6);
         QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
-        store->apply({StoreStep::setFields({{store->idAt(first), field::Special, u"*"_qs}})});
+        store->apply({StoreStep::setFields(
+            {{store->idAt(first), field::Special, u"*"_qs}, {store->idAt(0), field::Title, u"別"_qs}})});
         QCOMPARE(shown(0, field::Special), u"*"_qs);
         QCOMPARE(shown(2, field::Special), u"*"_qs);
         QCOMPARE(shown(1, field::Special), QString());
-        // The twin's row keeps its own other fields.
+        QCOMPARE(shown(1, field::Title), u"別"_qs);
+        // The twin's row keeps its own other fields, even those the change
+        // set in another entry.
         QCOMPARE(shown(0, field::Title), u"小"_qs);
+        QCOMPARE(shown(2, field::Title), u"大"_qs);
         QCOMPARE(changed.count(), 1);
     }
 
