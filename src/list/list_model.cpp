@@ -27,22 +27,22 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
     switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            return rows_[index.row()].fields[index.column()];
-        case Qt::TextAlignmentRole:
-            return int((isCentred(index.column()) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-        case Qt::BackgroundRole:
-            if (const std::optional<TColor>& color = colors_[size_t(index.row())]; color && background_)
-                return background_(*color);
-            return {};
-        case Qt::ToolTipRole:
-            if (toolTip_)
-                if (QString tip = toolTip_(rows_[index.row()], index.column()); !tip.isEmpty())
-                    return tip;
-            return {};
-        default:
-            return {};
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return rows_[index.row()].fields[index.column()];
+    case Qt::TextAlignmentRole:
+        return int((isCentred(index.column()) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        if (const std::optional<TColor>& color = colors_[size_t(index.row())]; color && background_)
+            return background_(*color);
+        return {};
+    case Qt::ToolTipRole:
+        if (toolTip_)
+            if (QString tip = toolTip_(rows_[index.row()], index.column()); !tip.isEmpty())
+                return tip;
+        return {};
+    default:
+        return {};
     }
 }
 
@@ -51,13 +51,13 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal || section < 0 || section >= field::Count)
         return {};
     switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            return QString::fromUtf8(kCaptions[section]);
-        case Qt::TextAlignmentRole:
-            return int((isCentred(section) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-        default:
-            return {};
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromUtf8(kCaptions[section]);
+    case Qt::TextAlignmentRole:
+        return int((isCentred(section) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    default:
+        return {};
     }
 }
 
