@@ -37,7 +37,6 @@ AppliedChange ChangeApplier::apply(Change change, const std::function<bool(const
     }
     std::reverse(outcome.reverse.files.begin(), outcome.reverse.files.end());
 
-    const bool hadSteps = !change.steps.empty();
     if (!failedEntries.isEmpty())
         for (StoreStep& step : change.steps)
             if (step.kind == StoreStep::Kind::SetFields)
@@ -48,13 +47,13 @@ AppliedChange ChangeApplier::apply(Change change, const std::function<bool(const
         std::remove_if(change.steps.begin(), change.steps.end(),
                        [](const StoreStep& s) { return s.kind == StoreStep::Kind::SetFields && s.edits.empty(); }),
         change.steps.end());
-    // A change whose every store edit hung on a file that failed changed
-    // nothing the data file holds: it is not written.
-    const bool leftNone = hadSteps && change.steps.empty();
+    // A change left with nothing to do (its one file failed) saves
+    // nothing, so that changes waiting for closing stay waiting.
+    if (change.steps.empty() && outcome.filesDone == 0)
+        return outcome;
     if (!change.steps.empty())
         outcome.reverse.steps = store_.apply(std::move(change.steps));
-    if (!leftNone)
-        saveAfterChange(change.kind, dataFile_, store_);
+    saveAfterChange(change.kind, dataFile_, store_);
     if (outcome.filesDone > 0)
         platform::notifyFolderChanged(favorites);
     return outcome;

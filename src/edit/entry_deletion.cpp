@@ -120,8 +120,9 @@ EntryDeletionOutcome deleteEntries(ChangeApplier& changes, const TSM& store, Lis
     }
     EntryDeletionOutcome outcome;
     outcome.entriesRemoved = int(removed.size());
-    if (!removed.empty())
-        change.steps.push_back(StoreStep::remove(std::move(removed)));
+    // Always a step, even an empty one: the deletion saves the data file
+    // also when no row had an entry left.
+    change.steps.push_back(StoreStep::remove(std::move(removed)));
 
     // Failures come in the order of the operations, so each is the next
     // operation of its path.

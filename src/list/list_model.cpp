@@ -1,7 +1,6 @@
 #include "list/list_model.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 const char* const ListModel::kCaptions[field::Count] = {
@@ -287,17 +286,24 @@ void ListModel::showChangedEntries(const TSM& store, const StoreNotice& notice)
     }
     // Where FilePaths may differ only in letter case, a row acts on the
     // first of its twins and shows what was done to it.
+    // Only the fields changed in that first twin: the row keeps its own
+    // entry's others.
     if (store.mayHoldCaseTwins()) {
-        QSet<EntryId> changed(notice.changed.cbegin(), notice.changed.cend());
+        QHash<EntryId, unsigned> changed;
+        changed.reserve(qsizetype(notice.changed.size()));
+        for (size_t i = 0; i < notice.changed.size(); ++i)
+            changed.insert(notice.changed[i],
+                           i < notice.changedFields.size() ? notice.changedFields[i] : notice.fields);
         for (size_t r = 0; r < rows_.size(); ++r) {
             ListRow& row = rows_[r];
             if (changed.contains(row.entryId))
                 continue;
             const int k = store.entryActedOn(row.entryId);
-            if (k < 0 || !changed.contains(store.idAt(k)))
+            const unsigned fields = k < 0 ? 0 : changed.value(store.idAt(k));
+            if (fields == 0)
                 continue;
             for (int f = 0; f < field::Count; ++f)
-                if (notice.changes(f))
+                if (fields & (1u << f))
                     row.fields.set(f, store.field(k, f));
             shown(int(r));
         }

@@ -12,6 +12,8 @@ class ListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
+    // Stops following: a store that outlives its list calls no one gone.
+    ~ListModel() override { follow(nullptr); }
 
     static const char* const kCaptions[field::Count];
     static bool isCentred(int column);
@@ -59,7 +61,8 @@ public:
     // Keeps the rows in step with the store (null: with none): each change
     // it applies reaches the rows of the entries it changed or removed, in
     // one notice of the model. Rows of entries that came in, or of a store
-    // replaced whole, come with the next setRows.
+    // replaced whole, come with the next setRows. A store that goes before
+    // its list must be let go first (follow(nullptr)).
     void follow(TSM* store);
     void storeChanged(const TSM& store, const StoreNotice& notice);
 

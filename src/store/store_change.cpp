@@ -65,6 +65,28 @@ void appendOnce(std::vector<EntryId>& to, const std::vector<EntryId>& ids)
         }
 }
 
+// Each edited entry once in changed, in the order first edited, with the
+// fields edited in it.
+void noteEdits(StoreNotice& notice, const std::vector<FieldEdit>& edits)
+{
+    QHash<EntryId, size_t> at;
+    at.reserve(qsizetype(notice.changed.size() + edits.size()));
+    for (size_t i = 0; i < notice.changed.size(); ++i)
+        at.insert(notice.changed[i], i);
+    for (const FieldEdit& edit : edits) {
+        const unsigned bit = 1u << edit.field;
+        notice.fields |= bit;
+        const auto found = at.constFind(edit.id);
+        if (found != at.cend()) {
+            notice.changedFields[*found] |= bit;
+            continue;
+        }
+        at.insert(edit.id, notice.changed.size());
+        notice.changed.push_back(edit.id);
+        notice.changedFields.push_back(bit);
+    }
+}
+
 }  // namespace
 
 std::vector<StoreStep> TSM::apply(std::vector<StoreStep> steps)
@@ -100,8 +122,7 @@ int TSM::listen(Listener listener)
 void TSM::stopListening(int number)
 {
     auto& all = listeners_.all;
-    all.erase(std::remove_if(all.begin(), all.end(), [number](const auto& l) { return l.first == number; }),
-              all.end());
+    all.erase(std::remove_if(all.begin(), all.end(), [number](const auto& l) { return l.first == number; }), all.end());
 }
 
 StoreStep TSM::applyStep(StoreStep step, StoreNotice& notice)
@@ -143,7 +164,7 @@ StoreStep TSM::applyStep(StoreStep step, StoreNotice& notice)
         }
         case StoreStep::Kind::Replace:
             notice.replaced = true;
-            return replaceWith(std::move(step.entries), std::move(step.ids));
+            return replaceWith(std::move(step.entries), std::move(step.ids), step.oldest);
     }
     throw AppError(QStringLiteral("知らない種類の変更です。"));
 }
@@ -165,28 +186,26 @@ StoreStep TSM::setFields(std::vector<FieldEdit> edits, StoreNotice& notice)
     // order leaves each field as it was even when a change edits it twice.
     std::vector<FieldEdit> reverse;
     reverse.reserve(edits.size());
-    std::vector<EntryId> ids;
-    ids.reserve(edits.size());
     for (size_t i = 0; i < edits.size(); ++i) {
-        FieldEdit& edit = edits[i];
+        const FieldEdit& edit = edits[i];
         reverse.push_back({edit.id, edit.field, field(positions[i], edit.field)});
         setField(positions[i], edit.field, edit.text);
-        notice.fields |= 1u << edit.field;
-        ids.push_back(edit.id);
     }
+    noteEdits(notice, edits);
     std::reverse(reverse.begin(), reverse.end());
-    appendOnce(notice.changed, ids);
     return StoreStep::setFields(std::move(reverse));
 }
 
-StoreStep TSM::replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId> ids)
+StoreStep TSM::replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId> ids, EntryId oldest)
 {
-    if (!ids.empty()) {
+    const bool keepsIds = !ids.empty() || oldest != kNoEntry;
+    if (keepsIds) {
         if (ids.size() != entries.size())
             throw AppError(QStringLiteral("項目と番号の数が合いません。"));
         std::vector<EntryId> sorted = ids;
         std::sort(sorted.begin(), sorted.end());
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() || sorted.back() >= nextId_)
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ||
+            (!sorted.empty() && sorted.back() >= nextId_) || (oldest != kNoEntry && oldest > nextId_))
             throw AppError(QStringLiteral("この番号の項目には戻せません。"));
     }
     for (const SharedEntry& entry : entries)
@@ -194,17 +213,20 @@ StoreStep TSM::replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId
             checkFieldText(entry[f]);
 
     StoreStep reverse = StoreStep::replace(std::move(entries_), std::move(ids_));
+    reverse.oldest = firstId_;
     entries_ = std::move(entries);
-    if (ids.empty()) {
+    if (!keepsIds) {
         renumber();
         return reverse;
     }
-    // Entries that come back keep the ids they had: positions_ reaches
-    // back to the oldest of them.
+    // Entries that come back keep the ids they had, and positions_ reaches
+    // back to the oldest id the store then could take back.
     touchAll();
     const int count = entryCount();
     ids_ = std::move(ids);
-    firstId_ = count == 0 ? nextId_ : *std::min_element(ids_.begin(), ids_.end());
+    firstId_ = oldest != kNoEntry ? oldest : nextId_;
+    for (const EntryId id : ids_)
+        firstId_ = std::min(firstId_, id);
     positions_.assign(size_t(nextId_ - firstId_), -1);
     dense_ = 0;
     for (int k = 0; k < count; ++k) {

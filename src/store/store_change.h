@@ -34,13 +34,17 @@ struct StoreStep {
                     // the store with all of them in); id kNoEntry gets a
                     // new id, which the reverse then names
         Replace,    // entries take the whole store's place, with ids (or
-                    // new ones where ids is empty)
+                    // new ones where ids is empty and oldest kNoEntry)
     };
     Kind kind = Kind::SetFields;
     std::vector<FieldEdit> edits;
     std::vector<EntryId> ids;
     std::vector<PlacedEntry> placed;
     std::vector<SharedEntry> entries;
+    // Replace, in the reverse the store gives: the oldest id the store it
+    // brings back could take back (entries removed from it before it was
+    // replaced), so that those removals can still be taken back after.
+    EntryId oldest = kNoEntry;
 
     static StoreStep setFields(std::vector<FieldEdit> edits);
     static StoreStep remove(std::vector<EntryId> ids);
@@ -51,8 +55,10 @@ struct StoreStep {
 // What one applied change did, announced once to every listener.
 struct StoreNotice {
     // Entries whose fields changed (each once, in the order first edited)
-    // and which fields: bit f for field f.
+    // and which fields: bit f for field f, of all of them (fields) and of
+    // each (changedFields[i] for changed[i]).
     std::vector<EntryId> changed;
+    std::vector<unsigned> changedFields;
     unsigned fields = 0;
     std::vector<EntryId> removed;
     std::vector<EntryId> inserted;

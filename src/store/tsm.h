@@ -93,7 +93,7 @@ public:
 private:
     StoreStep applyStep(StoreStep step, StoreNotice& notice);
     StoreStep setFields(std::vector<FieldEdit> edits, StoreNotice& notice);
-    StoreStep replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId> ids);
+    StoreStep replaceWith(std::vector<SharedEntry> entries, std::vector<EntryId> ids, EntryId oldest);
     void indexAdd(int entry);
     void indexRemove(const QString& filePath, EntryId id);
     void touch(int f);

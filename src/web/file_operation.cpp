@@ -103,24 +103,19 @@ FileOperation performFileOperation(const FileOperation& op, const QString& favor
             const QString file = allowedFile(op.path, favorites);
             // A link is removed as a link and comes back as nothing: its
             // bytes are not the program's to write back.
+            // A file that cannot be read is deleted all the same, as a
+            // shortcut always could be, but cannot come back.
             std::optional<QByteArray> bytes;
             QDateTime time;
             if (platform::itemKind(file) == platform::ItemKind::RegularFile) {
-                // A file that cannot be read (no read permission, larger
-                // than a shortcut) is deleted all the same, as the user
-                // asked, and cannot come back; unless bytes are expected.
                 QByteArray read;
                 if (platform::readWholeFile(file, kLargestKept, read).kind == platform::WholeFile::Read) {
                     bytes = std::move(read);
                     time = QFileInfo(file).lastModified();
-                } else if (op.expected) {
-                    throw AppError(QStringLiteral("ファイルを読めません: ") + op.path);
                 }
-                if (bytes)
-                    checkExpected(op.expected, *bytes, op.path);
-            } else if (op.expected) {
-                throw AppError(QStringLiteral("ファイルが変更されているので変えません: ") + op.path);
             }
+            if (op.expected && bytes != op.expected)
+                throw AppError(QStringLiteral("ファイルが変更されているので変えません: ") + op.path);
             QString reason;
             if (!platform::removeFile(file, &reason))
                 throw AppError(QStringLiteral("ファイルを削除できません: ") + op.path + u' ' + reason);
@@ -151,10 +146,15 @@ FileOperation performFileOperation(const FileOperation& op, const QString& favor
             return FileOperation::rewrite(op.path, op.bytes, before, op.entry);
         }
         case FileOperation::Kind::Write: {
-            if (!shortcut_files::liesWithin(platform::resolvedPath(folderOf(op.path)),
-                                            platform::resolvedPath(favorites)))
+            // Written under the resolved folder, so that a link put in the
+            // folder's path after the check cannot lead the file elsewhere.
+            const QString folder = platform::resolvedPath(folderOf(op.path));
+            const QString name = op.path.mid(op.path.lastIndexOf(u'/') + 1);
+            if (!op.path.startsWith(u'/') || !shortcut_files::liesWithin(folder, platform::resolvedPath(favorites)))
                 throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + op.path);
-            if (!platform::createFile(op.path, op.bytes, op.time))
+            if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+                throw AppError(QStringLiteral("ファイルではありません: ") + op.path);
+            if (!platform::createFile(folder.endsWith(u'/') ? folder + name : folder + u'/' + name, op.bytes, op.time))
                 throw AppError(QStringLiteral("同じ名前のファイルがあるので書けません: ") + op.path);
             FileOperation back = FileOperation::remove(op.path);
             back.expected = op.bytes;
