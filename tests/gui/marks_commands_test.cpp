@@ -215,8 +215,9 @@ private slots:
         QCOMPARE(entryText(0, markField), QString());  // not selected
     }
 
-    // Twins: the row of the second entry switches the first one's mark and
-    // shows its new state; a row whose entry is gone shows an empty mark.
+    // Twins: the row of the second entry switches the first one's mark, and
+    // both rows show the first entry's new state; a row whose entry is gone
+    // (taken out without the rows hearing of it) changes nothing.
     void twinsAndOrphanRows()
     {
         const QString twin = QStringLiteral("/F/0.URL");
@@ -230,12 +231,12 @@ private slots:
         QCOMPARE(entryText(0, field::Special), kStar);
         QCOMPARE(entryText(1, field::Special), QString());
         QCOMPARE(w->rows().row(rowOf(twin)).fields[field::Special], kStar);
-        QCOMPARE(rowText(0, field::Special), QString());  // the first entry's own row is not touched
+        QCOMPARE(rowText(0, field::Special), kStar);  // the first entry's own row shows it too
 
         const QStringList before = storeLines(w->store());
         select({2});
         QVERIFY(trigger(QStringLiteral("POP_TOKU")));
-        QCOMPARE(rowText(2, field::Special), QString());
+        QCOMPARE(rowText(2, field::Special), kStar);
         QCOMPARE(storeLines(w->store()), before);
     }
 
