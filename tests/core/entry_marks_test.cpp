@@ -285,6 +285,35 @@ TEST(EditsOfRows, TwinRowsBothSwitchTheFirstEntry)
     EXPECT_EQ(entriesField(store, field::Excluded), (QStringList{QString(), QStringLiteral("*"), QString()}));
 }
 
+// Which rows act on a twin changes with the entries' paths: a row whose
+// entry became a twin shows what its first twin gets, one that is no longer
+// a twin shows only its own entry.
+TEST(EditsOfRows, TwinRowsFollowChangedPaths)
+{
+    TSM store;
+    store.appendEntry(entryOf(QStringLiteral("/f/A.url")));
+    store.appendEntry(entryOf(QStringLiteral("/f/a.url")));
+    store.appendEntry(entryOf(QStringLiteral("/f/b.url")));
+    ListModel rows;
+    rows.follow(&store);
+    showAll(store, rows);
+    const auto rename = [&](int k, const char* path) {
+        store.apply({StoreStep::setFields({{store.idAt(k), field::FilePath, QString::fromLatin1(path)}})});
+    };
+
+    const auto setWeekday = [&](int r, const char* day) {
+        changeRows(store, rows, {r}, field::Weekday, [&](const QString&) { return QString::fromUtf8(day); });
+    };
+
+    setWeekday(1, "月");
+    EXPECT_EQ(column(rows, field::Weekday), (QStringList{"月", "月", ""}));
+    rename(1, "/f/c.url");
+    rename(2, "/f/A.URL");
+    setWeekday(0, "水");
+    EXPECT_EQ(entriesField(store, field::Weekday), (QStringList{"水", "", ""}));
+    EXPECT_EQ(column(rows, field::Weekday), (QStringList{"水", "", "水"}));
+}
+
 TEST(ColorOfText, ReadsOrRefuses)
 {
     EXPECT_EQ(colorOfText(QStringLiteral("clwindow")), color::Window);
