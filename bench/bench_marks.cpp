@@ -1,11 +1,14 @@
 // The mark and colour commands of the real window on 10,000 selected rows
-// of 100,000, through their menu items, repaint included; and refilling the
-// list, which now also reads every row's colour.
+// of 100,000, through their menu items, repaint included; one fetch result
+// reaching its row; and refilling the list, which now also reads every
+// row's colour.
 #include "app/tf_main.h"
+#include "commands/change_applier.h"
 #include "bench_data.h"
 #include "gui_bench_main.h"
 #include "list/list_model.h"
 #include "marks/marks_commands.h"
+#include "store/tsm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,6 +93,32 @@ void BM_RebuildWithColours(benchmark::State& state)
     state.counters["rows"] = double(w.rows().rowCount());
 }
 
+// One fetch result as the fetch-all writes it: one change of one entry,
+// which the list's rows follow. range 1: two entries' paths differ only in
+// letter case, so the rows of twins must be looked after too.
+void BM_FetchResultOfOneEntry(benchmark::State& state)
+{
+    TF_MAIN& w = window();
+    TSM& store = w.store();
+    AppliedChange twins;
+    if (state.range(0) == 1) {
+        const QString twin = store.field(0, field::FilePath).toUpper();
+        twins = w.changes().apply(
+            Change{ChangeKind::FetchResults, {}, {StoreStep::setFields({{store.idAt(1), field::FilePath, twin}})}});
+    }
+    const EntryId id = store.idAt(kEntries / 2);
+    bool dated = false;
+    for (auto _ : state) {
+        dated = !dated;
+        const QString updated = dated ? QStringLiteral("2013/04/05 9:07") : QStringLiteral("2001/01/01 00:00");
+        w.changes().apply(Change{ChangeKind::FetchResults,
+                                 {},
+                                 {StoreStep::setFields({{id, field::Updated, updated}, {id, field::Excluded, {}}})}});
+    }
+    if (!twins.reverse.steps.empty())
+        w.changes().apply(std::move(twins.reverse));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ToggleSpecialMark)
@@ -105,5 +134,11 @@ BENCHMARK(BM_PasteColour)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4)
     ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_FetchResultOfOneEntry)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_RebuildWithColours)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();

@@ -133,18 +133,21 @@ std::vector<Progress> askAll(const std::vector<Target>& targets, const LinkCheck
     return states;
 }
 
-// Writes one result into its entry and counts it in the summary.
-void record(TSM& store, const Target& target, const Progress& state, const QString& errorMark,
-            LinkCheckSummary& summary)
+// Adds the edits that write one result into its entry and counts it in the
+// summary.
+void record(const TSM& store, const Target& target, const Progress& state, const QString& errorMark,
+            std::vector<FieldEdit>& edits, LinkCheckSummary& summary)
 {
     const HeadResult& result = *state.result;
-    const FetchTexts texts = fetchTexts(target.url, result, errorMark);
-    store.setField(target.entry, field::Updated, texts.updated);
-    store.setField(target.entry, field::Excluded, texts.excluded);
+    FetchTexts texts = fetchTexts(target.url, result, errorMark);
+    const bool dated = texts.updated != kNoDateText;
+    const EntryId id = store.idAt(target.entry);
+    edits.push_back({id, field::Updated, std::move(texts.updated)});
+    edits.push_back({id, field::Excluded, std::move(texts.excluded)});
     ++summary.checked;
     switch (result.kind) {
         case HeadResult::Success:
-            ++(texts.updated != kNoDateText ? summary.dated : summary.noDate);
+            ++(dated ? summary.dated : summary.noDate);
             break;
         case HeadResult::StatusFailure:
             ++summary.byStatus[result.status];
@@ -172,9 +175,13 @@ LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const s
     summary.targets = int(targets.size());
     summary.interrupted = stop;
     const QString errorMark = options.markFailed ? markOn() : QString();
+    std::vector<FieldEdit> edits;
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].result)
-            record(store, targets[i], states[i], errorMark, summary);
+            record(store, targets[i], states[i], errorMark, edits, summary);
+    // Every result in one change of the store; the job saves it after.
+    if (!edits.empty())
+        store.apply({StoreStep::setFields(std::move(edits))});
     return summary;
 }
 

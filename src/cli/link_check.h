@@ -39,8 +39,8 @@ struct LinkCheckSummary {
     bool interrupted = false;
     std::array<int, kLaneCount> byLane{};  // results by verdict
     bool recorded = false;                 // the run is in the history
-    std::vector<CheckedLink> links;  // every entry with a result, in store order
-    std::vector<CheckedLink> moved;  // those answered with a move (isMovedStatus)
+    std::vector<CheckedLink> links;        // every entry with a result, in store order
+    std::vector<CheckedLink> moved;        // those answered with a move (isMovedStatus)
 
     // A live site without a date is no failure.
     int failed() const { return checked - dated - noDate; }
@@ -57,7 +57,7 @@ std::optional<long> retryWaitMs(int status, std::optional<qint64> retryAfterSeco
 // and then and once at the end. Once stop is raised no new request starts,
 // requests in progress are dropped, and the results so far are written into
 // the store. The store is touched on the calling thread only, after the
-// workers have ended.
+// workers have ended, as one change of every result.
 LinkCheckSummary checkLinks(TSM& store, const LinkCheckOptions& options, const std::atomic<bool>& stop,
                             const std::function<void(int done, int targets)>& progress = {});
 

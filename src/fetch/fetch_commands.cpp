@@ -2,6 +2,7 @@
 // dialog, stopping it, the error option and clearing every excluded mark.
 #include "fetch/fetch_commands.h"
 
+#include "commands/change_applier.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -10,7 +11,6 @@
 #include "list/list_model.h"
 #include "platform/platform.h"
 #include "store/entry_mark.h"
-#include "store/save_policy.h"
 #include "store/tsm.h"
 
 #include <QAction>
@@ -53,6 +53,12 @@ FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
     w_.bind(w_.menuItem(QStringLiteral("MN_TAIGAI_ERR")), [](QAction*) {});
 }
 
+FetchCommands::~FetchCommands()
+{
+    if (listened_)
+        listened_->stopListening(listener_);
+}
+
 void FetchCommands::MN_ZENSYUClick()
 {
     if (w_.rows().rowCount() == 0) {
@@ -71,6 +77,7 @@ void FetchCommands::MN_ZENSYUClick()
     const QString errorMark = w_.menuItem(QStringLiteral("MN_TAIGAI_ERR"))->isChecked() ? markOn() : QString();
     answers_.clear();
     fetched_.clear();
+    listenToStore();
     run_.start(w_.dialogParent(), fetchRowsOf(rows), counted, errorMark);
     fetched_.selectNow();
     // The history takes the run's answers once it has ended.
@@ -104,27 +111,58 @@ void FetchCommands::MN_LINKLISTClick()
     dialog.exec();
 }
 
+void FetchCommands::listenToStore()
+{
+    if (listened_)
+        return;
+    listened_ = &w_.store();
+    listener_ = listened_->listen([this](const StoreNotice& notice) { storeChanged(notice); });
+}
+
+void FetchCommands::storeChanged(const StoreNotice& notice)
+{
+    // Only a worker still alive can bring a result, and each has delivered
+    // all of them before it counts as ended.
+    if (notice.replaced || run_.liveWorkers() == 0) {
+        removedDuringRun_.clear();
+        return;
+    }
+    for (const EntryId id : notice.removed)
+        removedDuringRun_.insert(id);
+    for (const EntryId id : notice.inserted)
+        removedDuringRun_.remove(id);
+}
+
+int FetchCommands::entryOfResult(const FetchRow& row) const
+{
+    // An entry removed after its row was fetched takes no result, not even
+    // through a twin that holds its FilePath.
+    if (removedDuringRun_.contains(row.entryId))
+        return -1;
+    // The row's own entry while it still holds the path; else the entry that
+    // does, as after the store was replaced.
+    const TSM& store = w_.store();
+    const int entry = store.entryActedOn(row.entryId);
+    if (entry >= 0 && platform::filePathEquals(store.field(entry, field::FilePath), row.FilePath))
+        return entry;
+    return store.findEntry(row.FilePath);
+}
+
 void FetchCommands::applyResult(const FetchRow& row, const FetchTexts& texts, bool current)
 {
     guarded([&] {
-        // The row only while the list still holds it (a late result may
-        // come after a rebuild); the entry by its FilePath in any case,
-        // which is the row's own entry while that still holds the path.
-        const int r = w_.rows().findRow(row.id, row.index);
-        if (r >= 0) {
-            w_.rows().setField(r, field::Updated, texts.updated);
-            w_.rows().setField(r, field::Excluded, texts.excluded);
-            // The selection shows what the current run fetched.
-            if (current)
-                fetched_.add(row.id, r);
-        }
-        int entry = w_.store().entryActedOn(row.entryId);
-        if (entry < 0 || !platform::filePathEquals(w_.store().field(entry, field::FilePath), row.FilePath))
-            entry = w_.store().findEntry(row.FilePath);
-        if (entry >= 0) {
-            w_.store().setField(entry, field::Updated, texts.updated);
-            w_.store().setField(entry, field::Excluded, texts.excluded);
-            saveAfterChange(ChangeKind::FetchResults, w_.dataFile(), w_.store());
+        // The selection shows what the current run fetched; it finds the row
+        // by its identity, so a row gone since (after a rebuild or a
+        // deletion) is not selected.
+        if (current)
+            fetched_.add(row.id, row.index);
+        if (const int entry = entryOfResult(row); entry >= 0) {
+            // The rows of the entry show it from the store's notice.
+            const EntryId id = w_.store().idAt(entry);
+            Change change{ChangeKind::FetchResults, {}, {}};
+            change.steps.push_back(
+                StoreStep::setFields({{id, field::Updated, texts.updated}, {id, field::Excluded, texts.excluded}}));
+            w_.changes().apply(std::move(change));
         }
         // The history takes the current run's answers when it ends.
         if (current)
@@ -139,14 +177,15 @@ void FetchCommands::MN_ALL_TAIGAIClick()
         return;
     WaitCursor wait;
     // The rows shown only; a row whose entry is gone keeps its mark.
-    for (int r = 0; r < w_.rows().rowCount(); ++r) {
-        if (w_.rows().row(r).fields[field::Excluded].isEmpty())
+    const TSM& store = w_.store();
+    std::vector<FieldEdit> edits;
+    for (const ListRow& row : w_.rows().rows()) {
+        if (row.fields[field::Excluded].isEmpty())
             continue;
-        const int entry = w_.store().entryActedOn(w_.rows().row(r).entryId);
-        if (entry < 0)
-            continue;
-        w_.store().setField(entry, field::Excluded, QString());
-        w_.rows().setField(r, field::Excluded, QString());
+        if (const int entry = store.entryActedOn(row.entryId); entry >= 0)
+            edits.push_back({store.idAt(entry), field::Excluded, QString()});
     }
-    saveAfterChange(ChangeKind::Marks, w_.dataFile(), w_.store());
+    Change change{ChangeKind::Marks, {}, {}};
+    change.steps.push_back(StoreStep::setFields(std::move(edits)));
+    w_.changes().apply(std::move(change));
 }

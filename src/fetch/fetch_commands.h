@@ -11,11 +11,14 @@
 #include "web/history_keeper.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <vector>
 
 class CommandContext;
+class TSM;
+struct StoreNotice;
 
 class FetchCommands : public QObject {
     Q_OBJECT
@@ -36,15 +39,27 @@ public:
     void setRunStopPauseMs(int ms) { run_.setStopPauseMs(ms); }
     void setRunCaFile(const QString& path) { run_.setCaFile(path); }
 
+    ~FetchCommands() override;
+
 private:
-    // Writes one result into its row and its entry.
+    // Writes one result into its entry, as one change.
     void applyResult(const FetchRow& row, const FetchTexts& texts, bool current);
+    // The entry a result belongs to, or -1.
+    int entryOfResult(const FetchRow& row) const;
+    // From the first run on, the store's notices tell which entries went
+    // while workers may still bring results for them.
+    void listenToStore();
+    void storeChanged(const StoreNotice& notice);
 
     CommandContext& w_;
     HistoryKeeper history_;
     DeadLinkCommands deadLinks_;
     std::vector<RunAnswer> answers_;  // of the run in progress
     FetchedSelection fetched_;
+    TSM* listened_ = nullptr;
+    int listener_ = -1;
+    // Entries removed while a worker of some run was alive.
+    QSet<EntryId> removedDuringRun_;
     // Last, so that it goes first: its workers' queued calls reach w_.
     FetchRun run_;
 };

@@ -18,13 +18,15 @@ public:
 
     // A new run: no row fetched yet.
     void clear();
-    // The row with this id, which stood at listRow, was fetched.
+    // The row with this id, which stood at listRow when the run started,
+    // was fetched.
     void add(quint64 rowId, int listRow);
     // Selects every row fetched so far, where each stands now.
     void selectNow();
 
 private:
     CommandContext& w_;
-    std::vector<std::pair<quint64, int>> rows_;  // each row's id and where it was
+    // Each row's id and where it was last seen.
+    std::vector<std::pair<quint64, int>> rows_;
     QTimer timer_;
 };

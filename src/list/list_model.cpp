@@ -66,6 +66,7 @@ void ListModel::setRows(std::vector<ListRow> rows)
     beginResetModel();
     rows_ = std::move(rows);
     rowOfIdKnown_ = false;
+    twinRowsKnown_ = false;
     // Most rows share a handful of colour texts: read each text once.
     QHash<QString, std::optional<TColor>> known;
     colors_.clear();
@@ -149,6 +150,7 @@ void ListModel::reorder(const std::vector<int>& order)
     rows_ = std::move(moved);
     colors_ = std::move(movedColors);
     rowOfIdKnown_ = false;
+    twinRowsKnown_ = false;
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -182,6 +184,7 @@ void ListModel::removeRowsAt(std::vector<int> positions)
     if (positions.empty())
         return;
     rowOfIdKnown_ = false;
+    twinRowsKnown_ = false;
 
     std::vector<std::pair<int, int>> runs;  // first and last row of each run, top to bottom
     for (int r : positions) {
@@ -265,6 +268,27 @@ void ListModel::storeChanged(const TSM& store, const StoreNotice& notice)
     removeRowsAt(std::move(gone));
 }
 
+const std::vector<int>& ListModel::rowsActingOnTwins(const TSM& store) const
+{
+    if (!store.mayHoldCaseTwins()) {
+        twinRows_.clear();
+        return twinRows_;
+    }
+    // Which entry a row acts on changes only with the rows or the paths.
+    const quint64 paths = store.version(field::FilePath);
+    if (twinRowsKnown_ && twinRowsPaths_ == paths)
+        return twinRows_;
+    twinRows_.clear();
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const EntryId id = rows_[r].entryId;
+        if (const int k = store.entryActedOn(id); k >= 0 && store.idAt(k) != id)
+            twinRows_.push_back(int(r));
+    }
+    twinRowsPaths_ = paths;
+    twinRowsKnown_ = true;
+    return twinRows_;
+}
+
 void ListModel::showChangedEntries(const TSM& store, const StoreNotice& notice)
 {
     int top = int(rows_.size());
@@ -288,14 +312,14 @@ void ListModel::showChangedEntries(const TSM& store, const StoreNotice& notice)
     // first of its twins and shows what was done to it.
     // Only the fields changed in that first twin: the row keeps its own
     // entry's others.
-    if (store.mayHoldCaseTwins()) {
+    if (const std::vector<int>& twinRows = rowsActingOnTwins(store); !twinRows.empty()) {
         QHash<EntryId, unsigned> changed;
         changed.reserve(qsizetype(notice.changed.size()));
         for (size_t i = 0; i < notice.changed.size(); ++i)
             changed.insert(notice.changed[i],
                            i < notice.changedFields.size() ? notice.changedFields[i] : notice.fields);
-        for (size_t r = 0; r < rows_.size(); ++r) {
-            ListRow& row = rows_[r];
+        for (const int r : twinRows) {
+            ListRow& row = rows_[size_t(r)];
             if (changed.contains(row.entryId))
                 continue;
             const int k = store.entryActedOn(row.entryId);
@@ -305,7 +329,7 @@ void ListModel::showChangedEntries(const TSM& store, const StoreNotice& notice)
             for (int f = 0; f < field::Count; ++f)
                 if (fields & (1u << f))
                     row.fields.set(f, store.field(k, f));
-            shown(int(r));
+            shown(r);
         }
     }
     if (bottom < 0)

@@ -70,6 +70,9 @@ private:
     // Position of the row made from the entry, or -1; one row per entry.
     int rowOfEntry(EntryId id) const;
     void showChangedEntries(const TSM& store, const StoreNotice& notice);
+    // The rows that act on another entry than their own, the first of its
+    // case twins, in list order.
+    const std::vector<int>& rowsActingOnTwins(const TSM& store) const;
 
     void colorChanged(int r);
 
@@ -87,4 +90,10 @@ private:
     mutable std::vector<int> rowOfId_;
     mutable EntryId idBase_ = 0;
     mutable bool rowOfIdKnown_ = false;
+    // rowsActingOnTwins, kept while the rows and the store's paths
+    // (twinRowsPaths_: the version they were found at) stay as they are,
+    // so that a change of one entry costs no look at every row.
+    mutable std::vector<int> twinRows_;
+    mutable quint64 twinRowsPaths_ = 0;
+    mutable bool twinRowsKnown_ = false;
 };

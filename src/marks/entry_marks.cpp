@@ -3,46 +3,37 @@
 #include "list/list_model.h"
 #include "store/tsm.h"
 
+#include <QHash>
 #include <QItemSelection>
 
 #include <algorithm>
 
-QString toggleMarkOfEntry(TSM& store, int k, int markField, const QString& mark)
+std::vector<FieldEdit> editsOfRows(const TSM& store, const ListModel& rows, const std::vector<int>& positions, int f,
+                                   const std::function<QString(const QString& text)>& next)
 {
-    // The entry's line decides, not the row's text: any text counts as set.
-    if (!store.field(k, markField).isEmpty()) {
-        store.setField(k, markField, QString());
-        return QString();
-    }
-    store.setField(k, markField, mark);
-    return mark;
-}
-
-QString setFieldOfEntry(TSM& store, int k, int f, const QString& text)
-{
-    store.setField(k, f, text);
-    return text;
-}
-
-void changeRows(TSM& store, ListModel& rows, const std::vector<int>& positions, int f,
-                const std::function<QString(int entry)>& step)
-{
-    rows.changeFieldOfRows(positions, f, [&](SharedEntry& fields, EntryId id) {
-        const int k = store.entryActedOn(id);
-        if (k < 0) {
-            fields.set(f, QString());
-            return;
+    std::vector<FieldEdit> edits;
+    edits.reserve(positions.size());
+    // Without case twins every row acts on an entry of its own, so no row
+    // needs to look for an edit made before.
+    const bool twins = store.mayHoldCaseTwins();
+    QHash<EntryId, size_t> editOf;
+    for (const int r : positions) {
+        const int k = store.entryActedOn(rows.row(r).entryId);
+        if (k < 0)
+            continue;
+        const EntryId id = store.idAt(k);
+        if (twins) {
+            const auto made = editOf.constFind(id);
+            if (made != editOf.cend()) {
+                QString& text = edits[*made].text;
+                text = next(text);
+                continue;
+            }
+            editOf.insert(id, edits.size());
         }
-        // A row that showed the entry's fields as they were shows them as
-        // they are: field f was the only one to change, to the row's new
-        // text. Taking them saves making a second copy of the fields.
-        const bool showedEntry = fields.isSharedWith(store.shared(k));
-        const QString text = step(k);
-        if (showedEntry && store.field(k, f) == text)
-            fields = store.shared(k);
-        else
-            fields.set(f, text);
-    });
+        edits.push_back({id, f, next(store.field(k, f))});
+    }
+    return edits;
 }
 
 TColor colorOfText(const QString& text)

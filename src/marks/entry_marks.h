@@ -1,10 +1,11 @@
 #pragma once
-// The special, excluded and weekday marks and the colour of entries,
-// changed in the store and in the rows that show them. Each row's entry is
-// the first holding its FilePath; a row whose path no entry holds shows
-// the empty text and the store stays as it was.
+// The edits that the special, excluded and weekday marks and the colour
+// make to the entries of rows. Each row's entry is the one it acts on
+// (TSM::entryActedOn: case twins act on the first); a row whose entry is
+// gone gives no edit.
 #include "colors/color_text.h"
 #include "store/entry_mark.h"
+#include "store/store_change.h"
 
 #include <QString>
 
@@ -15,20 +16,19 @@ class ListModel;
 class QItemSelection;
 class TSM;
 
-// Switches the mark in field markField (Excluded or Special) of entry k:
-// a line with any text becomes empty, an empty line becomes mark. The
-// entry's new text.
-QString toggleMarkOfEntry(TSM& store, int k, int markField, const QString& mark);
-// Gives field f of entry k the text (the weekday or colour text; the empty
-// text clears it). The text.
-QString setFieldOfEntry(TSM& store, int k, int f, const QString& text);
+// For each row position, top to bottom, the edit giving field f of the
+// row's entry next(its text): the entry's line decides, not the row's.
+// Rows acting on one entry change it in turn, as one edit with its last
+// text.
+std::vector<FieldEdit> editsOfRows(const TSM& store, const ListModel& rows, const std::vector<int>& positions, int f,
+                                   const std::function<QString(const QString& text)>& next);
 
-// For each row position, top to bottom, runs step on the entry holding the
-// row's FilePath and shows what it returns in the row's field f; a row
-// whose entry is gone shows an empty field. The rows change in one notice,
-// so the list repaints once.
-void changeRows(TSM& store, ListModel& rows, const std::vector<int>& positions, int f,
-                const std::function<QString(int entry)>& step);
+// The special or excluded mark switched: a line with any text becomes
+// empty, an empty line becomes mark.
+inline QString toggledMark(const QString& text, const QString& mark)
+{
+    return text.isEmpty() ? mark : QString();
+}
 
 // The value of a colour text; throws AppError when it is neither a colour
 // name nor a number.

@@ -2,13 +2,13 @@
 
 #include "colors/row_colors.h"
 #include "colors/shared_color_dialog.h"
+#include "commands/change_applier.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "list/list_model.h"
 #include "marks/entry_marks.h"
 #include "platform/platform.h"
-#include "store/save_policy.h"
 #include "store/tsm.h"
 
 #include <QAction>
@@ -52,10 +52,7 @@ void MarksCommands::ToggleMark(int markField, const QString& mark)
     const std::vector<int> rows = selectedOrWarn();
     if (rows.empty())
         return;
-    const ListHold hold(w_);
-    changeRows(w_.store(), w_.rows(), rows, markField,
-               [&](int entry) { return toggleMarkOfEntry(w_.store(), entry, markField, mark); });
-    saveAfterChange(ChangeKind::Marks, w_.dataFile(), w_.store());
+    changeRows(ChangeKind::Marks, rows, markField, [&](const QString& text) { return toggledMark(text, mark); });
 }
 
 void MarksCommands::POP_SUNClick(QAction* sender)
@@ -77,10 +74,7 @@ void MarksCommands::setWeekday(const QString& weekday)
     std::optional<WaitCursor> wait;
     if (rows.size() > 1)
         wait.emplace();
-    const ListHold hold(w_);
-    changeRows(w_.store(), w_.rows(), rows, field::Weekday,
-               [&](int entry) { return setFieldOfEntry(w_.store(), entry, field::Weekday, weekday); });
-    saveAfterChange(ChangeKind::Weekdays, w_.dataFile(), w_.store());
+    changeRows(ChangeKind::Weekdays, rows, field::Weekday, [&](const QString&) { return weekday; });
 }
 
 void MarksCommands::POP_C_COPYClick()
@@ -120,11 +114,16 @@ void MarksCommands::ApplyColor(TColor value)
     const std::vector<int> rows = selectedOrWarn();
     if (rows.empty())
         return;
-    {
-        const ListHold hold(w_);
-        changeRows(w_.store(), w_.rows(), rows, field::Color,
-                   [&](int entry) { return setFieldOfEntry(w_.store(), entry, field::Color, text); });
-    }
-    saveAfterChange(ChangeKind::Colours, w_.dataFile(), w_.store());
+    changeRows(ChangeKind::Colours, rows, field::Color, [&](const QString&) { return text; });
     w_.repaintList();
+}
+
+void MarksCommands::changeRows(ChangeKind kind, const std::vector<int>& rows, int f,
+                               const std::function<QString(const QString&)>& next)
+{
+    // The list draws once, when the store's one notice has reached every row.
+    const ListHold hold(w_);
+    Change change{kind, {}, {}};
+    change.steps.push_back(StoreStep::setFields(editsOfRows(w_.store(), w_.rows(), rows, f, next)));
+    w_.changes().apply(std::move(change));
 }

@@ -159,10 +159,19 @@ TEST(CheckLinksTest, WorkersUseOneConnectionEachAtTheSameTime)
     options.workers = 8;
     options.perHost = 8;
     const std::atomic<bool> stop{false};
+    int notices = 0;
+    store.listen([&](const StoreNotice& notice) {
+        ++notices;
+        EXPECT_EQ(notice.changed.size(), 32u);
+    });
     const LinkCheckSummary summary = checkLinks(store, options, stop);
     EXPECT_EQ(summary.checked, 32);
     EXPECT_EQ(server.connections(), 8);
     EXPECT_EQ(int(server.requests().size()), 32);
+    // Every result reaches the store as one change.
+    EXPECT_EQ(notices, 1);
+    for (int k = 0; k < store.entryCount(); ++k)
+        EXPECT_EQ(store.field(k, field::Updated), kNoDateText) << k;
 }
 
 TEST(CheckLinksTest, MovedSitesAreListedWithTheirNewAddresses)

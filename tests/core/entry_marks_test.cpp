@@ -54,9 +54,47 @@ QStringList entriesField(const TSM& store, int f)
 
 }  // namespace
 
+namespace {
+
+// What a mark command does: the rows' edits applied as one change (none
+// without edits, as the window's applier does), which the rows, following
+// the store, show.
+void changeRows(TSM& store, const ListModel& rows, const std::vector<int>& positions, int f,
+                const std::function<QString(const QString&)>& next)
+{
+    std::vector<FieldEdit> edits = editsOfRows(store, rows, positions, f, next);
+    if (!edits.empty())
+        store.apply({StoreStep::setFields(std::move(edits))});
+}
+
+const auto toggleSpecial = [](const QString& text) { return toggledMark(text, markOn()); };
+
+// The three commands that change rows: how each changes a field's text.
+using Next = std::function<QString(const QString&)>;
+struct Step {
+    const char* what;
+    int field;
+    Next next;
+};
+const Step kSteps[] = {
+    {"mark", field::Special, toggleSpecial},
+    {"weekday", field::Weekday, [](const QString&) { return QStringLiteral("火"); }},
+    {"colour", field::Color, [](const QString&) { return QStringLiteral("clRed"); }},
+};
+
+void changeAllRows(TSM& store, const ListModel& rows, const Step& step)
+{
+    std::vector<int> all(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        all[size_t(r)] = r;
+    changeRows(store, rows, all, step.field, step.next);
+}
+
+}  // namespace
+
 // The entry's line decides: any text counts as a set mark, and only the
-// asked field changes.
-TEST(ToggleMarkOfEntry, SwitchesTheEntrysLine)
+// asked field changes, in the entry and in its row.
+TEST(ToggledMark, SwitchesTheEntrysLine)
 {
     struct Case {
         const char* what;
@@ -77,84 +115,77 @@ TEST(ToggleMarkOfEntry, SwitchesTheEntrysLine)
         Entry e = entryOf(QStringLiteral("/f/a.url"));
         e[c.markField] = c.before;
         store.appendEntry(e);
+        ListModel rows;
+        rows.follow(&store);
+        // The row shows the opposite: it is not asked.
+        Entry shown = e;
+        shown[c.markField] = c.after;
+        rows.setRows({ListRow{shown, 1, store.idAt(0)}});
         const int other = c.markField == field::Special ? field::Excluded : field::Special;
         const QString otherBefore = store.field(0, other);
 
-        EXPECT_EQ(toggleMarkOfEntry(store, 0, c.markField, markOn()), c.after) << c.what;
+        changeRows(store, rows, {0}, c.markField, [](const QString& text) { return toggledMark(text, markOn()); });
         EXPECT_EQ(store.field(0, c.markField), c.after) << c.what;
         EXPECT_EQ(store.field(0, other), otherBefore) << c.what;
+        EXPECT_EQ(rows.row(0).fields.fields(), storeEntry(store, 0)) << c.what;
     }
 }
 
-namespace {
-
-// The steps of the three commands that change rows.
-using Step = std::function<QString(TSM&, int entry)>;
-const std::pair<const char*, Step> kSteps[] = {
-    {"mark", [](TSM& s, int k) { return toggleMarkOfEntry(s, k, field::Special, markOn()); }},
-    {"weekday", [](TSM& s, int k) { return setFieldOfEntry(s, k, field::Weekday, QStringLiteral("火")); }},
-    {"colour", [](TSM& s, int k) { return setFieldOfEntry(s, k, field::Color, QStringLiteral("clRed")); }},
-};
-const int kStepFields[] = {field::Special, field::Weekday, field::Color};
-
-void changeAllRows(TSM& store, ListModel& rows, int f, const Step& step)
+// A row whose entry is gone (left behind by a removal the rows did not
+// follow) gives no edit: the store stays as it was and nothing is
+// announced.
+TEST(EditsOfRows, RowWithoutEntryChangesNothing)
 {
-    std::vector<int> all(size_t(rows.rowCount()));
-    for (int r = 0; r < rows.rowCount(); ++r)
-        all[size_t(r)] = r;
-    changeRows(store, rows, all, f, [&](int k) { return step(store, k); });
-}
-
-}  // namespace
-
-// A row whose path no entry holds leaves the store alone and shows the
-// empty text, whatever the step would have written.
-TEST(ChangeRows, RowWithoutEntryChangesNothing)
-{
-    for (size_t i = 0; i < std::size(kSteps); ++i) {
-        const auto& [what, step] = kSteps[i];
+    for (const Step& step : kSteps) {
         TSM store;
         store.appendEntry(entryOf(QStringLiteral("/f/a.url")));
+        store.appendEntry(entryOf(QStringLiteral("/f/gone.url"), QStringLiteral("*")));
         ListModel rows;
-        rows.setRows({ListRow{entryOf(QStringLiteral("/f/gone.url"), QStringLiteral("*")), 1}});
+        rows.setRows(
+            {ListRow{storeEntry(store, 1), 1, store.idAt(1)}, ListRow{entryOf(QStringLiteral("/f/never.url")), 2}});
+        rows.follow(&store);
+        store.removeEntries({1});
         const QStringList before = storeLines(store);
-        changeAllRows(store, rows, kStepFields[i], step);
-        EXPECT_EQ(storeLines(store), before) << what;
-        EXPECT_EQ(rows.row(0).fields[kStepFields[i]], QString()) << what;
+        int notices = 0;
+        store.listen([&](const StoreNotice&) { ++notices; });
+
+        EXPECT_TRUE(editsOfRows(store, rows, {0, 1}, step.field, step.next).empty()) << step.what;
+        changeAllRows(store, rows, step);
+        EXPECT_EQ(storeLines(store), before) << step.what;
+        EXPECT_EQ(notices, 0) << step.what;
     }
 }
 
 // Twins (the same path but for letter case): the first entry in store order
-// is the one changed, from the row of either.
-TEST(ChangeRows, TwinsChangeTheFirstEntry)
+// is the one changed, from the row of either, and the row shows it.
+TEST(EditsOfRows, TwinsChangeTheFirstEntry)
 {
-    for (size_t i = 0; i < std::size(kSteps); ++i) {
-        const auto& [what, step] = kSteps[i];
-        const int f = kStepFields[i];
+    for (const Step& step : kSteps) {
         TSM store;
         store.appendEntry(entryOf(QStringLiteral("/f/Twin.url")));
         store.appendEntry(entryOf(QStringLiteral("/f/twin.URL"), QStringLiteral("*")));
         const Entry second = storeEntry(store, 1);
         ListModel rows;
+        rows.follow(&store);
         rows.setRows({ListRow{second, 1, store.idAt(1)}});
-        changeAllRows(store, rows, f, step);
-        EXPECT_EQ(storeEntry(store, 1), second) << what;
-        EXPECT_NE(store.field(0, f), entryOf(QStringLiteral("/f/Twin.url"))[f]) << what;
-        EXPECT_EQ(rows.row(0).fields[f], store.field(0, f)) << what;
+        changeAllRows(store, rows, step);
+        EXPECT_EQ(storeEntry(store, 1), second) << step.what;
+        EXPECT_NE(store.field(0, step.field), entryOf(QStringLiteral("/f/Twin.url"))[step.field]) << step.what;
+        EXPECT_EQ(rows.row(0).fields[step.field], store.field(0, step.field)) << step.what;
     }
 }
 
-TEST(ChangeRows, WeekdayReplacesOrClears)
+TEST(EditsOfRows, WeekdayReplacesOrClears)
 {
     TSM store;
     Entry e = entryOf(QStringLiteral("/f/a.url"));
     e[field::Weekday] = QStringLiteral("月");
     store.appendEntry(e);
     ListModel rows;
+    rows.follow(&store);
     rows.setRows({ListRow{entryOf(QStringLiteral("/F/A.url")), 1, store.idAt(0)}});
     for (const QString& weekday : {QStringLiteral("水"), QString()}) {
-        changeRows(store, rows, {0}, field::Weekday,
-                   [&](int k) { return setFieldOfEntry(store, k, field::Weekday, weekday); });
+        changeRows(store, rows, {0}, field::Weekday, [&](const QString&) { return weekday; });
         EXPECT_EQ(store.field(0, field::Weekday), weekday);
         EXPECT_EQ(rows.row(0).fields[field::Weekday], weekday);
     }
@@ -163,34 +194,35 @@ TEST(ChangeRows, WeekdayReplacesOrClears)
 // Rows made from the store share their entries' fields; after a change both
 // show the same fields again, while a row elsewhere that also shared them
 // keeps the fields it showed.
-TEST(ChangeRows, RowsSharingTheirEntriesShowTheirNewFields)
+TEST(EditsOfRows, RowsSharingTheirEntriesShowTheirNewFields)
 {
-    for (size_t i = 0; i < std::size(kSteps); ++i) {
-        const auto& [what, step] = kSteps[i];
+    for (const Step& step : kSteps) {
         TSM store;
         for (int k = 0; k < 4; ++k)
             store.appendEntry(entryOf(QStringLiteral("/f/%1.url").arg(k), k % 2 ? markOn() : QString()));
         const std::vector<int> all = {0, 1, 2, 3};
         ListModel rows;
+        rows.follow(&store);
         rows.setRows(rowsOf(store, all));
         const std::vector<ListRow> elsewhere = rowsOf(store, all);
         std::vector<Entry> before;
         for (int k = 0; k < 4; ++k)
             before.push_back(storeEntry(store, k));
 
-        changeAllRows(store, rows, kStepFields[i], step);
+        changeAllRows(store, rows, step);
         for (int k = 0; k < 4; ++k) {
-            EXPECT_NE(storeEntry(store, k), before[size_t(k)]) << what << " entry " << k;
-            EXPECT_EQ(rows.row(k).fields.fields(), storeEntry(store, k)) << what << " row " << k;
-            EXPECT_TRUE(rows.row(k).fields.isSharedWith(store.shared(k))) << what << " row " << k;
-            EXPECT_EQ(elsewhere[size_t(k)].fields.fields(), before[size_t(k)]) << what << " row " << k;
+            EXPECT_NE(storeEntry(store, k), before[size_t(k)]) << step.what << " entry " << k;
+            EXPECT_EQ(rows.row(k).fields.fields(), storeEntry(store, k)) << step.what << " row " << k;
+            EXPECT_TRUE(rows.row(k).fields.isSharedWith(store.shared(k))) << step.what << " row " << k;
+            EXPECT_EQ(elsewhere[size_t(k)].fields.fields(), before[size_t(k)]) << step.what << " row " << k;
         }
     }
 }
 
 // Each selected row is switched on its own, top to bottom, from its entry's
-// line; rows not given keep their text; one change notice for all.
-TEST(ChangeRows, MixedSelectionSwitchesEachEntry)
+// line; rows not given keep their text; one store notice and one change
+// notice of the rows for all.
+TEST(EditsOfRows, MixedSelectionSwitchesEachEntry)
 {
     TSM store;
     store.appendEntry(entryOf(QStringLiteral("/f/0.url"), QStringLiteral("*")));
@@ -199,12 +231,17 @@ TEST(ChangeRows, MixedSelectionSwitchesEachEntry)
     store.appendEntry(entryOf(QStringLiteral("/f/3.url")));
     store.appendEntry(entryOf(QStringLiteral("/f/4.url")));
     ListModel rows;
-    showAll(store, rows);
-    // Row 3 shows a mark its entry does not hold; row 4's entry is gone.
-    rows.setField(3, field::Special, QStringLiteral("*"));
+    rows.follow(&store);
+    // Row 3 shows a mark its entry does not hold; row 4's entry goes
+    // without the rows hearing of it.
+    std::vector<ListRow> list = rowsOf(store, {0, 1, 2, 3, 4});
+    list[3].fields.set(field::Special, QStringLiteral("*"));
+    list[4].fields.set(field::Special, QStringLiteral("*"));
+    rows.setRows(std::move(list));
     store.removeEntries({4});
-    rows.setField(4, field::Special, QStringLiteral("*"));
 
+    int storeNotices = 0;
+    store.listen([&](const StoreNotice&) { ++storeNotices; });
     int notices = 0;
     std::pair<int, int> span;
     QObject::connect(&rows, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
@@ -213,29 +250,68 @@ TEST(ChangeRows, MixedSelectionSwitchesEachEntry)
         EXPECT_EQ(a.column(), field::Special);
         EXPECT_EQ(b.column(), field::Special);
     });
-    changeRows(store, rows, {0, 2, 3, 4}, field::Special,
-               [&](int k) { return toggleMarkOfEntry(store, k, field::Special, markOn()); });
+    changeRows(store, rows, {0, 2, 3, 4}, field::Special, toggleSpecial);
 
     EXPECT_EQ(entriesField(store, field::Special), (QStringList{QString(), QString(), QString(), QStringLiteral("*")}));
     EXPECT_EQ(column(rows, field::Special),
-              (QStringList{QString(), QString(), QString(), QStringLiteral("*"), QString()}));
+              (QStringList{QString(), QString(), QString(), QStringLiteral("*"), QStringLiteral("*")}));
+    EXPECT_EQ(storeNotices, 1);
     EXPECT_EQ(notices, 1);
-    EXPECT_EQ(span, std::make_pair(0, 4));
+    EXPECT_EQ(span, std::make_pair(0, 3));
 }
 
 // Both rows of twins selected: the first switches the first entry on, the
-// second switches the same entry off again and shows that.
-TEST(ChangeRows, TwinRowsBothSwitchTheFirstEntry)
+// second switches the same entry off again: one edit with the entry's last
+// state, which both rows show.
+TEST(EditsOfRows, TwinRowsBothSwitchTheFirstEntry)
 {
     TSM store;
     store.appendEntry(entryOf(QStringLiteral("/f/Twin.url")));
     store.appendEntry(entryOf(QStringLiteral("/f/twin.url"), {}, QStringLiteral("*")));
+    store.appendEntry(entryOf(QStringLiteral("/f/other.url")));
     ListModel rows;
+    rows.follow(&store);
     showAll(store, rows);
-    changeRows(store, rows, {0, 1}, field::Excluded,
-               [&](int k) { return toggleMarkOfEntry(store, k, field::Excluded, markOn()); });
-    EXPECT_EQ(column(rows, field::Excluded), (QStringList{QStringLiteral("*"), QString()}));
-    EXPECT_EQ(entriesField(store, field::Excluded), (QStringList{QString(), QStringLiteral("*")}));
+    const auto toggle = [](const QString& text) { return toggledMark(text, markOn()); };
+    const std::vector<FieldEdit> edits = editsOfRows(store, rows, {0, 1, 2}, field::Excluded, toggle);
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(edits[0].id, store.idAt(0));
+    EXPECT_EQ(edits[0].text, QString());
+    EXPECT_EQ(edits[1].id, store.idAt(2));
+    EXPECT_EQ(edits[1].text, QStringLiteral("*"));
+
+    changeRows(store, rows, {0, 1}, field::Excluded, toggle);
+    EXPECT_EQ(column(rows, field::Excluded), (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(entriesField(store, field::Excluded), (QStringList{QString(), QStringLiteral("*"), QString()}));
+}
+
+// Which rows act on a twin changes with the entries' paths: a row whose
+// entry became a twin shows what its first twin gets, one that is no longer
+// a twin shows only its own entry.
+TEST(EditsOfRows, TwinRowsFollowChangedPaths)
+{
+    TSM store;
+    store.appendEntry(entryOf(QStringLiteral("/f/A.url")));
+    store.appendEntry(entryOf(QStringLiteral("/f/a.url")));
+    store.appendEntry(entryOf(QStringLiteral("/f/b.url")));
+    ListModel rows;
+    rows.follow(&store);
+    showAll(store, rows);
+    const auto rename = [&](int k, const char* path) {
+        store.apply({StoreStep::setFields({{store.idAt(k), field::FilePath, QString::fromLatin1(path)}})});
+    };
+
+    const auto setWeekday = [&](int r, const char* day) {
+        changeRows(store, rows, {r}, field::Weekday, [&](const QString&) { return QString::fromUtf8(day); });
+    };
+
+    setWeekday(1, "月");
+    EXPECT_EQ(column(rows, field::Weekday), (QStringList{"月", "月", ""}));
+    rename(1, "/f/c.url");
+    rename(2, "/f/A.URL");
+    setWeekday(0, "水");
+    EXPECT_EQ(entriesField(store, field::Weekday), (QStringList{"水", "", ""}));
+    EXPECT_EQ(column(rows, field::Weekday), (QStringList{"水", "", "水"}));
 }
 
 TEST(ColorOfText, ReadsOrRefuses)
@@ -260,6 +336,19 @@ TEST(RowsIn, AscendingEachOnce)
     EXPECT_TRUE(rowsIn(QItemSelection()).empty());
 }
 
+namespace {
+
+// Edits of field f, one per entry (by position) and text.
+std::vector<FieldEdit> editsOf(const TSM& store, int f, const std::vector<std::pair<int, QString>>& texts)
+{
+    std::vector<FieldEdit> edits;
+    for (const auto& [k, text] : texts)
+        edits.push_back({store.idAt(k), f, text});
+    return edits;
+}
+
+}  // namespace
+
 // The colour read from each row's text stays with its row through every
 // change of the rows, and is what the background is asked for.
 TEST(RowColours, FollowTheirRowsThroughEveryChange)
@@ -272,11 +361,13 @@ TEST(RowColours, FollowTheirRowsThroughEveryChange)
                                QStringLiteral("clBtnFace"),
                                QStringLiteral("16711680"),
                                QStringLiteral("clNone")};
-    const auto makeRows = [&](ListModel& rows) {
-        std::vector<ListRow> list;
-        for (int r = 0; r < int(texts.size()); ++r)
-            list.push_back(ListRow{entryOf(QStringLiteral("/f/%1.url").arg(r), {}, {}, texts[r]), quint64(r)});
-        rows.setRows(std::move(list));
+    const auto fill = [&](TSM& store, ListModel& rows, int count) {
+        for (int k = 0; k < count; ++k)
+            store.appendEntry(entryOf(QStringLiteral("/f/%1.url").arg(k), {}, {}, texts[k % texts.size()]));
+        std::vector<int> all(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k)
+            all[size_t(k)] = k;
+        rows.setRows(rowsOf(store, all));
     };
     const auto expectConsistent = [](const ListModel& rows, const char* what) {
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -290,72 +381,86 @@ TEST(RowColours, FollowTheirRowsThroughEveryChange)
             }
         }
     };
-    using Change = std::function<void(ListModel&)>;
-    std::vector<int> everyOther;
-    for (int r = 0; r < 100; r += 2)
-        everyOther.push_back(r);
-    const std::pair<const char*, Change> changes[] = {
-        {"filled", [](ListModel&) {}},
-        {"one field", [](ListModel& m) { m.setField(1, field::Color, QStringLiteral("clLime")); }},
-        {"one field to nothing", [](ListModel& m) { m.setField(0, field::Color, QStringLiteral("nope")); }},
-        {"other field", [](ListModel& m) { m.setField(2, field::Title, QStringLiteral("clRed")); }},
-        {"many rows",
-         [](ListModel& m) {
-             QStringList colours = {QStringLiteral("clBlue"), QStringLiteral("$1"), QString()};
-             m.changeFieldOfRows({0, 4, 7}, field::Color,
-                                 [&](SharedEntry& fields, EntryId) { fields.set(field::Color, colours.takeFirst()); });
+    using Change = std::function<void(TSM&, ListModel&)>;
+    struct Case {
+        const char* what;
+        int entries;
+        Change change;
+    };
+    const int few = int(texts.size());
+    const Case cases[] = {
+        {"filled", few, [](TSM&, ListModel&) {}},
+        {"one field", few,
+         [](TSM& s, ListModel&) {
+             s.apply({StoreStep::setFields(editsOf(s, field::Color, {{1, "clLime"}}))});
          }},
-        {"reordered",
-         [](ListModel& m) {
+        {"one field to nothing", few,
+         [](TSM& s, ListModel&) {
+             s.apply({StoreStep::setFields(editsOf(s, field::Color, {{0, "nope"}}))});
+         }},
+        {"other field", few,
+         [](TSM& s, ListModel&) {
+             s.apply({StoreStep::setFields(editsOf(s, field::Title, {{2, "clRed"}}))});
+         }},
+        {"many rows", few,
+         [](TSM& s, ListModel&) {
+             s.apply({StoreStep::setFields(editsOf(s, field::Color, {{0, "clBlue"}, {4, "$1"}, {7, ""}}))});
+         }},
+        {"reordered", few,
+         [](TSM&, ListModel& m) {
              m.reorder({7, 6, 5, 4, 3, 2, 1, 0});
          }},
-        {"rows removed one by one",
-         [](ListModel& m) {
-             m.removeRowsAt({1, 5});
+        {"rows removed one by one", few,
+         [](TSM& s, ListModel&) {
+             s.apply({StoreStep::remove({s.idAt(1), s.idAt(5)})});
          }},
-        {"many rows removed at once",
-         [&](ListModel& m) {
-             // More runs than the model removes separately: one reset.
-             std::vector<ListRow> list;
-             for (int r = 0; r < 100; ++r)
-                 list.push_back(
-                     ListRow{entryOf(QStringLiteral("/f/%1.url").arg(r), {}, {}, texts[r % texts.size()]), quint64(r)});
-             m.setRows(std::move(list));
-             m.removeRowsAt(everyOther);
+        // More runs than the model removes separately: one reset.
+        {"many rows removed at once", 100,
+         [](TSM& s, ListModel&) {
+             std::vector<EntryId> everyOther;
+             for (int k = 0; k < 100; k += 2)
+                 everyOther.push_back(s.idAt(k));
+             s.apply({StoreStep::remove(std::move(everyOther))});
          }},
     };
-    for (const auto& [what, change] : changes) {
+    for (const Case& c : cases) {
+        TSM store;
         ListModel rows;
         rows.setBackground([](TColor value) { return QVariant(uint(value)); });
-        makeRows(rows);
-        change(rows);
-        expectConsistent(rows, what);
+        rows.follow(&store);
+        fill(store, rows, c.entries);
+        c.change(store, rows);
+        expectConsistent(rows, c.what);
     }
 
+    TSM store;
     ListModel plain;
-    makeRows(plain);
+    fill(store, plain, few);
     EXPECT_FALSE(plain.data(plain.index(0, 0), Qt::BackgroundRole).isValid()) << "no background without a painter";
 }
 
-// A colour change repaints the whole row (its background), another field
-// only its cell.
+// A colour change repaints the whole rows (their background), another field
+// only its cells.
 TEST(RowColours, ColourChangeNoticesCoverWholeRows)
 {
+    TSM store;
+    for (int k = 0; k < 6; ++k)
+        store.appendEntry(entryOf(QStringLiteral("/f/%1.url").arg(k)));
     ListModel rows;
-    std::vector<ListRow> list(6);
-    rows.setRows(std::move(list));
+    rows.follow(&store);
+    rows.setRows(rowsOf(store, {0, 1, 2, 3, 4, 5}));
     std::vector<std::pair<QModelIndex, QModelIndex>> notices;
     QObject::connect(&rows, &QAbstractItemModel::dataChanged,
                      [&](const QModelIndex& a, const QModelIndex& b) { notices.emplace_back(a, b); });
 
-    rows.setField(2, field::Color, QStringLiteral("clRed"));
-    rows.changeFieldOfRows({1, 4}, field::Color, [](SharedEntry& fields, EntryId) { fields.set(field::Color, QStringLiteral("clRed")); });
-    rows.setField(3, field::Weekday, QStringLiteral("月"));
+    store.apply({StoreStep::setFields(editsOf(store, field::Color, {{2, "clRed"}}))});
+    store.apply({StoreStep::setFields(editsOf(store, field::Color, {{4, "clRed"}, {1, "clRed"}}))});
+    store.apply({StoreStep::setFields(editsOf(store, field::Weekday, {{3, "月"}, {5, "火"}}))});
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_EQ(notices[0].first, rows.index(2, 0));
     EXPECT_EQ(notices[0].second, rows.index(2, field::Count - 1));
     EXPECT_EQ(notices[1].first, rows.index(1, 0));
     EXPECT_EQ(notices[1].second, rows.index(4, field::Count - 1));
     EXPECT_EQ(notices[2].first, rows.index(3, field::Weekday));
-    EXPECT_EQ(notices[2].second, rows.index(3, field::Weekday));
+    EXPECT_EQ(notices[2].second, rows.index(5, field::Weekday));
 }

@@ -2,12 +2,14 @@
 // results of a cancelled run, a second run while a worker of the first still
 // waits, and closing the program meanwhile.
 #include "app/tf_main.h"
+#include "commands/change_applier.h"
 #include "fetch/zen_syutoku.h"
 #include "support/fetch_window.h"
 #include "support/helper_checks.h"
 #include "support/http_test_server.h"
 #include "support/posted_events.h"
 #include "support/scripted_prompts.h"
+#include "support/store_view.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -117,9 +119,12 @@ private slots:
             QVERIFY(d->isModal());
             QCOMPARE(d->size(), QSize(330, 222));
             QCOMPARE(part<QLabel>(*d, "LBL_RUN")->text(), QStringLiteral("全取得　を実行中です"));
-            QCOMPARE(part<QLabel>(*d, "Label2")->text(), QStringLiteral("*途中でやめる場合は [キャンセル] をクリックして下さい"));
-            QCOMPARE(part<QLabel>(*d, "Label3")->text(), QStringLiteral("*取得に時間のかかるサイトがあった場合には、一度"));
-            QCOMPARE(part<QLabel>(*d, "Label4")->text(), QStringLiteral("[キャンセル]してそのサイトを\"対象外\"にして下さい"));
+            QCOMPARE(part<QLabel>(*d, "Label2")->text(),
+                     QStringLiteral("*途中でやめる場合は [キャンセル] をクリックして下さい"));
+            QCOMPARE(part<QLabel>(*d, "Label3")->text(),
+                     QStringLiteral("*取得に時間のかかるサイトがあった場合には、一度"));
+            QCOMPARE(part<QLabel>(*d, "Label4")->text(),
+                     QStringLiteral("[キャンセル]してそのサイトを\"対象外\"にして下さい"));
             QCOMPARE(part<QLabel>(*d, "Label4")->pos(), QPoint(24, 104));
             QCOMPARE(part<QProgressBar>(*d, "PB")->geometry(), QRect(16, 136, 289, 17));
             QCOMPARE(part<QPushButton>(*d, "CancelBtn")->text(), QStringLiteral("キャンセル"));
@@ -192,7 +197,9 @@ private slots:
         QCOMPARE(server->requestsFor("/c"), 0);
     }
 
-    void lateResultAfterARebuildReachesOnlyTheEntry()
+    // The rows of the refilled list are new, so the late result selects
+    // none of them; the entry's own row shows what the entry got.
+    void lateResultAfterARebuildReachesTheEntryNotTheSelection()
     {
         const auto gate = answers->hold("/a", 1);
         QVERIFY(openWindow({"a", "b"}));
@@ -207,8 +214,54 @@ private slots:
         gate->open();
         QTRY_COMPARE(entryUpdated("/f/a.url"), kDateText);
         QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
-        QCOMPARE(row("/f/a.url").fields[field::Updated], kOldDate);
+        QCOMPARE(row("/f/a.url").fields[field::Updated], kDateText);
         QVERIFY(selectedRows(*w).isEmpty());
+    }
+
+    void lateResultOfARemovedEntryTouchesNoOther_data()
+    {
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("removed") << false;
+        QTest::newRow("removed and put back") << true;
+    }
+
+    // The entry of a row still being fetched is removed after the cancel;
+    // its twin then holds its FilePath, yet the late result reaches no
+    // entry and no row. Put back (the same entry again), it takes the
+    // result, which its twin's row shows.
+    void lateResultOfARemovedEntryTouchesNoOther()
+    {
+        QFETCH(bool, putBack);
+        const auto gate = answers->hold("/a", 1);
+        QVERIFY(openWindow({"a", "A"}));
+        script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
+        script->expect(ScriptedPrompts::Information, QStringLiteral("強制終了しました"));
+        const RunSeen cancelled = runFetch(*w, [&](TF_ZENDLG* d) {
+            QVERIFY(waitFor([&] { return server->requestsFor("/a") == 1 && d->Kensu() == 1; }));
+            d->CancelBtnClick();
+        });
+        QVERIFY(cancelled.shown && !cancelled.failedDuring);
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 1);
+
+        const int removed = w->store().findEntry(QStringLiteral("/f/a.url"));
+        QCOMPARE(removed, 0);
+        AppliedChange applied =
+            w->changes().apply(Change{ChangeKind::Deletion, {}, {StoreStep::remove({w->store().idAt(removed)})}});
+        if (putBack)
+            w->changes().apply(std::move(applied.reverse));
+        const QStringList before = storeLines(w->store());
+        std::vector<ListRow> rowsBefore = w->rows().rows();
+
+        gate->open();
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
+        QStringList expected = before;
+        if (putBack)
+            expected[field::Updated] = kDateText;
+        QCOMPARE(storeLines(w->store()), expected);
+        QCOMPARE(w->rows().rowCount(), 1);
+        if (putBack)
+            rowsBefore[0].fields.set(field::Updated, kDateText);
+        QCOMPARE(w->rows().row(0).fields.fields(), rowsBefore[0].fields.fields());
     }
 
     void secondRunWhileAWorkerOfTheFirstStillWaits()

@@ -3,6 +3,7 @@
 #include "app/tf_main.h"
 #include "support/fetch_window.h"
 #include "support/http_test_server.h"
+#include "support/notice_counter.h"
 #include "support/posted_events.h"
 #include "support/scripted_prompts.h"
 #include "widgets/radio_group.h"
@@ -116,13 +117,18 @@ private slots:
         const QStringList entriesBefore = excludedEntries();
 
         script->expect(ScriptedPrompts::Confirm, kClearQuestion, answer);
+        NoticeCounter counter(w->store(), w->rows());
         w->menuItem(QStringLiteral("MN_ALL_TAIGAI"))->trigger();
 
         if (!answer) {
             QCOMPARE(excludedColumn(), rowsBefore);
             QCOMPARE(excludedEntries(), entriesBefore);
+            QCOMPARE(counter.storeNotices, 0);
             return;
         }
+        // Every row in one change, drawn once.
+        QCOMPARE(counter.storeNotices, 1);
+        QCOMPARE(counter.dataChanged, 1);
         QStringList rows = excludedColumn();
         rows.sort();
         QCOMPARE(rows, QStringList({"/f/clear.url=", "/f/orphan.url=*", "/f/other.url=", "/f/star.url="}));

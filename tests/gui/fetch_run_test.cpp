@@ -264,12 +264,12 @@ private slots:
         QCOMPARE(storeLines(w->store()), expected);
         const int sameRow = rowOf(*w, "/f/same.url");
         QCOMPARE(w->rows().row(sameRow).fields[field::Updated], kDateText);
+        // The first entry's own row shows what its entry got.
         const int firstRow = rowOf(*w, "/f/Same.url");
-        QCOMPARE(w->rows().row(firstRow).fields[field::Updated], QStringLiteral("2001/01/01 00:00"));
-        QCOMPARE(w->rows().row(firstRow).fields[field::Excluded], QStringLiteral("*"));
-        // The orphan row changes on screen only.
-        QCOMPARE(w->rows().row(rowOf(*w, "/f/gone.url")).fields[field::Updated],
-                 QStringLiteral("HTTP/1.1 404 Not Found"));
+        QCOMPARE(w->rows().row(firstRow).fields[field::Updated], kDateText);
+        QCOMPARE(w->rows().row(firstRow).fields[field::Excluded], QString());
+        // The orphan row's result reaches no entry, so no row either.
+        QCOMPARE(w->rows().row(rowOf(*w, "/f/gone.url")).fields[field::Updated], QStringLiteral("2001/01/01 00:00"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "marks/marks_commands.h"
 #include "support/helper_checks.h"
 #include "support/modal_dialog.h"
+#include "support/notice_counter.h"
 #include "support/store_view.h"
 #include "support/window_fixture.h"
 #include "widgets/radio_group.h"
@@ -215,8 +216,9 @@ private slots:
         QCOMPARE(entryText(0, markField), QString());  // not selected
     }
 
-    // Twins: the row of the second entry switches the first one's mark and
-    // shows its new state; a row whose entry is gone shows an empty mark.
+    // Twins: the row of the second entry switches the first one's mark, and
+    // both rows show the first entry's new state; a row whose entry is gone
+    // (taken out without the rows hearing of it) changes nothing.
     void twinsAndOrphanRows()
     {
         const QString twin = QStringLiteral("/F/0.URL");
@@ -230,13 +232,55 @@ private slots:
         QCOMPARE(entryText(0, field::Special), kStar);
         QCOMPARE(entryText(1, field::Special), QString());
         QCOMPARE(w->rows().row(rowOf(twin)).fields[field::Special], kStar);
-        QCOMPARE(rowText(0, field::Special), QString());  // the first entry's own row is not touched
+        QCOMPARE(rowText(0, field::Special), kStar);  // the first entry's own row shows it too
 
         const QStringList before = storeLines(w->store());
         select({2});
         QVERIFY(trigger(QStringLiteral("POP_TOKU")));
-        QCOMPARE(rowText(2, field::Special), QString());
+        QCOMPARE(rowText(2, field::Special), kStar);
         QCOMPARE(storeLines(w->store()), before);
+    }
+
+    void manyRowsChangeInOneNotice_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("special") << QStringLiteral("POP_TOKU") << int(field::Special);
+        QTest::newRow("excluded") << QStringLiteral("POP_TAIGAI") << int(field::Excluded);
+        QTest::newRow("weekday") << QStringLiteral("POP_FRI") << int(field::Weekday);
+        QTest::newRow("weekday cleared") << QStringLiteral("POP_YOUBI_CL") << int(field::Weekday);
+        QTest::newRow("colour") << QStringLiteral("POP_C_PASTE") << int(field::Color);
+    }
+    // Scattered rows change as one change of the store: one notice of it,
+    // one notice of the list for every row, and the rows show their entries.
+    void manyRowsChangeInOneNotice()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, changed);
+        QList<Entry> entries;
+        for (int n = 0; n < 40; ++n)
+            entries << entry(n, QStringLiteral("clWindow"), n % 3 ? kStar : QString(), {}, QStringLiteral("月"));
+        QVERIFY(openWindow(entries));
+        w->marksCommands().CopiedColor = 0x000000FF;
+        QList<int> chosen;
+        for (int n = 3; n < 40; n += 2)
+            chosen << n;
+        select(chosen);
+        const QStringList before = storeLines(w->store());
+
+        NoticeCounter counter(w->store(), w->rows());
+        QVERIFY(trigger(item));
+        QCOMPARE(counter.storeNotices, 1);
+        QCOMPARE(counter.dataChanged, 1);
+        std::pair<int, int> span{w->rows().rowCount(), -1};
+        for (int n : chosen)
+            span = {std::min(span.first, rowOf(path(n))), std::max(span.second, rowOf(path(n)))};
+        QCOMPARE(counter.rows, span);
+        for (int n = 0; n < 40; ++n) {
+            const bool selected = chosen.contains(n);
+            QCOMPARE(entryText(n, changed) != before[n * field::Count + changed], selected);
+            QCOMPARE(rowText(n, changed), entryText(n, changed));
+        }
     }
 
     // Under the tab "特別" a row switched off stays until the list is refilled.
