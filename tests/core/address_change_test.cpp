@@ -175,22 +175,51 @@ TEST_F(AddressChangeRecord, TheReverseGivesBackStoreRowsAndTheShortcutsBytesAndM
 }
 
 // The file changed between building and applying (another program wrote
-// it): the rewrite is refused, the entry keeps its address, no notice.
+// it, made it read-only or put a link in its place): the rewrite is refused
+// with the reason, the entry keeps its address, the store hears nothing.
 TEST_F(AddressChangeRecord, AShortcutChangedAfterBuildingIsLeftAndReported)
 {
     const QByteArray original = "[InternetShortcut]\r\nURL=" + kOld.toLatin1() + "\r\n";
     const QByteArray meanwhile = "[InternetShortcut]\r\nURL=" + kOld.toLatin1() + "\r\nIconIndex=3\r\n";
-    writeBytes(shortcut, original);
-    const AddressChanges built = buildAddressChanges(store, {{store.idAt(0), kOld, kNew}}, favorites);
-    writeBytes(shortcut, meanwhile);
-    const AppliedChange applied = applier.apply(addressChangeOf(ChangeKind::AddressChange, built));
-    ASSERT_EQ(applied.failures.size(), size_t(1));
-    EXPECT_EQ(applied.failures[0].reason, QStringLiteral("ファイルが変更されているので変えません: ") + shortcut);
-    EXPECT_EQ(applied.failures[0].entry, store.idAt(0));
-    EXPECT_EQ(readBytes(shortcut), meanwhile);
-    EXPECT_EQ(store.field(0, field::Url), kOld);
-    EXPECT_EQ(list.row(0).fields[field::Url], kOld);
-    EXPECT_EQ(notices, 0);
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.url"));
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        const char* reason;
+        QByteArray left;  // what the shortcut holds after
+    };
+    const Case cases[] = {
+        {"other bytes", [&] { writeBytes(shortcut, meanwhile); },
+         "ファイルが変更されているので変えません: ", meanwhile},
+        {"made read-only",
+         [&] { QFile::setPermissions(shortcut, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); },
+         "ショートカットが読み取り専用なので書き換えません: ", original},
+        {"a link put in its place",
+         [&] {
+             writeBytes(elsewhere, original);
+             QFile::remove(shortcut);
+             QFile::link(elsewhere, shortcut);
+         },
+         "ショートカットがシンボリックリンクなので書き換えません: ", original},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(shortcut);
+        writeBytes(shortcut, original);
+        notices = 0;
+        const AddressChanges built = buildAddressChanges(store, {{store.idAt(0), kOld, kNew}}, favorites);
+        ASSERT_TRUE(built.failures.empty()) << c.name;
+        c.meanwhile();
+        const AppliedChange applied = applier.apply(addressChangeOf(ChangeKind::AddressChange, built));
+        ASSERT_EQ(applied.failures.size(), size_t(1)) << c.name;
+        EXPECT_EQ(applied.failures[0].reason, QString::fromUtf8(c.reason) + shortcut) << c.name;
+        EXPECT_EQ(applied.failures[0].entry, store.idAt(0)) << c.name;
+        EXPECT_EQ(readBytes(shortcut), c.left) << c.name;
+        EXPECT_EQ(readBytes(elsewhere), QFile::exists(elsewhere) ? original : QByteArray()) << c.name;
+        EXPECT_EQ(store.field(0, field::Url), kOld) << c.name;
+        EXPECT_EQ(list.row(0).fields[field::Url], kOld) << c.name;
+        EXPECT_EQ(notices, 0) << c.name;
+        QFile::setPermissions(shortcut, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 // Many at once: one refused while building, one whose file changes before
