@@ -6,6 +6,7 @@
 #include "web/link_history.h"
 
 #include <QString>
+
 #include <utility>
 #include <vector>
 
