@@ -205,6 +205,7 @@ TEST_F(AddressChangeRecord, AShortcutChangedAfterBuildingIsLeftAndReported)
     for (const Case& c : cases) {
         QFile::remove(shortcut);
         writeBytes(shortcut, original);
+        QFile::remove(dataFile.path());
         notices = 0;
         const AddressChanges built = buildAddressChanges(store, {{store.idAt(0), kOld, kNew}}, favorites);
         ASSERT_TRUE(built.failures.empty()) << c.name;
@@ -218,6 +219,7 @@ TEST_F(AddressChangeRecord, AShortcutChangedAfterBuildingIsLeftAndReported)
         EXPECT_EQ(store.field(0, field::Url), kOld) << c.name;
         EXPECT_EQ(list.row(0).fields[field::Url], kOld) << c.name;
         EXPECT_EQ(notices, 0) << c.name;
+        EXPECT_FALSE(QFile::exists(dataFile.path())) << c.name << ": nothing changed, nothing saved";
         QFile::setPermissions(shortcut, QFile::ReadOwner | QFile::WriteOwner);
     }
 }
