@@ -126,14 +126,14 @@ int findArchivedJob(const QString& reportFile, const JobEnvironment& env, QTextS
 
 int useArchivedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err)
 {
-    return changeAddressesJob(env, out, err, [](const TSM& store, const LinkHistory& history) {
+    return changeAddressesJob(env, out, err, ChangeKind::ArchiveCopy, [](const TSM& store, const LinkHistory& history) {
         // Only the confirmed dead: a suspect may yet come back.
         std::vector<AddressChange> changes;
         for (int e = 0; e < store.entryCount(); ++e) {
             const QString address = store.field(e, field::Url);
             const ArchiveResult* result = history.archive(address);
             if (result && !result->copy.isEmpty() && history.deadState(address) == DeadState::Confirmed)
-                changes.push_back({e, address, result->copy});
+                changes.push_back({store.idAt(e), address, result->copy});
         }
         return changes;
     });

@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/jobs.h"
 #include "store/data_file.h"
+#include "store/save_policy.h"
 #include "store/tsm.h"
 #include "web/link_history.h"
 #include "web/moved_addresses.h"
@@ -36,9 +37,9 @@ int restoreBackupJob(int number, const JobEnvironment& env, QTextStream& out, QT
 QString backupLine(int number, const Backup& backup);
 int updateMovedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
 // Loads the store and the history, changes the addresses changesOf picks in
-// the shortcuts and the data file, and prints each old -> new; exit 1 when
-// a shortcut could not be changed.
-int changeAddressesJob(const JobEnvironment& env, QTextStream& out, QTextStream& err,
+// the shortcuts and the data file as one change of the kind, and prints each
+// old -> new; exit 1 when a shortcut could not be changed.
+int changeAddressesJob(const JobEnvironment& env, QTextStream& out, QTextStream& err, ChangeKind kind,
                        const std::function<std::vector<AddressChange>(const TSM&, const LinkHistory&)>& changesOf);
 // --find-archived: the archived copies of the dead, suspect and moved-home
 // favorites, looked up where due and listed (and reported).

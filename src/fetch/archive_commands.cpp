@@ -5,7 +5,6 @@
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "fetch/dead_link_commands.h"
-#include "list/list_model.h"
 #include "platform/app_error.h"
 #include "platform/launcher.h"
 #include "platform/program_files.h"
@@ -33,7 +32,7 @@ void ArchiveCommands::fill(DeadLinksDialog::Actions& actions)
 {
     actions.findArchives = [this](const std::vector<DeadLinkRow>& rows) { find(rows); };
     actions.openArchives = [this](const std::vector<DeadLinkRow>& rows) { openCopies(rows); };
-    actions.useArchives = [this](const std::vector<DeadLinkRow>& rows) { return useCopies(rows); };
+    actions.useArchives = [this](const std::vector<DeadLinkRow>& rows) { useCopies(rows); };
 }
 
 void ArchiveCommands::attach(DeadLinksDialog* dialog)
@@ -105,10 +104,9 @@ void ArchiveCommands::openCopies(const std::vector<DeadLinkRow>& rows)
         throw AppError(QStringLiteral("開くことができませんでした: ") + failed.join(QStringLiteral(", ")));
 }
 
-std::vector<DeadLinkRow> ArchiveCommands::useCopies(const std::vector<DeadLinkRow>& rows)
+void ArchiveCommands::useCopies(const std::vector<DeadLinkRow>& rows)
 {
     changeRowAddresses(
         w_, rows, [](const DeadLinkRow& row) { return hasCopy(row) ? row.archive->copy : QString(); },
         QStringLiteral("次のお気に入りのアドレスをアーカイブの保存に変更しますか？"), ChangeKind::ArchiveCopy);
-    return deadLinkRows(w_.rows().rows(), history_);
 }

@@ -31,7 +31,7 @@ public:
 private:
     void find(const std::vector<DeadLinkRow>& rows);
     void openCopies(const std::vector<DeadLinkRow>& rows);
-    std::vector<DeadLinkRow> useCopies(const std::vector<DeadLinkRow>& rows);
+    void useCopies(const std::vector<DeadLinkRow>& rows);
     void ended(const std::vector<ArchiveTarget>& targets, const ArchiveRunOutcome& outcome);
 
     CommandContext& w_;

@@ -1,5 +1,6 @@
 #include "fetch/dead_link_commands.h"
 
+#include "commands/address_changes.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -7,12 +8,8 @@
 #include "platform/app_error.h"
 #include "platform/launcher.h"
 #include "platform/platform.h"
-#include "store/data_file.h"
-#include "store/save_policy.h"
 #include "store/tsm.h"
-#include "web/moved_addresses.h"
 
-#include <QHash>
 #include <QStringList>
 
 void DeadLinkCommands::openSites(const std::vector<DeadLinkRow>& rows)
@@ -49,40 +46,33 @@ void changeRowAddresses(CommandContext& w, const std::vector<DeadLinkRow>& rows,
                         ChangeKind kind)
 {
     std::vector<AddressChange> changes;
-    QHash<int, int> rowOfEntry;
     QStringList lines;
-    TSM& store = w.store();
+    const TSM& store = w.store();
     for (const DeadLinkRow& row : rows) {
         const QString newAddress = newAddressOf(row);
         if (newAddress.isEmpty())
             continue;
-        const int r = w.rows().findRow(row.rowId, row.listRow);
-        const int entry = r < 0 ? -1 : store.entryActedOn(row.entryId);
+        const int entry = store.entryActedOn(row.entryId);
         if (entry < 0)
             continue;
-        changes.push_back({entry, row.address, newAddress});
-        rowOfEntry.insert(entry, r);
+        changes.push_back({store.idAt(entry), row.address, newAddress});
         lines << row.address + QStringLiteral(" → ") + newAddress;
     }
     if (changes.empty() ||
         !prompts().confirm(question + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n"))))
         return;
-    const ChangeOutcome outcome = changeAddresses(store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
-    if (!outcome.changed.empty()) {
-        saveAfterChange(kind, w.dataFile(), store);
-        for (const AddressChange& change : outcome.changed)
-            w.rows().setField(rowOfEntry.value(change.entry), field::Url, change.newAddress);
-    }
+    // The rows, here and in the main list, follow the store's notice.
+    const AddressChangeOutcome outcome =
+        changeAddresses(w.changes(), kind, store, changes, platform::GetSpPath(platform::CSIDL_FAVORITES));
     if (!outcome.failures.isEmpty())
         prompts().error(QStringLiteral("次のショートカットを書き換えられませんでした\r\n\r\n") +
                         outcome.failures.join(QStringLiteral("\r\n")));
 }
 
-std::vector<DeadLinkRow> DeadLinkCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)
+void DeadLinkCommands::changeMovedAddresses(const std::vector<DeadLinkRow>& rows)
 {
     changeRowAddresses(
         w_, rows,
         [](const DeadLinkRow& row) { return row.latest.lane == Lane::Moved ? row.latest.newAddress : QString(); },
         QStringLiteral("次のお気に入りのアドレスを移転先に変更しますか？"), ChangeKind::AddressChange);
-    return deadLinkRows(w_.rows().rows(), keeper_.history());
 }

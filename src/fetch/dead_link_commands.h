@@ -3,7 +3,6 @@
 // select the rows in the main list, change the address of the moved ones.
 #include "fetch/dead_links.h"
 #include "store/save_policy.h"
-#include "web/history_keeper.h"
 
 #include <QString>
 
@@ -14,25 +13,25 @@ class CommandContext;
 
 // Gives the rows newAddressOf names an address for (empty: none) that
 // address, once the user confirms the question with its lines old → new:
-// their shortcuts, entries and list rows, the data file as kind says; the
-// shortcuts that could not be changed are named in an error box.
+// their shortcuts and entries as one change of the kind (whose notice the
+// rows follow), the data file as the kind says; the shortcuts that could
+// not be changed are named in an error box.
 void changeRowAddresses(CommandContext& w, const std::vector<DeadLinkRow>& rows,
                         const std::function<QString(const DeadLinkRow&)>& newAddressOf, const QString& question,
                         ChangeKind kind);
 
 class DeadLinkCommands {
 public:
-    DeadLinkCommands(CommandContext& context, HistoryKeeper& keeper) : w_(context), keeper_(keeper) {}
+    explicit DeadLinkCommands(CommandContext& context) : w_(context) {}
 
     // Opens each row's site; an AppError names those that could not be opened.
     void openSites(const std::vector<DeadLinkRow>& rows);
     // Selects the rows in the main list, the first one shown.
     void selectInList(const std::vector<DeadLinkRow>& rows);
     // Changes the addresses of the moved rows the user confirms and saves the
-    // data file; the rows left for the dialog.
-    std::vector<DeadLinkRow> changeMovedAddresses(const std::vector<DeadLinkRow>& rows);
+    // data file.
+    void changeMovedAddresses(const std::vector<DeadLinkRow>& rows);
 
 private:
     CommandContext& w_;
-    HistoryKeeper& keeper_;
 };

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class TSM;
+
 struct DeadLinkRow {
     quint64 rowId = 0;           // the list row's identity
     int listRow = 0;             // where it stood in the list
@@ -24,6 +26,9 @@ struct DeadLinkRow {
     std::optional<ArchiveResult> archive;  // the last archive look-up
 };
 
+// The row of a favorite with this title and address while its latest check
+// was not alive (its list row and entry are the caller's to name).
+std::optional<DeadLinkRow> deadLinkRowOf(const QString& title, const QString& address, const LinkHistory& history);
 std::vector<DeadLinkRow> deadLinkRows(const std::vector<ListRow>& rows, const LinkHistory& history);
 
 // The verdict as the dialog and the tooltip show it.
@@ -38,7 +43,13 @@ public:
     enum Column { Title, Address, VerdictColumn, Evidence, Since, Checks, Archive, ColumnCount };
 
     explicit DeadLinkModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    ~DeadLinkModel() override;
     void setRows(std::vector<DeadLinkRow> rows);
+    // Keeps the rows in step with the store (null: with none), each change
+    // in one notice of the model: the row of an entry that went is dropped,
+    // one whose title or address changed is made again from the history,
+    // and dropped when that finds its latest check alive or none.
+    void follow(TSM* store, const LinkHistory* history);
     const DeadLinkRow& row(int r) const { return rows_[size_t(r)]; }
     // Each row's archive look-up as the history now has it.
     void updateArchives(const LinkHistory& history);
@@ -49,5 +60,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    void storeChanged(const StoreNotice& notice);
+
     std::vector<DeadLinkRow> rows_;
+    TSM* store_ = nullptr;
+    const LinkHistory* history_ = nullptr;
+    int listener_ = -1;
 };

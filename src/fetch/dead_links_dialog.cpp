@@ -78,23 +78,21 @@ DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, 
         guarded([this] { actions_.select(selectedRows()); });
         accept();
     });
-    connect(change_, &QPushButton::clicked, this, [this] {
-        guarded([this] { model_->setRows(actions_.changeAddresses(selectedRows())); });
-        updateButtons();
-    });
+    connect(change_, &QPushButton::clicked, this, [this] { changeSelected(actions_.changeAddresses); });
     connect(findArchives_, &QPushButton::clicked, this,
             [this] { guarded([this] { actions_.findArchives(selectedRows()); }); });
     connect(openArchives_, &QPushButton::clicked, this,
             [this] { guarded([this] { actions_.openArchives(selectedRows()); }); });
-    connect(useArchives_, &QPushButton::clicked, this, [this] {
-        guarded([this] { model_->setRows(actions_.useArchives(selectedRows())); });
-        updateButtons();
-    });
+    connect(useArchives_, &QPushButton::clicked, this, [this] { changeSelected(actions_.useArchives); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     // However the selection changes (mouse, keys, a screen reader), the
     // buttons follow it.
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { updateButtons(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateButtons(); });
+    // The rows follow the store while the dialog is open.
+    connect(this, &QDialog::finished, this, [this] { model_->follow(nullptr, nullptr); });
     updateButtons();
     if (model_->rowCount() > 0)
         view_->setCurrentIndex(model_->index(0, 0));
@@ -102,11 +100,27 @@ DeadLinksDialog::DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, 
     dialogs::centreOnScreen(this, owner);
 }
 
+void DeadLinksDialog::follow(TSM& store, const LinkHistory& history)
+{
+    model_->follow(&store, &history);
+}
+
+void DeadLinksDialog::changeSelected(const Actions::Change& change)
+{
+    guarded([&] {
+        change(selectedRows());
+        // The rows acted on are done with: the user chooses again.
+        view_->selectionModel()->clear();
+    });
+    updateButtons();
+}
+
 std::vector<DeadLinkRow> DeadLinksDialog::selectedRows() const
 {
     std::vector<DeadLinkRow> rows;
     QModelIndexList selected = view_->selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& index : selected)
         rows.push_back(model_->row(index.row()));
     return rows;

@@ -18,17 +18,23 @@ public:
     struct Actions {
         std::function<void(const std::vector<DeadLinkRow>&)> open;    // 見る
         std::function<void(const std::vector<DeadLinkRow>&)> select;  // 一覧で選択, before the dialog closes
-        // アドレスの変更...: the rows whose address changed are gone from the
-        // list the action returns.
-        std::function<std::vector<DeadLinkRow>(const std::vector<DeadLinkRow>&)> changeAddresses;
+        // アドレスの変更...: the rows follow the change through the store
+        // (follow()).
+        using Change = std::function<void(const std::vector<DeadLinkRow>&)>;
+        Change changeAddresses;
         // アーカイブを探す: starts the look-up; the dialog stays usable meanwhile.
         std::function<void(const std::vector<DeadLinkRow>&)> findArchives;
         std::function<void(const std::vector<DeadLinkRow>&)> openArchives;  // アーカイブを見る
         // アーカイブに変更...: as changeAddresses, to the rows' copies.
-        std::function<std::vector<DeadLinkRow>(const std::vector<DeadLinkRow>&)> useArchives;
+        Change useArchives;
     };
 
     DeadLinksDialog(QWidget* owner, std::vector<DeadLinkRow> rows, Actions actions);
+
+    // From now until it closes, the rows follow each change of the store:
+    // a row whose address changed is made again from history (dropped when
+    // no check of the new address failed), one whose entry went is dropped.
+    void follow(TSM& store, const LinkHistory& history);
 
     std::vector<DeadLinkRow> selectedRows() const;
     const DeadLinkModel& model() const { return *model_; }
@@ -38,6 +44,9 @@ public:
     void setArchiveBusy(bool busy);
 
 private:
+    // Runs a change of the selected rows (an AppError is shown); the
+    // selection starts again after it.
+    void changeSelected(const Actions::Change& change);
     void updateButtons();
 
     Actions actions_;

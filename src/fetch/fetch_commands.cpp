@@ -37,7 +37,7 @@ FetchCommands::FetchCommands(CommandContext& context, QObject* parent)
     : QObject(parent),
       w_(context),
       history_(context.files().linkHistoryFile(), [&context](const QString& text) { context.setStatusText(text); }),
-      deadLinks_(context, history_),
+      deadLinks_(context),
       fetched_(context),
       run_([this](const FetchRow& row, const FetchTexts& texts, bool current) { applyResult(row, texts, current); })
 {
@@ -101,13 +101,12 @@ void FetchCommands::MN_LINKLISTClick()
     DeadLinksDialog::Actions actions;
     actions.open = [this](const std::vector<DeadLinkRow>& rows) { deadLinks_.openSites(rows); };
     actions.select = [this](const std::vector<DeadLinkRow>& rows) { deadLinks_.selectInList(rows); };
-    actions.changeAddresses = [this](const std::vector<DeadLinkRow>& rows) {
-        return deadLinks_.changeMovedAddresses(rows);
-    };
+    actions.changeAddresses = [this](const std::vector<DeadLinkRow>& rows) { deadLinks_.changeMovedAddresses(rows); };
     ArchiveCommands archive(w_, history, [this] { history_.save(w_.store()); });
     archive.fill(actions);
     DeadLinksDialog dialog(w_.dialogParent(), deadLinkRows(w_.rows().rows(), history), actions);
     archive.attach(&dialog);
+    dialog.follow(w_.store(), history);
     dialog.exec();
 }
 

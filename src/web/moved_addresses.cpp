@@ -3,6 +3,8 @@
 #include "platform/app_error.h"
 #include "web/shortcut_address.h"
 
+#include <QSet>
+
 std::vector<AddressChange> permanentMoves(const TSM& store, const LinkHistory& history)
 {
     std::vector<AddressChange> moves;
@@ -11,21 +13,30 @@ std::vector<AddressChange> permanentMoves(const TSM& store, const LinkHistory& h
         const LinkResult* latest = history.latest(url);
         if (latest && latest->lane == Lane::Moved && (latest->status == 301 || latest->status == 308) &&
             shortcutAddress(latest->newAddress))
-            moves.push_back({e, url, latest->newAddress});
+            moves.push_back({store.idAt(e), url, latest->newAddress});
     }
     return moves;
 }
 
-ChangeOutcome changeAddresses(TSM& store, const std::vector<AddressChange>& changes, const QString& favorites)
+AddressChanges buildAddressChanges(const TSM& store, const std::vector<AddressChange>& changes,
+                                   const QString& favorites)
 {
-    ChangeOutcome outcome;
+    AddressChanges built;
+    QSet<EntryId> seen;
     for (const AddressChange& change : changes) {
+        const int entry = store.positionOf(change.entry);
+        // One rewrite a shortcut: a second would expect the bytes the first replaced.
+        if (entry < 0 || seen.contains(change.entry))
+            continue;
+        seen.insert(change.entry);
         try {
-            changeEntryAddress(store, change.entry, change.newAddress, favorites);
-            outcome.changed.push_back({change.entry, change.oldAddress, store.field(change.entry, field::Url)});
+            AddressEdit edit = buildAddressEdit(store, entry, change.newAddress, favorites);
+            built.built.push_back({change.entry, change.oldAddress, edit.url.text});
+            built.files.push_back(std::move(edit.rewrite));
+            built.edits.push_back(std::move(edit.url));
         } catch (const AppError& e) {
-            outcome.failures << e.message();
+            built.failures.emplace_back(change.entry, e.message());
         }
     }
-    return outcome;
+    return built;
 }

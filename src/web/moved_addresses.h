@@ -1,15 +1,17 @@
 #pragma once
-// The favorites whose address the link check found moved, and changing them:
-// what "アドレスの変更..." and --update-moved share.
+// The favorites whose address the link check found moved, and the change of
+// their addresses as data: what "アドレスの変更..." and --update-moved share.
 #include "store/tsm.h"
+#include "web/file_operation.h"
 #include "web/link_history.h"
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 struct AddressChange {
-    int entry = 0;
+    EntryId entry = kNoEntry;
     QString oldAddress;
     QString newAddress;
 };
@@ -18,13 +20,20 @@ struct AddressChange {
 // page, not to the site's home page, with a usable new address.
 std::vector<AddressChange> permanentMoves(const TSM& store, const LinkHistory& history);
 
-struct ChangeOutcome {
-    std::vector<AddressChange> changed;
-    QStringList failures;  // one message per shortcut that could not be changed
+// The address changes of many entries, built and not yet done: one rewrite
+// of each shortcut and the Urls that follow them.
+struct AddressChanges {
+    std::vector<FileOperation> files;
+    std::vector<FieldEdit> edits;
+    // The changes built, new addresses as the shortcuts will hold them.
+    std::vector<AddressChange> built;
+    // One per shortcut that cannot be changed: its entry and the message
+    // naming it.
+    std::vector<std::pair<EntryId, QString>> failures;
 };
 
-// Changes each entry's shortcut in the Favorites folder `favorites` and its
-// Url (changeEntryAddress); an entry whose shortcut fails or is refused
-// keeps its address and is named in failures. The data file is the caller's
-// to save.
-ChangeOutcome changeAddresses(TSM& store, const std::vector<AddressChange>& changes, const QString& favorites);
+// Builds the change of each entry still in the store (buildAddressEdit); an
+// entry whose shortcut is refused is named in failures and left out.
+// Nothing is written.
+AddressChanges buildAddressChanges(const TSM& store, const std::vector<AddressChange>& changes,
+                                   const QString& favorites);

@@ -3,7 +3,6 @@
 #include "platform/app_error.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
-#include "store/text_file.h"
 #include "web/favorite_files.h"
 #include "web/shortcut_file.h"
 #include "store/tsm.h"
@@ -48,7 +47,7 @@ QString rewritablePath(const QString& path, const QString& favorites)
 
 }  // namespace
 
-void changeEntryAddress(TSM& store, int entry, const QString& newAddress, const QString& favorites)
+AddressEdit buildAddressEdit(const TSM& store, int entry, const QString& newAddress, const QString& favorites)
 {
     const QString path = store.field(entry, field::FilePath);
     const std::optional<QString> address = shortcutAddress(newAddress);
@@ -58,14 +57,11 @@ void changeEntryAddress(TSM& store, int entry, const QString& newAddress, const 
     QByteArray bytes;
     if (!platform::readFileHead(file, kShortcutHeadBytes + 1, bytes) || bytes.size() > kShortcutHeadBytes)
         throw AppError(QStringLiteral("ショートカットを読めません: ") + path);
-    const std::optional<QByteArray> changed =
-        withShortcutAddress(bytes, store.field(entry, field::Url), address->toLatin1());
+    std::optional<QByteArray> changed = withShortcutAddress(bytes, store.field(entry, field::Url), address->toLatin1());
     if (!changed)
         throw AppError(QStringLiteral("ショートカットのアドレスを書き換えられません: ") + path);
-    const std::optional<unsigned> mode = platform::fileMode(file);
-    writeFileBytes(file, *changed);
-    // The new file takes the old one's place with the writer's bits.
-    if (mode && platform::fileMode(file) != mode)
-        platform::setFileMode(file, *mode);
-    store.setField(entry, field::Url, *address);
+    const EntryId id = store.idAt(entry);
+    // The rewrite is refused when the file no longer holds what was read
+    // here, so that nothing written in between is lost.
+    return {FileOperation::rewrite(path, std::move(bytes), std::move(*changed), id), {id, field::Url, *address}};
 }

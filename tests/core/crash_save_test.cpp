@@ -133,7 +133,9 @@ const std::vector<CrashCase>& crashCases()
              Entry entry = makeEntry(QStringLiteral("朝刊"), folder + "/Favorites/朝刊.url");
              entry[field::Url] = QStringLiteral("https://example.jp/old");
              store.appendEntry(entry);
-             changeEntryAddress(store, 0, QStringLiteral("https://example.jp/new"), folder + "/Favorites");
+             performFileOperation(
+                 buildAddressEdit(store, 0, QStringLiteral("https://example.jp/new"), folder + "/Favorites").rewrite,
+                 folder + "/Favorites");
          },
          {S::OpenTemporary, S::Write, S::SyncFile, S::Rename, S::SyncFolder}},
         // A new shortcut of the bookmark import: no file, or the whole one.

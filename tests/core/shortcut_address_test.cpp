@@ -18,6 +18,15 @@ namespace {
 const QString kOld = QStringLiteral("http://example.com/old/page.html");
 const QByteArray kNew = "https://example.com/new/";
 
+// The address change as a change carries it out: built (where the refusals
+// are found), the shortcut rewritten, then the Url set.
+void changeEntryAddress(TSM& store, int entry, const QString& newAddress, const QString& favorites)
+{
+    const AddressEdit edit = buildAddressEdit(store, entry, newAddress, favorites);
+    performFileOperation(edit.rewrite, favorites);
+    store.apply({StoreStep::setFields({edit.url})});
+}
+
 TEST(ShortcutAddress, OnlyWebAddressesAreTaken)
 {
     EXPECT_EQ(shortcutAddress(QStringLiteral("https://example.com/a b")), QStringLiteral("https://example.com/a%20b"));

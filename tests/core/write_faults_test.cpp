@@ -134,8 +134,11 @@ const std::vector<WriteCase>& writeCases()
              Entry entry = makeEntry(QStringLiteral("朝刊"), root + "/Favorites/朝刊.url");
              entry[field::Url] = QStringLiteral("https://example.jp/");
              store.appendEntry(entry);
-             return messageOf(
-                 [&] { changeEntryAddress(store, 0, QStringLiteral("https://example.jp/new"), root + "/Favorites"); });
+             return messageOf([&] {
+                 performFileOperation(
+                     buildAddressEdit(store, 0, QStringLiteral("https://example.jp/new"), root + "/Favorites").rewrite,
+                     root + "/Favorites");
+             });
          },
          false},
         {"settings file", QStringLiteral("vuvure.ini"),
