@@ -1,5 +1,6 @@
 #include "migrate/migrate_commands.h"
 
+#include "commands/change_applier.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -119,7 +120,9 @@ void MigrateCommands::MN_OLD_IMPClick()
         prompts().information(QStringLiteral("旧データはゼロ件だったため\r\n取り込まれませんでした"));
         return;
     }
-    w_.store().assignLines(std::move(converted->lines));
+    // Old data takes the whole store's place and waits, as every import
+    // does, for the save at closing.
+    w_.changes().apply({ChangeKind::Import, {}, {StoreStep::replace(convertedEntries(*converted))}});
     w_.showTab(0);
     prompts().information(importedText(*converted));
 }

@@ -1,5 +1,6 @@
 #include "restore/restore_commands.h"
 
+#include "commands/change_applier.h"
 #include "commands/command_context.h"
 #include "commands/prompts.h"
 #include "restore/tf_backup.h"
@@ -28,8 +29,11 @@ void RestoreCommands::MN_BACKUPClick()
                                .arg(backup.favorites),
                            true))
         return;
-    dataFile.restore(backup, &w_.store());
-    dataFile.load(w_.store());
+    // The store in use is saved first, as the save policy saves a restore,
+    // so that its changes become the newest backup; then the chosen
+    // version takes the data file's place and the store's.
+    std::vector<SharedEntry> entries = dataFile.restore(backup, [this] { w_.changes().apply({ChangeKind::Restore, {}, {}}); });
+    w_.changes().apply({ChangeKind::Restore, {}, {StoreStep::replace(std::move(entries))}});
     w_.rebuildList();
     w_.setStatusText(QStringLiteral("%1 のバックアップに戻しました").arg(when));
 }

@@ -7,6 +7,7 @@
 #include "platform/app_error.h"
 #include "platform/file_ops.h"
 #include "store/data_file.h"
+#include "store/save_policy.h"
 #include "support/full_volume.h"
 #include "support/gtest_qt_print.h"
 #include "support/test_files.h"
@@ -127,9 +128,14 @@ TEST_F(BackupsTest, UnsavedChangesOfTheWindowBecomeABackupBeforeARestore)
     data->save(storeOf(2));
     const Backup first = data->backups().front();
     const TSM marked = storeOf(2, QStringLiteral("印を付けた"));
-    data->restore(first, &marked);
+    const std::vector<SharedEntry> restored =
+        data->restore(first, [&] { saveAfterChange(ChangeKind::Restore, *data, marked); });
     EXPECT_EQ(readBytes(path), dataFileBytes(storeOf(1)));
     EXPECT_EQ(readBytes(data->backups().front().path), dataFileBytes(marked));
+    const TSM once = storeOf(1);
+    ASSERT_EQ(restored.size(), size_t(once.entryCount()));
+    for (int k = 0; k < once.entryCount(); ++k)
+        EXPECT_EQ(restored[size_t(k)], once.shared(k)) << "entry " << k;
 }
 
 TEST_F(BackupsTest, DamagedBackupIsListedWithItsReasonAndNotRestored)
