@@ -121,9 +121,7 @@ ShortcutCounts runShortcuts(const BookmarkFile& bookmarks, const QString& root, 
                     plan->nameChanges.push_back(result.changes);
                 continue;
             }
-            reason = result.kind == ShortcutResult::AlreadyThere
-                         ? kShortcutThere
-                         : writeFailure(result.reason);
+            reason = result.kind == ShortcutResult::AlreadyThere ? kShortcutThere : writeFailure(result.reason);
             counts.failed += result.kind == ShortcutResult::Failed;
         }
         ++counts.skipped[reason];

@@ -91,6 +91,7 @@ PlannedImport planFavoritesImport(const TSM& store, const QString& root, const Q
     // two files whose paths differ only in letter case could not be told
     // apart later, so the second counts as held.
     PathIndex planned;
+    planned.reserve(size_t(counts.files));
     const auto plannedAt = [&added](int k) { return QStringView(added[size_t(k)].fields[field::FilePath]); };
     // The new entries lie together in memory in store order, as appended
     // or loaded ones do.
@@ -99,7 +100,8 @@ PlannedImport planFavoritesImport(const TSM& store, const QString& root, const Q
         if (progress)
             progress(i, counts);
         const QString& path = lists.files[i];
-        if (store.findEntry(path) >= 0 || planned.find(path, [](quint64 k) { return int(k); }, plannedAt) >= 0)
+        if (store.findEntry(path) >= 0 || planned.find(
+                                              path, [](quint64 k) { return int(k); }, plannedAt) >= 0)
             continue;
         QString url = readShortcutUrl(path);
         if (url.isEmpty())

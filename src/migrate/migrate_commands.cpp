@@ -92,7 +92,8 @@ void MigrateCommands::MN_OLD_IMPClick()
     const QString suggested = platform::GetSpPath(platform::CSIDL_PERSONAL) + sep + QStringLiteral("Mizuhane") + sep +
                               QStringLiteral("vuvure20") + sep;
     TextArgument programFolder, dataFileName, suggestedFolder;
-    for (auto [buffer, text] : {std::pair{&programFolder, w_.files().userDir}, std::pair{&suggestedFolder, suggested}}) {
+    for (auto [buffer, text] :
+         {std::pair{&programFolder, w_.files().userDir}, std::pair{&suggestedFolder, suggested}}) {
         if (!buffer->assign(text)) {
             prompts().warning(pathTooLong(text, TextArgument::kUnits));
             return;

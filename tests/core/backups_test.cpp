@@ -138,6 +138,28 @@ TEST_F(BackupsTest, UnsavedChangesOfTheWindowBecomeABackupBeforeARestore)
         EXPECT_EQ(restored[size_t(k)], once.shared(k)) << "entry " << k;
 }
 
+// The oldest of a full backup folder is restored even though saving the
+// version in use first rotates it out of the folder.
+TEST_F(BackupsTest, TheOldestBackupIsReadBeforeTheSaveRotatesItAway)
+{
+    writeBytes(path, dataFileBytes(storeOf(1)));
+    TSM store;
+    data->load(store);
+    for (int n = 2; n <= kBackupsKept + 1; ++n) {
+        now = now.addSecs(60);
+        data->save(storeOf(n));
+    }
+    const std::vector<Backup> kept = data->backups();
+    ASSERT_EQ(kept.size(), size_t(kBackupsKept));
+    ASSERT_EQ(kept.back().favorites, 1);
+    now = now.addSecs(60);
+    const TSM inUse = storeOf(20);
+    const std::vector<SharedEntry> restored = data->restore(kept.back(), [&] { data->save(inUse); });
+    EXPECT_EQ(readBytes(path), dataFileBytes(storeOf(1)));
+    EXPECT_EQ(restored.size(), 1u);
+    EXPECT_EQ(data->backups().front().favorites, 20);
+}
+
 TEST_F(BackupsTest, DamagedBackupIsListedWithItsReasonAndNotRestored)
 {
     QDir().mkpath(backups);
