@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -171,8 +172,8 @@ TEST_F(FavoritesTree, TwinsOfOneScanAreTakenOnce)
     EXPECT_EQ(counts.imported, 2);
     // The later of the twins in the scan's order is left out.
     QStringList expected = found;
-    expected.removeAt(std::max(found.indexOf(root + QStringLiteral("/Same.url")),
-                               found.indexOf(root + QStringLiteral("/SAME.url"))));
+    expected.removeAt(
+        std::max(found.indexOf(root + QStringLiteral("/Same.url")), found.indexOf(root + QStringLiteral("/SAME.url"))));
     QStringList stored;
     for (int k = 0; k < store.entryCount(); ++k)
         stored << store.field(k, field::FilePath);
