@@ -55,7 +55,7 @@ public:
         Count,  // nothing is made or written; each write answers what it
                 // would have done, for the question before an import
         Plan,   // folders are made, each shortcut becomes an operation
-                // (planned()) for whoever carries out the change
+                // (takePlanned()) for whoever carries out the change
     };
     // root: the Favorites folder, which must exist unless counting.
     explicit ShortcutWriter(const QString& root, bool countOnly = false);
@@ -69,7 +69,7 @@ public:
     // gets " (2)", " (3)", ..., up to " (10000)". Each name's numbers are
     // remembered, so a link costs the same however many of its title came
     // before.
-    // Planning, a shortcut counted as Written is the next of planned(): a
+    // Planning, a shortcut counted as Written is the next planned one: a
     // new file whose name nothing held when it was planned.
     ShortcutResult write(const BookmarkLink& link);
     // The shortcuts planned so far, in order, taken out of the writer.
