@@ -2,9 +2,11 @@
 // saved data file, at the sizes a long-time user reaches.
 #include "bench_data.h"
 
+#include "commands/change_applier.h"
 #include "edit/entry_deletion.h"
 #include "list/list_model.h"
 #include "list/list_rows.h"
+#include "store/data_file.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -33,10 +35,12 @@ void BM_DeleteSelectedRows(benchmark::State& state)
         auto store = std::make_unique<TSM>(stored);
         auto rows = std::make_unique<ListModel>();
         rows->setRows(shown);
+        rows->follow(store.get());  // as the window's list does
         DataFile dataFile(dataPath);
+        ChangeApplier changes(*store, dataFile, [&] { return dir.path(); });
         state.ResumeTiming();
 
-        const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*store, *rows, selected, dataFile);
+        const edit::EntryDeletionOutcome outcome = edit::deleteEntries(changes, *store, *rows, selected);
         if (outcome.entriesRemoved != selectedCount || outcome.rowsRemoved != selectedCount)
             state.SkipWithError("not every selected row was deleted");
 

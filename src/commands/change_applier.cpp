@@ -37,20 +37,24 @@ AppliedChange ChangeApplier::apply(Change change, const std::function<bool(const
     }
     std::reverse(outcome.reverse.files.begin(), outcome.reverse.files.end());
 
+    const bool hadSteps = !change.steps.empty();
     if (!failedEntries.isEmpty())
         for (StoreStep& step : change.steps)
             if (step.kind == StoreStep::Kind::SetFields)
                 step.edits.erase(std::remove_if(step.edits.begin(), step.edits.end(),
                                                 [&](const FieldEdit& e) { return failedEntries.contains(e.id); }),
                                  step.edits.end());
-    change.steps.erase(std::remove_if(change.steps.begin(), change.steps.end(),
-                                      [](const StoreStep& s) {
-                                          return s.kind == StoreStep::Kind::SetFields && s.edits.empty();
-                                      }),
-                       change.steps.end());
+    change.steps.erase(
+        std::remove_if(change.steps.begin(), change.steps.end(),
+                       [](const StoreStep& s) { return s.kind == StoreStep::Kind::SetFields && s.edits.empty(); }),
+        change.steps.end());
+    // A change whose every store edit hung on a file that failed changed
+    // nothing the data file holds: it is not written.
+    const bool leftNone = hadSteps && change.steps.empty();
     if (!change.steps.empty())
         outcome.reverse.steps = store_.apply(std::move(change.steps));
-    saveAfterChange(change.kind, dataFile_, store_);
+    if (!leftNone)
+        saveAfterChange(change.kind, dataFile_, store_);
     if (outcome.filesDone > 0)
         platform::notifyFolderChanged(favorites);
     return outcome;

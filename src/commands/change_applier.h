@@ -46,7 +46,8 @@ public:
     // change) and the store edits of its entry are left out; the rest goes
     // on. Then the store applies the steps (throwing as TSM::apply, with
     // the files already done), the data file is saved when the kind saves
-    // at once, and the desktop is told when a file changed.
+    // at once (not when failures left none of the steps), and the desktop
+    // is told when a file changed.
     AppliedChange apply(Change change, const std::function<bool(const FileFailure&)>& onFailure = {});
 
 private:

@@ -70,9 +70,8 @@ void EditCommands::deleteSelectedEntries()
 
     edit::FileDeletion files;
     files.deleteFiles = deleteFiles;
-    files.favorites = platform::GetSpPath(platform::CSIDL_FAVORITES);
     files.reportFailure = [this](const QString& title) { return TF_IE_ERR::report(w_.dialogParent(), title); };
-    edit::deleteEntries(w_.store(), w_.rows(), selected, w_.dataFile(), files);
+    edit::deleteEntries(w_.changes(), w_.store(), w_.rows(), selected, files);
 }
 
 void EditCommands::POP_TL_CHGClick()
@@ -89,7 +88,7 @@ void EditCommands::POP_TL_CHGClick()
     if (!TitleInputBox::ask(w_.dialogParent(), caption, w_.rows().row(row).fields[field::Title], title))
         return;
     // Without an entry nothing changes and nothing is written.
-    edit::changeEntryTitle(w_.store(), w_.rows(), row, title, w_.dataFile());
+    edit::changeEntryTitle(w_.changes(), w_.store(), w_.rows(), row, title);
 }
 
 void EditCommands::POP_FOL_MClick()
@@ -120,7 +119,7 @@ void EditCommands::POP_FOL_MClick()
         return;
     // A refusal (a file of that name there, a file outside the Favorites)
     // and a failure of the system read alike; nothing has changed then.
-    if (!edit::moveEntryFile(w_.store(), w_.rows(), row, entry, chosen, favorites, w_.dataFile()))
+    if (!edit::moveEntryFile(w_.changes(), w_.store(), entry, chosen, favorites))
         prompts().warning(QString::fromUtf8(edit::kMoveFailedText));
 }
 

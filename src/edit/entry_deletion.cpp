@@ -1,17 +1,13 @@
 #include "edit/entry_deletion.h"
 
-#include "web/favorite_files.h"
 #include "list/list_model.h"
-#include "platform/file_ops.h"
 #include "platform/platform.h"
-#include "store/save_policy.h"
 
 #include <QHash>
 
 #include <algorithm>
 
 namespace edit {
-using namespace shortcut_files;
 namespace {
 
 constexpr int kTitleChars = 40;
@@ -86,49 +82,68 @@ std::vector<int> entriesForRows(const TSM& store, const std::vector<EntryId>& id
     return entries;
 }
 
-EntryDeletionOutcome deleteEntries(TSM& store, ListModel& rows, const std::vector<int>& selectedRows,
-                                   DataFile& dataFile, const FileDeletion& files)
+EntryDeletionOutcome deleteEntries(ChangeApplier& changes, const TSM& store, ListModel& rows,
+                                   const std::vector<int>& selectedRows, const FileDeletion& files)
 {
     std::vector<int> order = deletionOrder(selectedRows);
     order.erase(std::remove_if(order.begin(), order.end(), [&](int r) { return r < 0 || r >= rows.rowCount(); }),
                 order.end());
 
-    QStringList paths;
-    std::vector<EntryId> ids;
-    paths.reserve(qsizetype(order.size()));
-    ids.reserve(order.size());
-    for (int r : order) {
-        paths.append(rows.row(r).fields[field::FilePath]);
-        ids.push_back(rows.row(r).entryId);
-    }
-    const std::vector<int> entries = entriesForRows(store, ids);
+    std::vector<EntryId> rowEntries;
+    rowEntries.reserve(order.size());
+    for (int r : order)
+        rowEntries.push_back(rows.row(r).entryId);
+    const std::vector<int> entries = entriesForRows(store, rowEntries);
 
-    EntryDeletionOutcome outcome;
-    std::vector<int> removed;
+    Change change;
+    change.kind = ChangeKind::Deletion;
+    std::vector<EntryId> removed;
     removed.reserve(order.size());
-    bool reportsOff = false;
+    // The paths and titles of the rows whose files are deleted, in the
+    // order of their operations.
+    QStringList paths;
+    QStringList titles;
+    // Rows the store's notice will not take: no entry, or a twin's removed.
+    std::vector<quint64> leftRows;
     for (size_t i = 0; i < order.size(); ++i) {
+        const ListRow& row = rows.row(order[i]);
+        if (entries[i] < 0 || store.idAt(entries[i]) != row.entryId)
+            leftRows.push_back(row.id);
         if (entries[i] < 0)
             continue;
-        removed.push_back(entries[i]);
+        removed.push_back(store.idAt(entries[i]));
         if (!files.deleteFiles)
             continue;
-        if (deleteFavoriteFile(paths[qsizetype(i)], files.favorites)) {
-            ++outcome.filesDeleted;
-            continue;
-        }
-        ++outcome.filesFailed;
-        if (!reportsOff && files.reportFailure)
-            reportsOff = files.reportFailure(rows.row(order[i]).fields[field::Title]);
+        change.files.push_back(FileOperation::remove(row.fields[field::FilePath]));
+        paths.append(row.fields[field::FilePath]);
+        titles.append(row.fields[field::Title]);
     }
-
-    store.removeEntries(removed);
+    EntryDeletionOutcome outcome;
     outcome.entriesRemoved = int(removed.size());
-    rows.removeRowsAt(order);
-    outcome.rowsRemoved = int(order.size());
-    saveAfterChange(ChangeKind::Deletion, dataFile, store);
-    if (outcome.filesDeleted > 0)
-        platform::notifyFolderChanged(files.favorites);
+    if (!removed.empty())
+        change.steps.push_back(StoreStep::remove(std::move(removed)));
+
+    // Failures come in the order of the operations, so each is the next
+    // operation of its path.
+    qsizetype next = 0;
+    const auto report = [&](const FileFailure& failure) {
+        while (next < paths.size() && paths[next] != failure.path)
+            ++next;
+        const QString title = next < titles.size() ? titles[next++] : QString();
+        return files.reportFailure ? files.reportFailure(title) : true;
+    };
+    const int rowsBefore = rows.rowCount();
+    outcome.applied = changes.apply(std::move(change), report);
+
+    std::vector<int> left;
+    for (const quint64 id : leftRows)
+        if (const int r = rows.findRow(id); r >= 0)
+            left.push_back(r);
+    if (!left.empty())
+        rows.removeRowsAt(std::move(left));
+    outcome.rowsRemoved = rowsBefore - rows.rowCount();
+    outcome.filesDeleted = outcome.applied.filesDone;
+    outcome.filesFailed = int(outcome.applied.failures.size());
     return outcome;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Deleting the entries of selected list rows: from the store, from the list
-// and, on request, their shortcut files; the data file is saved once.
-#include "store/data_file.h"
+// and, on request, their shortcut files, as one change; the data file is
+// saved once.
+#include "commands/change_applier.h"
 #include "store/tsm.h"
 
 #include <QString>
@@ -32,7 +33,6 @@ std::vector<int> entriesForRows(const TSM& store, const std::vector<EntryId>& id
 
 struct FileDeletion {
     bool deleteFiles = false;  // the confirmation's check box
-    QString favorites;         // the Favorites folder; files outside it are never deleted
     // Shows the report for a file that could not be deleted; returns true
     // when the user asked to see no more reports in this run.
     std::function<bool(const QString& title)> reportFailure;
@@ -43,14 +43,20 @@ struct EntryDeletionOutcome {
     int entriesRemoved = 0;
     int filesDeleted = 0;
     int filesFailed = 0;
+    // What was done, with the change that takes it back.
+    AppliedChange applied;
 };
 
-// Removes the selected rows from the list and their entries from the store,
-// each in one pass; deletes the shortcut files first when asked (reporting
-// each failure until the reports are switched off); saves the store to
-// dataFile once, also when no row had an entry; tells the desktop that the
-// Favorites folder changed when at least one file was deleted.
-EntryDeletionOutcome deleteEntries(TSM& store, ListModel& rows, const std::vector<int>& selectedRows,
-                                   DataFile& dataFile, const FileDeletion& files = {});
+// Hands changes one change that removes the entries of the selected rows
+// (entriesForRows, store being the applier's store) and, when asked,
+// deletes the rows' shortcut files first (files outside the Favorites
+// folder are never deleted; each failure is reported until the reports are
+// switched off, and the entry goes all the same). The rows of removed
+// entries leave the list through the store's notice; a selected row that
+// no removal names (its entry gone, or a twin's taken instead) is removed
+// from the list here. The applier saves the data file once, also when no
+// row had an entry, and tells the desktop when a file was deleted.
+EntryDeletionOutcome deleteEntries(ChangeApplier& changes, const TSM& store, ListModel& rows,
+                                   const std::vector<int>& selectedRows, const FileDeletion& files = {});
 
 }  // namespace edit

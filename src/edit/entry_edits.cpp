@@ -3,22 +3,21 @@
 #include "edit/edit_texts.h"
 #include "web/favorite_files.h"
 #include "list/list_model.h"
-#include "platform/file_ops.h"
-#include "store/save_policy.h"
 #include "store/text_file.h"
 
 namespace edit {
 using namespace shortcut_files;
 
-bool changeEntryTitle(TSM& store, ListModel& rows, int row, const QString& title, DataFile& dataFile)
+std::optional<AppliedChange> changeEntryTitle(ChangeApplier& changes, const TSM& store, const ListModel& rows, int row,
+                                              const QString& title)
 {
     const int entry = store.entryActedOn(rows.row(row).entryId);
     if (entry < 0)
-        return false;
-    store.setField(entry, field::Title, title);
-    saveAfterChange(ChangeKind::TitleChange, dataFile, store);
-    rows.setField(row, field::Title, title);
-    return true;
+        return std::nullopt;
+    Change change;
+    change.kind = ChangeKind::TitleChange;
+    change.steps.push_back(StoreStep::setFields({FieldEdit{store.idAt(entry), field::Title, title}}));
+    return changes.apply(std::move(change));
 }
 
 QString currentFolderNote(const QString& folder)
@@ -33,23 +32,26 @@ QString moveBrowserText(const QString& folder)
     return QString::fromUtf8(kMoveBrowserText) + currentFolderNote(folder);
 }
 
-bool moveEntryFile(TSM& store, ListModel& rows, int row, int entry, const QString& chosenFolder,
-                   const QString& favorites, DataFile& dataFile)
+std::optional<AppliedChange> moveEntryFile(ChangeApplier& changes, const TSM& store, int entry,
+                                           const QString& chosenFolder, const QString& favorites)
 {
+    const EntryId id = store.idAt(entry);
     const QString oldPath = store.field(entry, field::FilePath);
     const QString newPath = movedFilePath(oldPath, chosenFolder);
-    const QString newFolder = movedFolderName(chosenFolder, favorites);
     // A folder whose name holds a line break could not be written to the
     // data file: the file must not move when its entry cannot follow.
-    if (!isOneLine(newPath) || !moveFavoriteFile(oldPath, chosenFolder, favorites))
-        return false;
-    store.setField(entry, field::FilePath, newPath);
-    store.setField(entry, field::Folder, newFolder);
-    saveAfterChange(ChangeKind::FolderMove, dataFile, store);
-    platform::notifyFolderChanged(favorites);
-    rows.setField(row, field::FilePath, newPath);
-    rows.setField(row, field::Folder, newFolder);
-    return true;
+    if (!isOneLine(newPath))
+        return std::nullopt;
+    Change change;
+    change.kind = ChangeKind::FolderMove;
+    change.files.push_back(FileOperation::move(oldPath, chosenFolder, id));
+    change.steps.push_back(
+        StoreStep::setFields({FieldEdit{id, field::FilePath, newPath},
+                              FieldEdit{id, field::Folder, movedFolderName(chosenFolder, favorites)}}));
+    AppliedChange applied = changes.apply(std::move(change));
+    if (!applied.failures.empty())
+        return std::nullopt;
+    return applied;
 }
 
 }  // namespace edit

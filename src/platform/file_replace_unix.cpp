@@ -251,7 +251,10 @@ void setModified(int fd, const QDateTime& modified)
 {
     if (!modified.isValid())
         return;
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(modified.toSecsSinceEpoch()), 0}};
+    // To the millisecond, so that a file put back carries the time it had.
+    const qint64 msecs = modified.toMSecsSinceEpoch();
+    const qint64 secs = msecs >= 0 ? msecs / 1000 : -((999 - msecs) / 1000);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(secs), long(msecs - secs * 1000) * 1000000L}};
     ::futimens(fd, times);
 }
 

@@ -106,9 +106,18 @@ FileOperation performFileOperation(const FileOperation& op, const QString& favor
             std::optional<QByteArray> bytes;
             QDateTime time;
             if (platform::itemKind(file) == platform::ItemKind::RegularFile) {
-                bytes = bytesOf(file, op.path);
-                checkExpected(op.expected, *bytes, op.path);
-                time = QFileInfo(file).lastModified();
+                // A file that cannot be read (no read permission, larger
+                // than a shortcut) is deleted all the same, as the user
+                // asked, and cannot come back; unless bytes are expected.
+                QByteArray read;
+                if (platform::readWholeFile(file, kLargestKept, read).kind == platform::WholeFile::Read) {
+                    bytes = std::move(read);
+                    time = QFileInfo(file).lastModified();
+                } else if (op.expected) {
+                    throw AppError(QStringLiteral("ファイルを読めません: ") + op.path);
+                }
+                if (bytes)
+                    checkExpected(op.expected, *bytes, op.path);
             } else if (op.expected) {
                 throw AppError(QStringLiteral("ファイルが変更されているので変えません: ") + op.path);
             }
@@ -142,7 +151,8 @@ FileOperation performFileOperation(const FileOperation& op, const QString& favor
             return FileOperation::rewrite(op.path, op.bytes, before, op.entry);
         }
         case FileOperation::Kind::Write: {
-            if (!shortcut_files::liesWithin(platform::resolvedPath(folderOf(op.path)), platform::resolvedPath(favorites)))
+            if (!shortcut_files::liesWithin(platform::resolvedPath(folderOf(op.path)),
+                                            platform::resolvedPath(favorites)))
                 throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + op.path);
             if (!platform::createFile(op.path, op.bytes, op.time))
                 throw AppError(QStringLiteral("同じ名前のファイルがあるので書けません: ") + op.path);

@@ -14,7 +14,8 @@
 
 struct FileOperation {
     enum class Kind {
-        Delete,   // path removed for good (its bytes and time kept here)
+        Delete,   // path removed for good (its bytes and time kept here when
+                  // it can be read; a link or an unreadable file has no way back)
         Move,     // path moved into folder, under the same name
         Rewrite,  // path's bytes become bytes (expected: what it holds now)
         Write,    // a new file at path with bytes, modified at time

@@ -1,5 +1,7 @@
 // Deleting entries of selected rows, removing many rows at once, title
-// change and moving a shortcut: store, rows and data file together.
+// change and moving a shortcut: each one change of store, files and data
+// file, which the rows follow.
+#include "commands/change_applier.h"
 #include "edit/entry_deletion.h"
 #include "edit/entry_edits.h"
 #include "list/list_model.h"
@@ -107,10 +109,7 @@ TEST(EntriesForRows, EachRowTakesTheNextMatchInStoreOrder)
         std::vector<EntryId> ids;
         std::vector<int> entries;
     } cases[] = {
-        {{lower}, {0}},
-        {{lower, upper}, {0, 2}},
-        {{b, lower, gone}, {1, 0, -1}},
-        {{lower, upper, upper}, {0, 2, -1}},
+        {{lower}, {0}}, {{lower, upper}, {0, 2}}, {{b, lower, gone}, {1, 0, -1}}, {{lower, upper, upper}, {0, 2, -1}},
         {{}, {}},
     };
     for (const Case& c : cases)
@@ -138,6 +137,8 @@ protected:
         data = std::make_unique<DataFile>(dataFile);
         root = dir.filePath(QStringLiteral("Favorites"));
         ASSERT_TRUE(QDir().mkpath(root));
+        changes = std::make_unique<ChangeApplier>(store, *data, [this] { return root; });
+        rows.follow(&store);
     }
     QString put(const QString& relative, const QByteArray& bytes = "x")
     {
@@ -154,7 +155,8 @@ protected:
     std::unique_ptr<DataFile> data;
     QString root;
     TSM store;
-    ListModel rows;
+    std::unique_ptr<ChangeApplier> changes;
+    ListModel rows;  // follows the store, as the window's list does
 };
 
 TEST_F(EntryDeletion, RemovesExactlyTheSelectedRowsAndTheirEntriesAndSaves)
@@ -163,7 +165,7 @@ TEST_F(EntryDeletion, RemovesExactlyTheSelectedRowsAndTheirEntriesAndSaves)
         store.appendEntry(entryOf(QStringLiteral("t%1").arg(k), root + QStringLiteral("/%1.url").arg(k)));
     showAll(store, rows);
 
-    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {2, 5, 7}, *data);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*changes, store, rows, {2, 5, 7});
     EXPECT_EQ(outcome.rowsRemoved, 3);
     EXPECT_EQ(outcome.entriesRemoved, 3);
     EXPECT_EQ(outcome.filesDeleted + outcome.filesFailed, 0);
@@ -178,15 +180,17 @@ TEST_F(EntryDeletion, RowsWithoutEntriesGoFromTheListAndTheFileIsStillSaved)
 {
     store.appendEntry(entryOf(QStringLiteral("kept"), root + QStringLiteral("/kept.url")));
     ListModel shown;
+    shown.follow(&store);
     shown.setRows({ListRow{entryOf(QStringLiteral("ghost"), root + QStringLiteral("/ghost.url")), 1},
                    ListRow{storeEntry(store, 0), 2, store.idAt(0)}});
     ASSERT_FALSE(QFileInfo::exists(dataFile));
-    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, shown, {0}, *data);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*changes, store, shown, {0});
     EXPECT_EQ(outcome.rowsRemoved, 1);
     EXPECT_EQ(outcome.entriesRemoved, 0);
     EXPECT_EQ(titlesOf(shown), QStringList{QStringLiteral("kept")});
     EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("kept")});
     EXPECT_EQ(dataFileLines(dataFile), storeLines(store));
+    shown.follow(nullptr);
 }
 
 TEST_F(EntryDeletion, DifferentCaseTwinsTheRowOfEitherRemovesTheFirst)
@@ -194,9 +198,12 @@ TEST_F(EntryDeletion, DifferentCaseTwinsTheRowOfEitherRemovesTheFirst)
     store.appendEntry(entryOf(QStringLiteral("first"), root + QStringLiteral("/News.url")));
     store.appendEntry(entryOf(QStringLiteral("second"), root + QStringLiteral("/NEWS.URL")));
     showAll(store, rows);
-    edit::deleteEntries(store, rows, {1}, *data);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*changes, store, rows, {1});
     EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("second")});
-    EXPECT_EQ(titlesOf(rows), QStringList{QStringLiteral("first")});
+    // The selected row goes, and with the first twin its own row.
+    EXPECT_EQ(titlesOf(rows), QStringList{});
+    EXPECT_EQ(outcome.rowsRemoved, 2);
+    EXPECT_EQ(outcome.entriesRemoved, 1);
 
     // Both rows selected: both entries go, as one row after the other would.
     store.clear();
@@ -204,7 +211,7 @@ TEST_F(EntryDeletion, DifferentCaseTwinsTheRowOfEitherRemovesTheFirst)
     store.appendEntry(entryOf(QStringLiteral("second"), root + QStringLiteral("/NEWS.URL")));
     store.appendEntry(entryOf(QStringLiteral("other"), root + QStringLiteral("/other.url")));
     showAll(store, rows);
-    edit::deleteEntries(store, rows, {0, 1}, *data);
+    edit::deleteEntries(*changes, store, rows, {0, 1});
     EXPECT_EQ(titlesOf(store), QStringList{QStringLiteral("other")});
 }
 
@@ -222,13 +229,12 @@ TEST_F(EntryDeletion, DeletesFilesReportingFailuresUntilSwitchedOff)
     QStringList reports;
     edit::FileDeletion files;
     files.deleteFiles = true;
-    files.favorites = root;
     files.reportFailure = [&](const QString& title) {
         reports << title;
         return title == QStringLiteral("C");  // "これ以降、この画面を表示しない" ticked at C
     };
     // Visited bottom-up: D, C (outside: refused), B; E is not selected.
-    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {0, 1, 2, 3}, *data, files);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*changes, store, rows, {0, 1, 2, 3}, files);
     EXPECT_EQ(reports, (QStringList{QStringLiteral("D"), QStringLiteral("C")}));
     EXPECT_EQ(outcome.filesDeleted, 1);
     EXPECT_EQ(outcome.filesFailed, 3);
@@ -246,14 +252,31 @@ TEST_F(EntryDeletion, WithoutTheFileOptionNoFileIsTouched)
     store.appendEntry(entryOf(QStringLiteral("A"), a));
     showAll(store, rows);
     edit::FileDeletion files;
-    files.favorites = root;
     files.reportFailure = [](const QString&) {
         ADD_FAILURE() << "a report without the file option";
         return false;
     };
-    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(store, rows, {0}, *data, files);
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*changes, store, rows, {0}, files);
     EXPECT_EQ(outcome.filesDeleted, 0);
     EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_EQ(store.entryCount(), 0);
+}
+
+// A file at a shortcut's path too large to be one is deleted as asked,
+// though it cannot be given back.
+TEST_F(EntryDeletion, AFileTooLargeToKeepIsDeletedAllTheSame)
+{
+    const QString big = put(QStringLiteral("Favorites/big.url"));
+    ASSERT_TRUE(QFile::resize(big, qint64(17) << 20));  // sparse: costs no disk
+    store.appendEntry(entryOf(QStringLiteral("big"), big));
+    showAll(store, rows);
+    edit::FileDeletion files;
+    files.deleteFiles = true;
+    const edit::EntryDeletionOutcome outcome = edit::deleteEntries(*changes, store, rows, {0}, files);
+    EXPECT_EQ(outcome.filesDeleted, 1);
+    EXPECT_EQ(outcome.filesFailed, 0);
+    EXPECT_FALSE(QFileInfo::exists(big));
+    EXPECT_TRUE(outcome.applied.reverse.files.empty());
     EXPECT_EQ(store.entryCount(), 0);
 }
 
@@ -326,7 +349,7 @@ TEST_F(EntryEdits, TitleChangeWritesEntryRowAndFileOrNothing)
 
     for (const QString& title : {QStringLiteral("新しい名前"), QStringLiteral("新しい名前"), QString()}) {
         QFile::remove(dataFile);
-        ASSERT_TRUE(edit::changeEntryTitle(store, rows, 0, title, *data));
+        ASSERT_TRUE(edit::changeEntryTitle(*changes, store, rows, 0, title));
         EXPECT_EQ(store.field(0, field::Title), title);
         EXPECT_EQ(rows.row(0).fields[field::Title], title);
         EXPECT_EQ(rows.row(0).id, 100u);
@@ -337,7 +360,7 @@ TEST_F(EntryEdits, TitleChangeWritesEntryRowAndFileOrNothing)
     ListModel ghost;
     ghost.setRows({ListRow{entryOf(QStringLiteral("ghost"), root + QStringLiteral("/ghost.url")), 7}});
     QFile::remove(dataFile);
-    EXPECT_FALSE(edit::changeEntryTitle(store, ghost, 0, QStringLiteral("x"), *data));
+    EXPECT_FALSE(edit::changeEntryTitle(*changes, store, ghost, 0, QStringLiteral("x")));
     EXPECT_EQ(ghost.row(0).fields[field::Title], QStringLiteral("ghost"));
     EXPECT_FALSE(QFileInfo::exists(dataFile));
 }
@@ -349,11 +372,12 @@ TEST_F(EntryEdits, TitleFromATwinsRowChangesTheFirstTwin)
     store.appendEntry(entryOf(QStringLiteral("upper"), root + QStringLiteral("/Twin.url")));
     store.appendEntry(entryOf(QStringLiteral("lower"), root + QStringLiteral("/twin.URL")));
     showAll(store, rows);
-    ASSERT_TRUE(edit::changeEntryTitle(store, rows, 1, QStringLiteral("新"), *data));
+    ASSERT_TRUE(edit::changeEntryTitle(*changes, store, rows, 1, QStringLiteral("新")));
     EXPECT_EQ(store.field(0, field::Title), QStringLiteral("新"));
     EXPECT_EQ(store.field(1, field::Title), QStringLiteral("lower"));
     EXPECT_EQ(rows.row(1).fields[field::Title], QStringLiteral("新"));
-    EXPECT_EQ(rows.row(0).fields[field::Title], QStringLiteral("upper"));
+    // The first twin's own row shows what its entry now holds.
+    EXPECT_EQ(rows.row(0).fields[field::Title], QStringLiteral("新"));
 }
 
 TEST(MoveBrowserText, NotesTheCurrentFolder)
@@ -371,7 +395,7 @@ TEST_F(EntryEdits, MoveIntoTheRootAndTwoLevelsDownUpdatesEntryRowAndFile)
     store.appendEntry(entryOf(QStringLiteral("n"), start, QStringLiteral("Links")));
     showAll(store, rows);
 
-    ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, root, root, *data));
+    ASSERT_TRUE(edit::moveEntryFile(*changes, store, 1, root, root));
     EXPECT_EQ(store.field(1, field::FilePath), root + QStringLiteral("/n.url"));
     EXPECT_EQ(store.field(1, field::Folder), QString());
     EXPECT_EQ(rows.row(1).fields[field::FilePath], root + QStringLiteral("/n.url"));
@@ -380,7 +404,7 @@ TEST_F(EntryEdits, MoveIntoTheRootAndTwoLevelsDownUpdatesEntryRowAndFile)
     EXPECT_EQ(dataFileLines(dataFile), storeLines(store));
 
     const QString deep = root + QStringLiteral("/Tools/Deep");
-    ASSERT_TRUE(edit::moveEntryFile(store, rows, 1, 1, deep, root, *data));
+    ASSERT_TRUE(edit::moveEntryFile(*changes, store, 1, deep, root));
     EXPECT_EQ(store.field(1, field::FilePath), deep + QStringLiteral("/n.url"));
     EXPECT_EQ(store.field(1, field::Folder), QStringLiteral("Deep"));
     EXPECT_EQ(rows.row(1).fields[field::Folder], QStringLiteral("Deep"));
@@ -398,8 +422,8 @@ TEST_F(EntryEdits, RefusedMovesChangeNothing)
     showAll(store, rows);
     const QStringList lines = storeLines(store);
 
-    EXPECT_FALSE(edit::moveEntryFile(store, rows, 0, 0, root + QStringLiteral("/Links"), root, *data));
-    EXPECT_FALSE(edit::moveEntryFile(store, rows, 1, 1, root + QStringLiteral("/Links"), root, *data));
+    EXPECT_FALSE(edit::moveEntryFile(*changes, store, 0, root + QStringLiteral("/Links"), root));
+    EXPECT_FALSE(edit::moveEntryFile(*changes, store, 1, root + QStringLiteral("/Links"), root));
     EXPECT_EQ(storeLines(store), lines);
     EXPECT_EQ(rows.row(0).fields[field::FilePath], mine);
     EXPECT_EQ(rows.row(1).fields[field::Folder], QStringLiteral("Old"));

@@ -239,12 +239,13 @@ TEST_F(OwnFileCases, ChangeBetweenTwoEditCommandsIsKept)
     dataFile.load(store);
     ListModel rows;
     rows.setRows(rowsOf(store, keptEntries(store, kTabAll, QString())));
+    ChangeApplier changes(store, dataFile, [] { return QStringLiteral("/f"); });
 
-    ASSERT_TRUE(edit::changeEntryTitle(store, rows, 0, QStringLiteral("壱"), dataFile));
+    ASSERT_TRUE(edit::changeEntryTitle(changes, store, rows, 0, QStringLiteral("壱")));
     EXPECT_TRUE(notices.isEmpty());
     const QByteArray editors = readBytes(path) + "手で足した行\r\n";
     writeBytes(path, editors);
-    ASSERT_TRUE(edit::changeEntryTitle(store, rows, 1, QStringLiteral("弐"), dataFile));
+    ASSERT_TRUE(edit::changeEntryTitle(changes, store, rows, 1, QStringLiteral("弐")));
 
     EXPECT_EQ(readBytes(path + ".outside-20261216-0915"), editors);
     TSM saved;
