@@ -363,6 +363,10 @@ bool TF_MAIN::FormCreate()
         dataFile_->load(*store);
         TSM = std::move(store);
         ListRows->follow(TSM.get());
+        TSM->listen([this](const StoreNotice& notice) {
+            if (notice.replaced || !notice.removed.empty() || !notice.inserted.empty() || notice.changes(field::Url))
+                duplicatesStale_ = true;
+        });
         changes_ = std::make_unique<ChangeApplier>(*TSM, *dataFile_, [] { return platform::GetSpPath(platform::CSIDL_FAVORITES); });
         loaded_ = true;
     } catch (const AppError& e) {

@@ -184,7 +184,9 @@ private:
     std::unique_ptr<ChangeApplier> changes_;  // made with the store it changes
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
     std::unique_ptr<SamePages> samePages_;          // the entries' same-page addresses, kept likewise
-    quint64 listedUrls_ = 0;                        // the store's Url version when the "重複" tab was last filled
+    // Addresses changed or entries came or went since the "重複" tab was
+    // last filled, as the store's notices tell.
+    bool duplicatesStale_ = false;
     std::array<int, kTabCount> TabSortIds{};
     QString InitialColor = QStringLiteral("clWindow");
     std::unique_ptr<SharedColorDialog> colorDialog_;

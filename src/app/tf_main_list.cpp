@@ -29,7 +29,7 @@ void TF_MAIN::PageControl1Change()
         DuplicateRows duplicates = buildDuplicateRows(*TSM, weekday, sortId, *sortedEntries_, *samePages_);
         rows = std::move(duplicates.rows);
         groups = duplicates.groups;
-        listedUrls_ = TSM->version(field::Url);
+        duplicatesStale_ = false;
     } else {
         rows = buildSortedRows(*TSM, tab, weekday, sortId, *sortedEntries_);
     }
@@ -46,7 +46,7 @@ void TF_MAIN::refreshDuplicatesAfterCommand()
 {
     // A command that removed entries or changed addresses may have broken
     // up groups; the tab shows only what still has a copy.
-    if (PageControl1->currentIndex() == kTabDuplicates && TSM->version(field::Url) != listedUrls_)
+    if (PageControl1->currentIndex() == kTabDuplicates && duplicatesStale_)
         PageControl1Change();
 }
 

@@ -4,6 +4,7 @@
 #include "bookmarks/browser_bookmarks.h"
 #include "bookmarks/browser_dialog.h"
 #include "bookmarks/browser_profiles.h"
+#include "commands/change_applier.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -12,6 +13,7 @@
 #include "store/text_file.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileDialog>
 
 namespace {
@@ -35,6 +37,22 @@ QString askBookmarkFile(QWidget* owner, QFileDialog::AcceptMode mode)
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
+}
+
+// Writes the shortcuts of bookmarks into root as one change; a file that
+// cannot be written is counted as the report counts it.
+ShortcutCounts writeShortcutsAsChange(CommandContext& w, const BookmarkFile& bookmarks, const QString& root)
+{
+    WaitCursor wait;
+    ShortcutPlan plan = planShortcuts(bookmarks, root);
+    QHash<QString, size_t> fileAt;
+    for (size_t i = 0; i < plan.files.size(); ++i)
+        fileAt.insert(plan.files[i].path, i);
+    w.changes().apply({ChangeKind::Import, std::move(plan.files), {}}, [&](const FileFailure& failure) {
+        plan.countFailure(fileAt.value(failure.path), failure.reason);
+        return false;
+    });
+    return plan.counts;
 }
 
 }  // namespace
@@ -65,11 +83,7 @@ void BookmarkCommands::MN_BM_IMPORTClick()
     if (!favorites_.confirm())
         return;
     const QString root = platform::favoritesLocation();
-    ShortcutCounts counts;
-    {
-        WaitCursor wait;
-        counts = writeShortcuts(*bookmarks, root);
-    }
+    const ShortcutCounts counts = writeShortcutsAsChange(w_, *bookmarks, root);
     const ImportCounts imported = favorites_.run(root);
     prompts().information(
         (importReport(counts, root, imported.imported) + notImportedReport(imported.notImported, kNamesInMessage))
@@ -115,11 +129,7 @@ void BookmarkCommands::MN_BROWSER_IMPORTClick()
     const QString source = QStringLiteral("%1 のプロファイル「%2」").arg(profile.browserName, profile.name);
     if (!prompts().confirm(browserImportQuestion(source, root, countShortcuts(*bookmarks[chosen], root))))
         return;
-    ShortcutCounts counts;
-    {
-        WaitCursor wait;
-        counts = writeShortcuts(*bookmarks[chosen], root);
-    }
+    const ShortcutCounts counts = writeShortcutsAsChange(w_, *bookmarks[chosen], root);
     const ImportCounts imported = favorites_.run(root);
     prompts().information(
         (importReport(counts, root, imported.imported) + notImportedReport(imported.notImported, kNamesInMessage))

@@ -84,7 +84,14 @@ std::optional<BookmarkFile> readBookmarkFileAt(const QString& path, QString* err
 
 namespace {
 
-ShortcutCounts runShortcuts(const BookmarkFile& bookmarks, const QString& root, bool countOnly)
+// Why a link whose shortcut could not be written was skipped.
+QString writeFailure(const QString& reason)
+{
+    return QStringLiteral("書き込めない (%1)").arg(reason);
+}
+
+ShortcutCounts runShortcuts(const BookmarkFile& bookmarks, const QString& root, ShortcutWriter::Mode mode,
+                            ShortcutPlan* plan = nullptr)
 {
     ShortcutCounts counts;
     counts.read = int(bookmarks.links.size()) + bookmarks.tooDeep;
@@ -93,7 +100,7 @@ ShortcutCounts runShortcuts(const BookmarkFile& bookmarks, const QString& root, 
         counts.read += it.value();
         counts.skipped[it.key()] += it.value();
     }
-    ShortcutWriter writer(root, countOnly);
+    ShortcutWriter writer(root, mode);
     const auto countRenamed = [&counts](unsigned changes) {
         if (changes == 0)
             return;
@@ -110,32 +117,62 @@ ShortcutCounts runShortcuts(const BookmarkFile& bookmarks, const QString& root, 
             countRenamed(result.changes);
             if (result.kind == ShortcutResult::Written) {
                 ++counts.written;
+                if (plan)
+                    plan->nameChanges.push_back(result.changes);
                 continue;
             }
-            reason = result.kind == ShortcutResult::AlreadyThere
-                         ? kShortcutThere
-                         : QStringLiteral("書き込めない (%1)").arg(result.reason);
+            reason = result.kind == ShortcutResult::AlreadyThere ? kShortcutThere : writeFailure(result.reason);
             counts.failed += result.kind == ShortcutResult::Failed;
         }
         ++counts.skipped[reason];
     }
     if (bookmarks.tooDeep > 0)
         counts.skipped[QStringLiteral("フォルダが深すぎる (%1 段まで)").arg(kMaxBookmarkDepth)] += bookmarks.tooDeep;
+    if (plan)
+        plan->files = writer.takePlanned();
     return counts;
+}
+
+void makeFavoritesFolder(const QString& root)
+{
+    if (!QFileInfo(root).isDir() && !QDir().mkpath(root))
+        throw AppError(QStringLiteral("お気に入りフォルダを作れません: %1").arg(root));
 }
 
 }  // namespace
 
 ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root)
 {
-    if (!QFileInfo(root).isDir() && !QDir().mkpath(root))
-        throw AppError(QStringLiteral("お気に入りフォルダを作れません: %1").arg(root));
-    return runShortcuts(bookmarks, root, false);
+    makeFavoritesFolder(root);
+    return runShortcuts(bookmarks, root, ShortcutWriter::Mode::Write);
 }
 
 ShortcutCounts countShortcuts(const BookmarkFile& bookmarks, const QString& root)
 {
-    return runShortcuts(bookmarks, root, true);
+    return runShortcuts(bookmarks, root, ShortcutWriter::Mode::Count);
+}
+
+ShortcutPlan planShortcuts(const BookmarkFile& bookmarks, const QString& root)
+{
+    makeFavoritesFolder(root);
+    ShortcutPlan plan;
+    plan.counts = runShortcuts(bookmarks, root, ShortcutWriter::Mode::Plan, &plan);
+    return plan;
+}
+
+void ShortcutPlan::countFailure(size_t file, const QString& reason)
+{
+    --counts.written;
+    ++counts.failed;
+    ++counts.skipped[writeFailure(reason)];
+    // A shortcut that was not written kept no name of its own to report.
+    const unsigned changes = file < nameChanges.size() ? nameChanges[file] : 0;
+    if (changes == 0)
+        return;
+    --counts.renamed;
+    for (const QString& how : nameChangeTexts(changes))
+        if (--counts.renamedHow[how] == 0)
+            counts.renamedHow.remove(how);
 }
 
 QString browserImportQuestion(const QString& source, const QString& root, const ShortcutCounts& planned)

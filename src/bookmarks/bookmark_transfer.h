@@ -4,6 +4,7 @@
 // and the links of the store.
 #include "bookmarks/bookmark_file.h"
 #include "store/tsm.h"
+#include "web/file_operation.h"
 
 #include <QMap>
 #include <QString>
@@ -32,6 +33,20 @@ struct ShortcutCounts {
 ShortcutCounts writeShortcuts(const BookmarkFile& bookmarks, const QString& root);
 // What writeShortcuts would do, with nothing made or written.
 ShortcutCounts countShortcuts(const BookmarkFile& bookmarks, const QString& root);
+
+// The shortcuts of bookmarks as a change for the applier to carry out:
+// root and the folders the shortcuts go into are made now, each shortcut is
+// a Write operation of a new file. counts are writeShortcuts' with every
+// file written; countFailure takes back what a file that failed counted.
+struct ShortcutPlan {
+    ShortcutCounts counts;
+    std::vector<FileOperation> files;
+    std::vector<unsigned> nameChanges;  // the NameChange bits of each file's title
+
+    // files[file] could not be written, for the reason given.
+    void countFailure(size_t file, const QString& reason);
+};
+ShortcutPlan planShortcuts(const BookmarkFile& bookmarks, const QString& root);
 
 // Why a link already imported is not written again.
 inline const QString kShortcutThere = QStringLiteral("同じ名前とアドレスのショートカットが既にある");

@@ -2,6 +2,7 @@
 
 #include "import/favorites_scan.h"
 #include "platform/app_error.h"
+#include "platform/file_ops.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "web/shortcut_file.h"
@@ -186,9 +187,11 @@ QString hostOf(const QString& url)
 }
 
 ShortcutWriter::ShortcutWriter(const QString& root, bool countOnly)
-    : root_(QDir::cleanPath(root)), countOnly_(countOnly)
+    : ShortcutWriter(root, countOnly ? Mode::Count : Mode::Write)
 {
 }
+
+ShortcutWriter::ShortcutWriter(const QString& root, Mode mode) : root_(QDir::cleanPath(root)), mode_(mode) {}
 
 QHash<QString, QString>& ShortcutWriter::namesIn(const QString& folder)
 {
@@ -241,7 +244,7 @@ QString ShortcutWriter::folderFor(const QStringList& names, QString* reason, std
                     ++run.next;
                 continue;
             }
-            if (countOnly_) {
+            if (mode_ == Mode::Count) {
                 plannedFolders_.insert(path);
             } else if (!QDir().mkdir(path)) {
                 *reason = QStringLiteral("フォルダを作れません: ") + path;
@@ -301,32 +304,35 @@ ShortcutResult ShortcutWriter::write(const BookmarkLink& link)
             }
             continue;
         }
-        if (countOnly_) {
-            taken.insert(platform::foldCase(name), name);
-            writtenUrls_.insert(path, link.url);
-            run.addresses.insert(address, path);
-            ++run.next;
-            result.kind = ShortcutResult::Written;
-            result.path = path;
-            return result;
-        }
-        // Made whole or not at all, so that a crash never leaves half a
-        // shortcut for the import to read; a file that appeared since the
-        // folder was read is never replaced: it is taken, and its number
-        // looked at again as such.
         const QDateTime time = link.modified.isValid() ? link.modified : link.added;
-        bool made = false;
-        try {
-            made = platform::createFile(path, shortcutBytes(link.url), time);
-        } catch (const AppError& e) {
-            result.reason = e.message();
-            result.changes = 0;
-            return result;
-        }
-        if (!made) {
-            taken.insert(platform::foldCase(name), name);
-            --run.next;
-            continue;
+        if (mode_ == Mode::Plan) {
+            // A name that something took since the folder was read is
+            // passed over as when writing; the file itself is made when
+            // the change is carried out, and never over anything there.
+            if (platform::itemKind(path) != platform::ItemKind::Missing) {
+                taken.insert(platform::foldCase(name), name);
+                --run.next;
+                continue;
+            }
+            planned_.push_back(FileOperation::write(path, shortcutBytes(link.url), time));
+        } else if (mode_ == Mode::Write) {
+            // Made whole or not at all, so that a crash never leaves half a
+            // shortcut for the import to read; a file that appeared since
+            // the folder was read is never replaced: it is taken, and its
+            // number looked at again as such.
+            bool made = false;
+            try {
+                made = platform::createFile(path, shortcutBytes(link.url), time);
+            } catch (const AppError& e) {
+                result.reason = e.message();
+                result.changes = 0;
+                return result;
+            }
+            if (!made) {
+                taken.insert(platform::foldCase(name), name);
+                --run.next;
+                continue;
+            }
         }
         taken.insert(platform::foldCase(name), name);
         writtenUrls_.insert(path, link.url);

@@ -3,12 +3,14 @@
 // links: names Windows can hold that keep the title, nothing ever
 // overwritten, nothing written outside the folder.
 #include "bookmarks/bookmark_file.h"
+#include "web/file_operation.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // What a title lost on its way to a name Windows can hold.
@@ -48,10 +50,16 @@ struct ShortcutResult {
 
 class ShortcutWriter {
 public:
-    // root: the Favorites folder, which must exist unless countOnly is set.
-    // countOnly: nothing is made or written; each write answers what it
-    // would have done, for the question before an import.
+    enum class Mode {
+        Write,  // shortcuts and their folders are made
+        Count,  // nothing is made or written; each write answers what it
+                // would have done, for the question before an import
+        Plan,   // folders are made, each shortcut becomes an operation
+                // (takePlanned()) for whoever carries out the change
+    };
+    // root: the Favorites folder, which must exist unless counting.
     explicit ShortcutWriter(const QString& root, bool countOnly = false);
+    ShortcutWriter(const QString& root, Mode mode);
 
     // Writes the shortcut (shortcutBytes of web/shortcut_file.h) for the
     // link into its folder (created when missing), named after its title,
@@ -61,7 +69,11 @@ public:
     // gets " (2)", " (3)", ..., up to " (10000)". Each name's numbers are
     // remembered, so a link costs the same however many of its title came
     // before.
+    // Planning, a shortcut counted as Written is the next planned one: a
+    // new file whose name nothing held when it was planned.
     ShortcutResult write(const BookmarkLink& link);
+    // The shortcuts planned so far, in order, taken out of the writer.
+    std::vector<FileOperation> takePlanned() { return std::exchange(planned_, {}); }
 
 private:
     // The folder for the link's folder names, made on the way; empty with
@@ -84,7 +96,8 @@ private:
     };
 
     QString root_;
-    bool countOnly_;
+    Mode mode_;
+    std::vector<FileOperation> planned_;
     QHash<QString, QString> folders_;                // joined folder names -> folder path
     QHash<QString, QHash<QString, QString>> names_;  // folder path -> its names
     QHash<QString, QString> writtenUrls_;            // shortcut written in this run -> its address

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "store/file_access.h"
+#include "store/path_index.h"
 #include "store/text_file.h"
 #include "web/shortcut_file.h"
 
@@ -74,22 +75,33 @@ QString folderNameOf(const QString& path, const QString& root)
     return QFileInfo(folder).fileName();
 }
 
-ImportCounts importFavorites(TSM& store, const QString& root, const QString& initialColor,
-                             const std::function<void(int, const ImportCounts&)>& progress, const RenameAsk& askRename)
+PlannedImport planFavoritesImport(const TSM& store, const QString& root, const QString& initialColor,
+                                  const std::function<void(int, const ImportCounts&)>& progress,
+                                  const RenameAsk& askRename)
 {
     ScanLists lists = scanFavorites(root);
-    ImportCounts counts;
+    PlannedImport plan;
+    ImportCounts& counts = plan.counts;
     counts.notImported = renameWindowsNames(lists, root, askRename);
     counts.files = int(lists.files.size());
     counts.folders = int(lists.folders.size());
     const QDateTime now = QDateTime::currentDateTime();
+    std::vector<PlacedEntry> added;
+    // The paths of the entries planned so far, by their place in added:
+    // two files whose paths differ only in letter case could not be told
+    // apart later, so the second counts as held.
+    PathIndex planned;
+    planned.reserve(size_t(counts.files));
+    const auto plannedAt = [&added](int k) { return QStringView(added[size_t(k)].fields[field::FilePath]); };
+    // The new entries lie together in memory in store order, as appended
+    // or loaded ones do.
+    EntryChunks chunks;
     for (int i = 0; i < counts.files; ++i) {
         if (progress)
             progress(i, counts);
         const QString& path = lists.files[i];
-        // Entries appended in this run are looked up too: two files whose
-        // paths differ only in letter case could not be told apart later.
-        if (store.findEntry(path) >= 0)
+        if (store.findEntry(path) >= 0 || planned.find(
+                                              path, [](quint64 k) { return int(k); }, plannedAt) >= 0)
             continue;
         QString url = readShortcutUrl(path);
         if (url.isEmpty())
@@ -101,8 +113,19 @@ ImportCounts importFavorites(TSM& store, const QString& root, const QString& ini
         entry[field::Color] = initialColor;
         entry[field::Updated] = updatedTextOf(path, now);
         entry[field::Folder] = folderNameOf(path, root);
-        store.appendEntry(entry);
+        const int k = int(added.size());
+        added.push_back({store.entryCount() + k, kNoEntry, SharedEntry::placedIn(entry, chunks)});
+        planned.add(path, quint64(k));
         ++counts.imported;
     }
-    return counts;
+    plan.step = StoreStep::insert(std::move(added));
+    return plan;
+}
+
+ImportCounts importFavorites(TSM& store, const QString& root, const QString& initialColor,
+                             const std::function<void(int, const ImportCounts&)>& progress, const RenameAsk& askRename)
+{
+    PlannedImport plan = planFavoritesImport(store, root, initialColor, progress, askRename);
+    store.apply({std::move(plan.step)});
+    return plan.counts;
 }

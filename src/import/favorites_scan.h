@@ -2,6 +2,7 @@
 // Reading the Favorites folder: the breadth-first scan, and the fields of a
 // new entry taken from one shortcut file.
 #include "import/windows_names.h"
+#include "store/store_change.h"
 #include "store/tsm.h"
 #include "web/shortcut_file.h"  // readShortcutUrl, isHiddenName
 
@@ -42,11 +43,22 @@ struct ImportCounts {
     QStringList notImported;  // names that are not UTF-8 and were left out, with why
 };
 
-// Appends an entry for every scanned file that the store does not hold yet
-// (FilePath compared without regard to letter case). progress(index) runs
-// before each file, with the counts so far. Names that are not UTF-8 are
-// renamed first when askRename says so (renameWindowsNames); the others
-// are named in notImported.
+// The entries an import would add: one for every scanned file that the
+// store does not hold yet (FilePath compared without regard to letter case,
+// a file found earlier in the same scan counting as held), in the order
+// found. progress(index) runs before each file, with the counts so far.
+// Names that are not UTF-8 are renamed first when askRename says so
+// (renameWindowsNames); the others are named in notImported.
+struct PlannedImport {
+    ImportCounts counts;
+    // Insert: the new entries after the store's last, with new ids.
+    StoreStep step;
+};
+PlannedImport planFavoritesImport(const TSM& store, const QString& root, const QString& initialColor,
+                                  const std::function<void(int index, const ImportCounts&)>& progress = {},
+                                  const RenameAsk& askRename = {});
+
+// The same, applied to the store as one change, for code without a window.
 ImportCounts importFavorites(TSM& store, const QString& root, const QString& initialColor,
                              const std::function<void(int index, const ImportCounts&)>& progress = {},
                              const RenameAsk& askRename = {});

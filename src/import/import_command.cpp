@@ -1,10 +1,10 @@
 #include "import/import_command.h"
 
+#include "commands/change_applier.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "platform/platform.h"
-#include "store/save_policy.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -78,9 +78,10 @@ ImportCounts ImportCommand::importFrom(const QString& root)
             const auto hourglassAgain = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
             return prompts().confirm(renameQuestion(names, root), true);
         };
-        counts = importFavorites(w_.store(), root, w_.initialColor(), progress, askRename);
+        PlannedImport plan = planFavoritesImport(w_.store(), root, w_.initialColor(), progress, askRename);
+        counts = plan.counts;
+        w_.changes().apply({ChangeKind::Import, {}, {std::move(plan.step)}});
     }
-    saveAfterChange(ChangeKind::Import, w_.dataFile(), w_.store());
     w_.rebuildList();
     w_.setStatusText(QStringLiteral("終了．．．") + countsText(counts));
     return counts;

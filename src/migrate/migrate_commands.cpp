@@ -1,5 +1,6 @@
 #include "migrate/migrate_commands.h"
 
+#include "commands/change_applier.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -91,7 +92,8 @@ void MigrateCommands::MN_OLD_IMPClick()
     const QString suggested = platform::GetSpPath(platform::CSIDL_PERSONAL) + sep + QStringLiteral("Mizuhane") + sep +
                               QStringLiteral("vuvure20") + sep;
     TextArgument programFolder, dataFileName, suggestedFolder;
-    for (auto [buffer, text] : {std::pair{&programFolder, w_.files().userDir}, std::pair{&suggestedFolder, suggested}}) {
+    for (auto [buffer, text] :
+         {std::pair{&programFolder, w_.files().userDir}, std::pair{&suggestedFolder, suggested}}) {
         if (!buffer->assign(text)) {
             prompts().warning(pathTooLong(text, TextArgument::kUnits));
             return;
@@ -119,7 +121,9 @@ void MigrateCommands::MN_OLD_IMPClick()
         prompts().information(QStringLiteral("旧データはゼロ件だったため\r\n取り込まれませんでした"));
         return;
     }
-    w_.store().assignLines(std::move(converted->lines));
+    // Old data takes the whole store's place and waits, as every import
+    // does, for the save at closing.
+    w_.changes().apply({ChangeKind::Import, {}, {StoreStep::replace(convertedEntries(*converted))}});
     w_.showTab(0);
     prompts().information(importedText(*converted));
 }

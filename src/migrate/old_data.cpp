@@ -5,6 +5,7 @@
 #include "store/text_file.h"
 #include "store/tsm.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -71,4 +72,18 @@ std::optional<ConvertedOldData> convertOldData(const OldData& old, const QString
     if (converted.entries == 0)
         return std::nullopt;
     return converted;
+}
+
+std::vector<SharedEntry> convertedEntries(const ConvertedOldData& data)
+{
+    std::vector<SharedEntry> entries;
+    entries.reserve(size_t(data.entries));
+    EntryChunks chunks;
+    for (qsizetype first = 0; first < data.lines.size(); first += field::Count) {
+        Entry fields;
+        for (qsizetype i = first; i < std::min(first + field::Count, data.lines.size()); ++i)
+            fields[size_t(i - first)] = data.lines[i];
+        entries.push_back(SharedEntry::placedIn(fields, chunks));
+    }
+    return entries;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The previous version's data: its data file of nine or ten lines per entry
 // and the one key of its settings file that tells which.
+#include "store/shared_entry.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 struct OldData {
     QStringList lines;
@@ -34,3 +37,7 @@ struct ConvertedOldData {
 // unused. Nothing when the data has fewer lines than its record length or
 // yields no entry.
 std::optional<ConvertedOldData> convertOldData(const OldData& old, const QString& initialColor);
+
+// The converted lines as entries, ten lines each, for the store to take in
+// place of all it holds.
+std::vector<SharedEntry> convertedEntries(const ConvertedOldData& data);

@@ -1,5 +1,6 @@
 #include "restore/restore_commands.h"
 
+#include "commands/change_applier.h"
 #include "commands/command_context.h"
 #include "commands/prompts.h"
 #include "restore/tf_backup.h"
@@ -23,13 +24,19 @@ void RestoreCommands::MN_BACKUPClick()
         return;
     const Backup backup = *dialog.chosen();
     const QString when = backup.replacedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    if (!prompts().confirm(QStringLiteral("%1 のバックアップ (%2 件) に戻しますか？\r\n今の内容はバックアップになります")
-                               .arg(when)
-                               .arg(backup.favorites),
-                           true))
+    if (!prompts().confirm(
+            QStringLiteral("%1 のバックアップ (%2 件) に戻しますか？\r\n今の内容はバックアップになります")
+                .arg(when)
+                .arg(backup.favorites),
+            true))
         return;
-    dataFile.restore(backup, &w_.store());
-    dataFile.load(w_.store());
+    // The store in use is saved first, as the save policy saves a restore,
+    // so that its changes become the newest backup; then the chosen
+    // version takes the data file's place and the store's.
+    std::vector<SharedEntry> entries = dataFile.restore(backup, [this] {
+        w_.changes().apply({ChangeKind::Restore, {}, {}});
+    });
+    w_.changes().apply({ChangeKind::Restore, {}, {StoreStep::replace(std::move(entries))}});
     w_.rebuildList();
     w_.setStatusText(QStringLiteral("%1 のバックアップに戻しました").arg(when));
 }

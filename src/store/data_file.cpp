@@ -60,18 +60,23 @@ void DataFile::restore(int number)
     const std::vector<Backup> kept = backups();
     if (number < 1 || number > int(kept.size()))
         throw AppError(QStringLiteral("バックアップ %1 はありません").arg(number));
-    restore(kept[size_t(number - 1)], nullptr);
+    putInPlace(kept[size_t(number - 1)], {});
 }
 
-void DataFile::restore(const Backup& backup, const TSM* inUse)
+std::vector<SharedEntry> DataFile::restore(const Backup& backup, const std::function<void()>& saveInUse)
+{
+    return dataEntries(putInPlace(backup, saveInUse));
+}
+
+QByteArray DataFile::putInPlace(const Backup& backup, const std::function<void()>& saveInUse)
 {
     if (!backup.damage.isEmpty())
         throw AppError(
             QStringLiteral("バックアップ %1 は壊れているため戻せません: %2").arg(backup.path, backup.damage));
-    // Read before anything is saved: the save may rotate this backup away.
     const QByteArray bytes = readFileBytes(backup.path);
     removeLeftovers();
-    if (inUse)
-        save(*inUse);
+    if (saveInUse)
+        saveInUse();
     saveBytes(bytes);
+    return bytes;
 }

@@ -4,7 +4,9 @@
 // version is kept beside it) and the version it replaces kept in backup/.
 #include "store/backups.h"
 #include "store/own_file.h"
+#include "store/shared_entry.h"
 
+#include <functional>
 #include <vector>
 
 class TSM;
@@ -14,6 +16,9 @@ class TSM;
 // CR LF), as DataFile reads and writes them.
 void loadDataBytes(TSM& store, QByteArrayView bytes);
 QByteArray dataFileBytes(const TSM& store);
+// The entries of a data file's bytes, as loadDataBytes puts them in a
+// store. Throws AppError if a field would hold a line break.
+std::vector<SharedEntry> dataEntries(QByteArrayView bytes);
 
 class DataFile {
 public:
@@ -35,13 +40,19 @@ public:
     std::vector<Backup> backups() const { return listBackups(path()); }
     // Makes backup `number` (1 the newest) the data file; the version in
     // use becomes a backup first. Throws AppError for a number not listed
-    // or a damaged backup. The store is not touched: load it again.
+    // or a damaged backup. The store is not touched.
     void restore(int number);
-    // The same for a backup as listed. inUse, when given, is the store the
-    // program holds, saved first so that its changes become the backup.
-    void restore(const Backup& backup, const TSM* inUse);
+    // The same for a backup as listed, returning the entries it holds for
+    // the store to take. saveInUse runs once the backup is read and before
+    // it takes the data file's place: where the program saves the store it
+    // holds, so that its changes become the backup. The store is not
+    // written here.
+    std::vector<SharedEntry> restore(const Backup& backup, const std::function<void()>& saveInUse = {});
 
 private:
+    // The backup's bytes, read before saveInUse runs (its save may rotate
+    // the backup away), then put in the data file's place.
+    QByteArray putInPlace(const Backup& backup, const std::function<void()>& saveInUse);
     // Removes, once, the temporary files of saves a crash stopped.
     void removeLeftovers();
 

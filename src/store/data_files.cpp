@@ -9,6 +9,8 @@
 #include "store/file_access.h"
 #include "store/text_file.h"
 
+#include <algorithm>
+
 namespace {
 
 // Entries k in [first, end): first a block for each, with room for the
@@ -71,6 +73,29 @@ void loadDataBytes(TSM& store, QByteArrayView bytes)
         return;
     }
     store.assignEntries(decodeEntries(text, encoding, lines));
+}
+
+std::vector<SharedEntry> dataEntries(QByteArrayView bytes)
+{
+    const TextEncoding encoding = encodingOf(bytes);
+    const QByteArrayView text = encoding == TextEncoding::Utf8Bom ? bytes.sliced(3) : bytes;
+    std::vector<LineSpan> lines;
+    if ((encoding == TextEncoding::Ansi || encoding == TextEncoding::Utf8Bom) && ansiLineSpans(text, lines))
+        return decodeEntries(text, encoding, lines);
+    // The plain reader's lines, ten to an entry, a last short one padded.
+    const QStringList all = decodeText(bytes).lines;
+    std::vector<SharedEntry> entries;
+    entries.reserve(size_t((all.size() + field::Count - 1) / field::Count));
+    EntryChunks chunks;
+    for (qsizetype first = 0; first < all.size(); first += field::Count) {
+        Entry fields;
+        for (qsizetype i = first; i < std::min(first + field::Count, all.size()); ++i) {
+            checkFieldText(all[i]);
+            fields[size_t(i - first)] = all[i];
+        }
+        entries.push_back(SharedEntry::placedIn(fields, chunks));
+    }
+    return entries;
 }
 
 QByteArray dataFileBytes(const TSM& store)

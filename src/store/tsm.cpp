@@ -111,8 +111,10 @@ void TSM::insertEntries(std::vector<PlacedEntry> entries)
 {
     if (entries.empty())
         return;
-    std::sort(entries.begin(), entries.end(),
-              [](const PlacedEntry& a, const PlacedEntry& b) { return a.position < b.position; });
+    // Entries put back or imported come in order already.
+    const auto byPosition = [](const PlacedEntry& a, const PlacedEntry& b) { return a.position < b.position; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byPosition))
+        std::sort(entries.begin(), entries.end(), byPosition);
     const int total = entryCount() + int(entries.size());
     // Everything is checked before anything changes.
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -1,7 +1,9 @@
 // Shortcuts from bookmark links: names Windows can hold that keep the title,
 // no overwriting, file times, and nothing written outside the Favorites
 // folder.
+#include "bookmarks/bookmark_transfer.h"
 #include "bookmarks/shortcut_writer.h"
+#include "platform/app_error.h"
 #include "import/favorites_scan.h"
 #include "support/gtest_qt_print.h"
 
@@ -11,6 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <tuple>
 
 namespace {
 
@@ -352,6 +357,71 @@ TEST(ShortcutWriterTest, UnsafeTitlesNeverLeaveTheFavoritesFolder)
     EXPECT_TRUE(files.contains(QStringLiteral("／tmp/／etc／passwd.url")));
     EXPECT_TRUE(files.contains("Linked (2)/in link.url"));
     EXPECT_TRUE(files.contains(QStringLiteral("無題のフォルダ/host.example.url")));
+}
+
+// What a bookmark import plans is what writing would write: the same
+// folders made at once, each shortcut a new file with the same bytes and
+// time once the change is carried out; a name taken in between is never
+// written over, and the report counts that file as failed.
+TEST(ShortcutPlanTest, CarriedOutItWritesWhatTheWriterWouldAndNothingOver)
+{
+    BookmarkFile bookmarks;
+    for (const auto& [title, url, folder] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"News", "https://news.example/", "A"},
+             {"News", "https://other.example/", "A"},
+             {"a:b", "https://colon.example/", "B"},
+             {"top", "https://top.example/", ""},
+             {"News", "https://news.example/", "A"}}) {
+        BookmarkLink l = link(title, url, *folder ? QStringList{folder} : QStringList{});
+        l.modified = QDateTime::fromSecsSinceEpoch(1650000000, Qt::UTC);
+        bookmarks.links.push_back(l);
+    }
+    QTemporaryDir written;
+    const ShortcutCounts wrote = writeShortcuts(bookmarks, written.path());
+
+    QTemporaryDir planned;
+    ShortcutPlan plan = planShortcuts(bookmarks, planned.path());
+    EXPECT_TRUE(filesBelow(planned.path()).isEmpty()) << "planning wrote a shortcut";
+    EXPECT_TRUE(QFileInfo(planned.filePath("A")).isDir());
+    EXPECT_TRUE(QFileInfo(planned.filePath("B")).isDir());
+    EXPECT_EQ(plan.counts.written, wrote.written);
+    EXPECT_EQ(plan.counts.skipped, wrote.skipped);
+    EXPECT_EQ(plan.counts.renamedHow, wrote.renamedHow);
+    ASSERT_EQ(plan.files.size(), size_t(wrote.written));
+    ASSERT_EQ(plan.nameChanges.size(), plan.files.size());
+
+    // Something takes a planned name before the change is carried out.
+    const QString taken = QStringLiteral("B/a：b.url");
+    writeFile(planned.filePath(taken), "mine");
+    for (size_t i = 0; i < plan.files.size(); ++i) {
+        const FileOperation& op = plan.files[i];
+        EXPECT_EQ(op.kind, FileOperation::Kind::Write);
+        try {
+            performFileOperation(op, planned.path());
+        } catch (const AppError& e) {
+            EXPECT_EQ(op.path, planned.filePath(taken)) << e.message().toStdString();
+            plan.countFailure(i, e.message());
+        }
+    }
+    EXPECT_EQ(filesBelow(planned.path()), filesBelow(written.path()));
+    for (const QString& file : filesBelow(written.path())) {
+        if (file == taken)
+            continue;
+        QFile a(written.filePath(file)), b(planned.filePath(file));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(b.readAll(), a.readAll()) << file.toStdString();
+        EXPECT_EQ(QFileInfo(b).lastModified(), QFileInfo(a).lastModified()) << file.toStdString();
+    }
+    QFile mine(planned.filePath(taken));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "mine");
+    EXPECT_EQ(plan.counts.written, wrote.written - 1);
+    EXPECT_EQ(plan.counts.failed, 1);
+    EXPECT_EQ(plan.counts.skipped.size(), wrote.skipped.size() + 1);
+    // "a:b" was the only renamed shortcut, and it was not written.
+    EXPECT_EQ(wrote.renamed, 1);
+    EXPECT_EQ(plan.counts.renamed, 0);
+    EXPECT_TRUE(plan.counts.renamedHow.isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/app_error.h"
 #include "platform/file_ops.h"
 #include "store/data_file.h"
+#include "store/save_policy.h"
 #include "support/full_volume.h"
 #include "support/gtest_qt_print.h"
 #include "support/test_files.h"
@@ -127,9 +128,36 @@ TEST_F(BackupsTest, UnsavedChangesOfTheWindowBecomeABackupBeforeARestore)
     data->save(storeOf(2));
     const Backup first = data->backups().front();
     const TSM marked = storeOf(2, QStringLiteral("印を付けた"));
-    data->restore(first, &marked);
+    const std::vector<SharedEntry> restored =
+        data->restore(first, [&] { saveAfterChange(ChangeKind::Restore, *data, marked); });
     EXPECT_EQ(readBytes(path), dataFileBytes(storeOf(1)));
     EXPECT_EQ(readBytes(data->backups().front().path), dataFileBytes(marked));
+    const TSM once = storeOf(1);
+    ASSERT_EQ(restored.size(), size_t(once.entryCount()));
+    for (int k = 0; k < once.entryCount(); ++k)
+        EXPECT_EQ(restored[size_t(k)], once.shared(k)) << "entry " << k;
+}
+
+// The oldest of a full backup folder is restored even though saving the
+// version in use first rotates it out of the folder.
+TEST_F(BackupsTest, TheOldestBackupIsReadBeforeTheSaveRotatesItAway)
+{
+    writeBytes(path, dataFileBytes(storeOf(1)));
+    TSM store;
+    data->load(store);
+    for (int n = 2; n <= kBackupsKept + 1; ++n) {
+        now = now.addSecs(60);
+        data->save(storeOf(n));
+    }
+    const std::vector<Backup> kept = data->backups();
+    ASSERT_EQ(kept.size(), size_t(kBackupsKept));
+    ASSERT_EQ(kept.back().favorites, 1);
+    now = now.addSecs(60);
+    const TSM inUse = storeOf(20);
+    const std::vector<SharedEntry> restored = data->restore(kept.back(), [&] { data->save(inUse); });
+    EXPECT_EQ(readBytes(path), dataFileBytes(storeOf(1)));
+    EXPECT_EQ(restored.size(), 1u);
+    EXPECT_EQ(data->backups().front().favorites, 20);
 }
 
 TEST_F(BackupsTest, DamagedBackupIsListedWithItsReasonAndNotRestored)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -155,6 +156,28 @@ TEST_F(FavoritesTree, SecondRunAddsNothingAndKeepsStoredFields)
     EXPECT_EQ(second.files, 2);
     EXPECT_EQ(second.folders, 1);
     EXPECT_EQ(store.entryCount(), 2);
+}
+
+// Files of one scan whose paths differ only in letter case are one
+// favorite: the first found is taken, in the scan's order.
+TEST_F(FavoritesTree, TwinsOfOneScanAreTakenOnce)
+{
+    put(QStringLiteral("Same.url"));
+    put(QStringLiteral("SAME.url"));
+    put(QStringLiteral("other.url"));
+    const QStringList found = scanFavorites(root).files;
+    TSM store;
+    const ImportCounts counts = importFavorites(store, root, QStringLiteral("clWindow"));
+    EXPECT_EQ(counts.files, 3);
+    EXPECT_EQ(counts.imported, 2);
+    // The later of the twins in the scan's order is left out.
+    QStringList expected = found;
+    expected.removeAt(
+        std::max(found.indexOf(root + QStringLiteral("/Same.url")), found.indexOf(root + QStringLiteral("/SAME.url"))));
+    QStringList stored;
+    for (int k = 0; k < store.entryCount(); ++k)
+        stored << store.field(k, field::FilePath);
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(FavoritesTree, LinksBackUpTheTreeDoNotLoop)
