@@ -100,40 +100,6 @@ void ListModel::colorChanged(int r)
     colors_[size_t(r)] = TextToColor(rows_[size_t(r)].fields[field::Color]);
 }
 
-void ListModel::setField(int r, int f, const QString& text)
-{
-    rows_[r].fields.set(f, text);
-    if (f == field::Color) {
-        colorChanged(r);
-        // The background of the whole row changes.
-        emit dataChanged(index(r, 0), index(r, field::Count - 1));
-        return;
-    }
-    const QModelIndex cell = index(r, f);
-    emit dataChanged(cell, cell);
-}
-
-void ListModel::changeFieldOfRows(const std::vector<int>& positions, int f,
-                                  const std::function<void(SharedEntry&, EntryId)>& change)
-{
-    if (positions.empty())
-        return;
-    int top = positions.front();
-    int bottom = top;
-    for (const int r : positions) {
-        ListRow& row = rows_[size_t(r)];
-        change(row.fields, row.entryId);
-        if (f == field::Color)
-            colorChanged(r);
-        top = std::min(top, r);
-        bottom = std::max(bottom, r);
-    }
-    if (f == field::Color)
-        emit dataChanged(index(top, 0), index(bottom, field::Count - 1));
-    else
-        emit dataChanged(index(top, f), index(bottom, f));
-}
-
 void ListModel::reorder(const std::vector<int>& order)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

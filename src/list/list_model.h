@@ -26,13 +26,6 @@ public:
     void setRows(std::vector<ListRow> rows);
     const ListRow& row(int r) const { return rows_[r]; }
     const std::vector<ListRow>& rows() const { return rows_; }
-    // Changes one field of one row and repaints it.
-    void setField(int r, int f, const QString& text);
-    // Lets change alter field f (and no other) of the rows at these
-    // positions (in range), in order, with one change notice for all of them;
-    // change is given each row's fields and the id of its entry.
-    void changeFieldOfRows(const std::vector<int>& positions, int f,
-                           const std::function<void(SharedEntry&, EntryId)>& change);
 
     // The row's Color text as a value, read when the text changed; nothing
     // for a text that is neither a colour name nor a number.

@@ -56,6 +56,12 @@ private:
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
+    // The entry of the row takes the address, the row following the store.
+    void setUrlOfRow(int row, const QString& url)
+    {
+        w->store().apply({StoreStep::setFields({{w->rows().row(row).entryId, field::Url, url}})});
+    }
+
     void select(const std::vector<int>& rows)
     {
         w->listView().clearSelection();
@@ -269,7 +275,7 @@ private slots:
         QCOMPARE(launcher.started, QStringList({"firefox.exe | https://example.com/beta"}));
 
         // Text that is no address is refused, never started.
-        w->rows().setField(1, field::Url, QStringLiteral("--remote-debugging-port=1"));
+        setUrlOfRow(1, QStringLiteral("--remote-debugging-port=1"));
         select({1});
         script->expectContaining(ScriptedPrompts::Error, QStringLiteral("--remote-debugging-port=1"));
         w->menuItem(QStringLiteral("POP_LOOK"))->trigger();
@@ -302,7 +308,7 @@ private slots:
         for (const Case& c : cases) {
             const QString url = QString::fromUtf8(c.url);
             const QString handed = QString::fromUtf8(c.handed);
-            w->rows().setField(1, field::Url, url);
+            setUrlOfRow(1, url);
             select({1});
             launcher.opened.clear();
             launcher.started.clear();
