@@ -364,6 +364,7 @@ bool TF_MAIN::FormCreate()
         TSM = std::move(store);
         ListRows->follow(TSM.get());
         changes_ = std::make_unique<ChangeApplier>(*TSM, *dataFile_, [] { return platform::GetSpPath(platform::CSIDL_FAVORITES); });
+        bindUndoItems();
         loaded_ = true;
     } catch (const AppError& e) {
         // Nothing was loaded, so nothing may be written at closing.
