@@ -161,6 +161,15 @@ AppliedChange ChangeApplier::apply(Change change, const std::function<bool(const
         std::remove_if(change.steps.begin(), change.steps.end(),
                        [](const StoreStep& s) { return s.kind == StoreStep::Kind::SetFields && s.edits.empty(); }),
         change.steps.end());
+    applyStepsAndRecord(change, outcome);
+    saveAfterChange(change.kind, dataFile_, store_);
+    if (outcome.filesDone > 0)
+        platform::notifyFolderChanged(favorites);
+    return outcome;
+}
+
+void ChangeApplier::applyStepsAndRecord(Change& change, AppliedChange& outcome)
+{
     const auto record = [&] {
         if (outcome.forward.files.empty() && outcome.forward.steps.empty())
             return;
@@ -182,10 +191,6 @@ AppliedChange ChangeApplier::apply(Change change, const std::function<bool(const
         outcome.forward.steps = std::move(applied);
     }
     record();
-    saveAfterChange(change.kind, dataFile_, store_);
-    if (outcome.filesDone > 0)
-        platform::notifyFolderChanged(favorites);
-    return outcome;
 }
 
 void ChangeApplier::applyWhole(const Change& change, const Change& counterpart, const std::function<void()>& done)

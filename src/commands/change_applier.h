@@ -75,6 +75,9 @@ public:
     Change redo();
 
 private:
+    // The store's part of apply (the steps left after the files), then the
+    // step recorded: the files done and the steps as applied.
+    void applyStepsAndRecord(Change& change, AppliedChange& outcome);
     // Carries the change out whole (see undo) against the change it takes
     // back; done() runs once the files and the store are changed.
     void applyWhole(const Change& change, const Change& counterpart, const std::function<void()>& done);
