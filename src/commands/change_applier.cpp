@@ -6,7 +6,6 @@
 #include "store/tsm.h"
 
 #include <QSet>
-
 #include <QStringList>
 
 #include <algorithm>
@@ -234,44 +233,38 @@ void ChangeApplier::applyWhole(const Change& change, const Change& counterpart, 
 
 Change ChangeApplier::undo()
 {
-    if (history_->inGroup())
-        throw AppError(QStringLiteral("処理の途中なので元に戻せません。"));
-    const HistoryStep* step = history_->nextUndo();
-    if (!step)
-        throw AppError(QStringLiteral("元に戻せる変更はありません。"));
-    const HistoryStep taken = *step;
-    bool carried = false;
-    try {
-        applyWhole(taken.reverse, taken.forward, [&] {
-            carried = true;
-            history_->undone();
-        });
-    } catch (const AppError& error) {
-        if (carried)
-            throw;
-        throw AppError(QStringLiteral("「%1」を元に戻せません。\r\n").arg(taken.caption) + error.message());
-    }
-    return taken.reverse;
+    return carryOutStep(true);
 }
 
 Change ChangeApplier::redo()
 {
+    return carryOutStep(false);
+}
+
+Change ChangeApplier::carryOutStep(bool back)
+{
     if (history_->inGroup())
-        throw AppError(QStringLiteral("処理の途中なのでやり直せません。"));
-    const HistoryStep* step = history_->nextRedo();
+        throw AppError(back ? QStringLiteral("処理の途中なので元に戻せません。")
+                            : QStringLiteral("処理の途中なのでやり直せません。"));
+    const HistoryStep* step = back ? history_->nextUndo() : history_->nextRedo();
     if (!step)
-        throw AppError(QStringLiteral("やり直せる変更はありません。"));
+        throw AppError(back ? QStringLiteral("元に戻せる変更はありません。")
+                            : QStringLiteral("やり直せる変更はありません。"));
+    // A copy: the history moves on before the data file is saved.
     const HistoryStep taken = *step;
+    const Change& change = back ? taken.reverse : taken.forward;
     bool carried = false;
     try {
-        applyWhole(taken.forward, taken.reverse, [&] {
+        applyWhole(change, back ? taken.forward : taken.reverse, [&] {
             carried = true;
-            history_->redone();
+            back ? history_->undone() : history_->redone();
         });
     } catch (const AppError& error) {
         if (carried)
-            throw;
-        throw AppError(QStringLiteral("「%1」をやり直せません。\r\n").arg(taken.caption) + error.message());
+            throw;  // done, but not saved
+        const QString refused =
+            back ? QStringLiteral("「%1」を元に戻せません。\r\n") : QStringLiteral("「%1」をやり直せません。\r\n");
+        throw AppError(refused.arg(taken.caption) + error.message());
     }
-    return taken.forward;
+    return change;
 }

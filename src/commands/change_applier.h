@@ -81,6 +81,8 @@ private:
     // Carries the change out whole (see undo) against the change it takes
     // back; done() runs once the files and the store are changed.
     void applyWhole(const Change& change, const Change& counterpart, const std::function<void()>& done);
+    // undo (back) or redo.
+    Change carryOutStep(bool back);
 
     TSM& store_;
     DataFile& dataFile_;
