@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -184,6 +185,19 @@ private slots:
         QCOMPARE(undoItem()->text(), QStringLiteral("元に戻す: 削除 (3件)"));
         QVERIFY(!redoItem()->isEnabled());
         QCOMPARE(redoItem()->text(), QStringLiteral("やり直し"));
+    }
+
+    void itemsWaitWhileAGroupIsOpen()
+    {
+        QVERIFY(openFive());
+        w->changes().apply(deletion({0}));
+        QVERIFY(undoItem()->isEnabled());
+        w->changes().history().beginGroup(QStringLiteral("全取得"));
+        QVERIFY(!undoItem()->isEnabled());
+        w->changes().apply(deletion({0}));
+        w->changes().history().endGroup();
+        QVERIFY(undoItem()->isEnabled());
+        QCOMPARE(undoItem()->text(), QStringLiteral("元に戻す: 全取得"));
     }
 
     void keysUndoAndRedoInTheList()
