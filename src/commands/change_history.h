@@ -80,3 +80,16 @@ private:
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 0;
 };
+
+// A group for its lifetime, so that a command that throws halfway still
+// closes it (what it changed before stays one step).
+class HistoryGroup {
+public:
+    HistoryGroup(ChangeHistory& history, const QString& caption) : history_(history) { history_.beginGroup(caption); }
+    ~HistoryGroup() { history_.endGroup(); }
+    HistoryGroup(const HistoryGroup&) = delete;
+    HistoryGroup& operator=(const HistoryGroup&) = delete;
+
+private:
+    ChangeHistory& history_;
+};

@@ -407,6 +407,19 @@ TEST_F(ChangeHistoryTest, GroupIsOneStep)
     EXPECT_EQ(history().steps().size(), steps + 1);
 }
 
+TEST_F(ChangeHistoryTest, GroupEndsWhenACommandThrowsHalfway)
+{
+    try {
+        HistoryGroup group(history(), QStringLiteral("インポート"));
+        changes->apply(ChangeKinds::import(*this));
+        throw AppError(QStringLiteral("途中で失敗"));
+    } catch (const AppError&) {
+    }
+    EXPECT_FALSE(history().inGroup());
+    ASSERT_NE(history().nextUndo(), nullptr);
+    EXPECT_EQ(history().nextUndo()->caption, QStringLiteral("インポート"));
+}
+
 TEST_F(ChangeHistoryTest, ListenersHearEveryChangeOfWhatCanBeDone)
 {
     std::vector<ChangeHistory::Event> events;
