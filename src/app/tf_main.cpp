@@ -368,6 +368,7 @@ bool TF_MAIN::FormCreate()
                 duplicatesStale_ = true;
         });
         changes_ = std::make_unique<ChangeApplier>(*TSM, *dataFile_, [] { return platform::GetSpPath(platform::CSIDL_FAVORITES); });
+        bindUndoItems();
         loaded_ = true;
     } catch (const AppError& e) {
         // Nothing was loaded, so nothing may be written at closing.

@@ -32,6 +32,7 @@ class QPushButton;
 class QTreeView;
 class RadioGroup;
 class ChangeApplier;
+struct Change;
 class DataFile;
 class SharedColorDialog;
 class SamePages;
@@ -162,6 +163,12 @@ private:
     void buildPopupMenu();
     void createCommands();
     void copyPopupToEditMenu();
+    // The Edit menu's first items, undo and redo (tf_main_undo.cpp); bound
+    // once the store and its applier are there.
+    void buildUndoItems();
+    void bindUndoItems();
+    void updateUndoItems();
+    void showStepDone(const Change& change, bool undone);
     void addSearchKey();
     // The header's sort indicator shows the active tab's sort.
     void showSortIndicator();
@@ -204,6 +211,7 @@ private:
 
     // Menus. Items are found by name (menuItem); these are the window's own.
     QMenu* MN_EDIT = nullptr;
+    QAction *MN_UNDO = nullptr, *MN_REDO = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction *MN_FS14 = nullptr, *MN_FS12 = nullptr, *MN_FS11 = nullptr, *MN_FS10 = nullptr, *MN_FS9 = nullptr;
     QAction* MN_TAIGAI_ERR = nullptr;

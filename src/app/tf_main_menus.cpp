@@ -73,6 +73,7 @@ void TF_MAIN::buildMainMenu()
 
     MN_EDIT = bar->addMenu(QStringLiteral("編集"));
     MN_EDIT->setObjectName(QStringLiteral("MN_EDIT"));
+    buildUndoItems();
 
     QMenu* Edit1 = bar->addMenu(QStringLiteral("取得"));
     Edit1->setObjectName(QStringLiteral("Edit1"));

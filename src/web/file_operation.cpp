@@ -94,7 +94,73 @@ void checkExpected(const std::optional<QByteArray>& expected, const QByteArray& 
         throw AppError(QStringLiteral("ファイルが変更されているので変えません: ") + path);
 }
 
+AppError changedFile(const QString& path)
+{
+    return AppError(QStringLiteral("ファイルが変更されているので変えません: ") + path);
+}
+
+// A shortcut that performing would rewrite in place: a regular file the
+// program may write.
+void checkRewritable(const QString& file, const QString& path)
+{
+    // Writing through a link would write whatever it points at.
+    if (platform::itemKind(file) != platform::ItemKind::RegularFile)
+        throw AppError(QStringLiteral("ショートカットがシンボリックリンクなので書き換えません: ") + path);
+    if (!platform::modeAllowsWriting(file))
+        throw AppError(QStringLiteral("ショートカットが読み取り専用なので書き換えません: ") + path);
+}
+
+// The folder a new file goes to, resolved, when it lies in the Favorites
+// folder; throws naming the file otherwise.
+QString folderWithin(const QString& folder, const QString& favorites, const QString& path)
+{
+    const QString resolved = folder.startsWith(u'/') ? platform::resolvedPath(folder) : QString();
+    if (folder.startsWith(u'/') && resolved.isEmpty())
+        throw AppError(QStringLiteral("フォルダがありません: ") + folder);
+    if (!shortcut_files::liesWithin(resolved, platform::resolvedPath(favorites)))
+        throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + path);
+    return resolved;
+}
+
 }  // namespace
+
+void checkFileOperation(const FileOperation& op, const QString& favorites)
+{
+    switch (op.kind) {
+        case FileOperation::Kind::Delete: {
+            const QString file = allowedFile(op.path, favorites);
+            if (platform::itemKind(file) == platform::ItemKind::RegularFile)
+                checkExpected(op.expected, bytesOf(file, op.path), op.path);
+            else if (op.expected)
+                throw changedFile(op.path);
+            return;
+        }
+        case FileOperation::Kind::Move: {
+            allowedFile(op.path, favorites);
+            const QString target = folderWithin(op.folder, favorites, op.path);
+            if (platform::itemKind(target) != platform::ItemKind::Folder)
+                throw AppError(QStringLiteral("フォルダがありません: ") + op.folder);
+            const QString moved = shortcut_files::movedFilePath(op.path, target);
+            if (platform::itemKind(moved) != platform::ItemKind::Missing)
+                throw AppError(QStringLiteral("移動先に同じ名前のファイルがあるので移動できません: ") +
+                               shortcut_files::movedFilePath(op.path, op.folder));
+            return;
+        }
+        case FileOperation::Kind::Rewrite: {
+            const QString file = allowedFile(op.path, favorites);
+            checkRewritable(file, op.path);
+            checkExpected(op.expected, bytesOf(file, op.path), op.path);
+            return;
+        }
+        case FileOperation::Kind::Write: {
+            folderWithin(folderOf(op.path), favorites, op.path);
+            if (platform::itemKind(op.path) != platform::ItemKind::Missing)
+                throw AppError(QStringLiteral("同じ名前のファイルがあるので書けません: ") + op.path);
+            return;
+        }
+    }
+    throw AppError(QStringLiteral("知らない種類のファイル操作です。"));
+}
 
 FileOperation performFileOperation(const FileOperation& op, const QString& favorites)
 {

@@ -40,3 +40,11 @@ struct FileOperation {
 // returns the operation that takes it back. Throws AppError naming the
 // file when it is refused or the system fails; nothing changed then.
 FileOperation performFileOperation(const FileOperation& op, const QString& favorites);
+
+// Whether performFileOperation would carry the operation out as the
+// folder stands now: the file is there in the Favorites folder and holds
+// the bytes expected, and the place a file goes to is free. Throws the
+// AppError naming the file that performing it would throw; touches nothing.
+// Lets a change that must happen whole be refused before any file of it
+// is touched.
+void checkFileOperation(const FileOperation& op, const QString& favorites);

@@ -371,7 +371,19 @@ private slots:
     {
         TF_MAIN w(dir->path());
         QVERIFY(w.FormCreate());
-        const QList<QAction*> copies = w.menu(QStringLiteral("MN_EDIT"))->actions();
+        QList<QAction*> copies = w.menu(QStringLiteral("MN_EDIT"))->actions();
+        // Undo and redo come first, with nothing yet to do, then a separator.
+        QCOMPARE(copies.size(), 22);
+        QCOMPARE(copies[0]->objectName(), QStringLiteral("MN_UNDO"));
+        QCOMPARE(copies[0]->text(), QStringLiteral("元に戻す"));
+        QCOMPARE(copies[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(copies[1]->objectName(), QStringLiteral("MN_REDO"));
+        QCOMPARE(copies[1]->text(), QStringLiteral("やり直し"));
+        QCOMPARE(copies[1]->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+        QVERIFY(!copies[0]->isEnabled() && !copies[1]->isEnabled());
+        QVERIFY(copies[2]->isSeparator());
+        copies = copies.mid(3);
         const QStringList names = {"POP_LOOK",  "POP_CHRO",    "POP_IEXP",  "POP_MFOX",     "N15",
                                    "POP_TOKU",  "N4",          "POP_YOUBI", "POP_YOUBI_CL", "N7",
                                    "N12",       "POP_COL_CHG", "N9",        "POP_TAIGAI",   "N3",
@@ -430,7 +442,7 @@ private slots:
         QCOMPARE((QStringList{items[1]->objectName(), items[2]->objectName(), items[3]->objectName()}), order);
         QTEST(w.menuItem(QStringLiteral("POP_CHRO"))->text(), "chromeCaption");
         // The Edit menu keeps the design order and captions.
-        QCOMPARE(w.menu(QStringLiteral("MN_EDIT"))->actions()[1]->text(), QStringLiteral("Google Chromeで見る"));
+        QCOMPARE(w.menu(QStringLiteral("MN_EDIT"))->actions()[4]->text(), QStringLiteral("Google Chromeで見る"));
     }
 };
 
