@@ -32,35 +32,37 @@ constexpr CrcTables makeCrcTables()
 }
 constexpr CrcTables kCrc = makeCrcTables();
 
+// Writes the bytes that a QDataStream of kStreamVersion, little-endian,
+// reads back (Reader): numbers as the stream writes them, texts and bytes
+// as a count and the raw units. Appending to one buffer directly costs a
+// fraction of a stream's call per number, which a record of 10,000 entries
+// makes a hundred thousand of.
 class Writer {
 public:
-    Writer() : out_(&bytes_, QIODevice::WriteOnly)
-    {
-        out_.setVersion(kStreamVersion);
-        out_.setByteOrder(QDataStream::LittleEndian);
-    }
     QByteArray take() { return std::move(bytes_); }
 
     template <typename T>
     void number(T n)
     {
-        out_ << n;
+        char b[sizeof(T)];
+        qToLittleEndian(n, b);
+        bytes_.append(b, sizeof(T));
     }
-    void count(size_t n) { out_ << quint32(n); }
+    void count(size_t n) { number(quint32(n)); }
     void text(const QString& s)
     {
         count(size_t(s.size()));
         if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            out_.writeRawData(reinterpret_cast<const char*>(s.utf16()), int(s.size() * 2));
+            bytes_.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
         } else {
             for (const QChar c : s)
-                out_ << quint16(c.unicode());
+                number(quint16(c.unicode()));
         }
     }
     void bytes(const QByteArray& b)
     {
         count(size_t(b.size()));
-        out_.writeRawData(b.constData(), int(b.size()));
+        bytes_.append(b);
     }
     void time(const QDateTime& t)
     {
@@ -134,7 +136,6 @@ public:
 
 private:
     QByteArray bytes_;
-    QDataStream out_;
 };
 
 // Reads what Writer wrote. Every count is checked against the bytes left

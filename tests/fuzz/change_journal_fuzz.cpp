@@ -232,8 +232,8 @@ QByteArray writerTarget(QByteArrayView input)
         const qsizetype cut = whole.size() + qsizetype(p.number() % quint64(bytes.size() - whole.size()));
         const std::optional<journal::Parsed> cutRead = journal::parseJournal(bytes.first(cut));
         if (!cutRead || cutRead->appended.size() > appended.size() ||
-            !sameRecords(cutRead->appended, std::vector<Record>(appended.begin(),
-                                                                 appended.begin() + qsizetype(cutRead->appended.size()))))
+            !sameRecords(cutRead->appended,
+                         std::vector<Record>(appended.begin(), appended.begin() + qsizetype(cutRead->appended.size()))))
             std::abort();
         QByteArray rest = bytes.first(whole.size());
         for (const Record& record : cutRead->appended)
