@@ -80,9 +80,17 @@ int undoJob(int count, bool redo, const JobEnvironment& env, QTextStream& out, Q
             const HistoryStep& step = history.steps[size_t(redo ? history.present : history.present - 1)];
             try {
                 const AppliedChange applied = applier.apply(redo ? step.forward : step.reverse);
-                for (const FileFailure& failure : applied.failures)
-                    err << kProgram << ": " << failure.reason << Qt::endl;
-                failed = failed || !applied.failures.empty();
+                if (!applied.failures.empty()) {
+                    // A file changed since or a place now taken refuses the
+                    // step: what was done of it is taken back.
+                    applier.apply(applied.reverse);
+                    for (const FileFailure& failure : applied.failures)
+                        err << kProgram << ": " << failure.reason << Qt::endl;
+                    err << kProgram << ": " << (redo ? "やり直せません: " : "元に戻せません: ") << step.caption
+                        << Qt::endl;
+                    failed = true;
+                    break;
+                }
             } catch (const AppError& e) {
                 err << kProgram << ": " << (redo ? "やり直せません: " : "元に戻せません: ") << step.caption << ": "
                     << e.message() << Qt::endl;
@@ -91,8 +99,6 @@ int undoJob(int count, bool redo, const JobEnvironment& env, QTextStream& out, Q
             }
             history.present += redo ? 1 : -1;
             out << (redo ? "やり直しました: " : "元に戻しました: ") << step.caption << Qt::endl;
-            if (failed)
-                break;
         }
     }
     if (done > 0 || job.replayed) {

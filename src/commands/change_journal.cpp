@@ -237,6 +237,12 @@ bool journalGoesWith(const QString& path, const TSM& store)
            snapshot->stamp == storeStamp(store);
 }
 
+bool hasOurHeader(const QString& path)
+{
+    QByteArray header;
+    return readFileHead(path, kHeaderBytes, header) && wholeBytesOf(header) >= 0;
+}
+
 Record stepRecord(Record::Kind kind, const HistoryStep* step = nullptr)
 {
     Record record;
@@ -285,7 +291,10 @@ void ChangeJournal::append(const Record& record, const std::vector<StoreStep>& b
             return;
         }
     }
-    // No journal for that store: it starts anew from it.
+    // No journal for that store: it starts anew from it. A file that is no
+    // journal of ours is kept under another name first, as read() keeps it.
+    if (fileIsThere(path_) && !hasOurHeader(path_) && !QFile::rename(path_, asideName()))
+        throw AppError(QStringLiteral("変更の履歴ファイルが壊れていて、名前を変えられません: %1").arg(path_));
     writeWhole({}, 0, before);
     if (!platform::appendToFile(path_, bytes, size_))
         throw AppError(QStringLiteral("変更の履歴ファイル \"%1\" が書き込みの間に変わりました。").arg(path_));

@@ -43,6 +43,8 @@ bool appendToFile(const QString& path, QByteArrayView bytes, qint64 sizeBefore)
     do
         fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT)
+        return false;
     if (fd < 0)
         cannotAppend(path, errno);
     const Descriptor file(fd);

@@ -87,10 +87,15 @@ TEST_F(ChangeJobsTest, UndoNeverOverwritesAFileThatCameInBetween)
     ASSERT_EQ(folder.run({"--undo"}).code, 0);
     const QByteArray other("[InternetShortcut]\r\nURL=https://example.jp/other\r\n");
     writeBytes(folder.favorites() + "/b.url", other);
-    const CliRun run = folder.run({"--undo"});
+    const QStringList before = storeLines(folder.readStore());
+    CliRun run = folder.run({"--undo"});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains("b.url")) << run.err.toStdString();
     EXPECT_EQ(readBytes(folder.favorites() + "/b.url"), other);
+    // Nothing of the step is done, and it is still there to take back.
+    EXPECT_EQ(storeLines(folder.readStore()), before);
+    run = folder.run({"--list-changes"});
+    EXPECT_EQ(run.out, QStringLiteral("1  タイトルの変更  (元に戻し済み)\n2  削除 (1件)\n"));
 }
 
 // A data file another hand changed: the journal is not for it, and no

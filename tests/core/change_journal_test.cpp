@@ -263,6 +263,30 @@ TEST_F(ChangeJournalTest, DamagedOrForeignJournalIsSetAsideWithAWarningAndReadsE
     EXPECT_EQ(asideFiles().size(), std::size(cases));
 }
 
+// The first record of a run where no journal of this store is: the journal
+// starts anew from the store before the change, and a file that is no
+// journal is kept aside, never written over.
+TEST_F(ChangeJournalTest, FirstAppendStartsTheJournalFromTheStoreBeforeTheChange)
+{
+    const QByteArray foreign = "[OPT]\r\nLAST_TAB=1\r\n";
+    writeBytes(path(), foreign);
+    TSM store = storeOf(4);
+    const QStringList before = storeLines(store);
+    journal().appendStep(
+        applyStep(store, QStringLiteral("削除"), ChangeKind::Deletion, {StoreStep::remove({store.idAt(1)})}), store);
+    ASSERT_EQ(asideFiles().size(), 1);
+    EXPECT_EQ(readBytes(dir.filePath(asideFiles()[0])), foreign);
+    EXPECT_TRUE(journal().hasAppended());
+
+    TSM loaded = storeOf(4);
+    JournalRead read = journal().read(loaded);
+    ASSERT_EQ(read.warning, QString());
+    EXPECT_EQ(replayJournal(read, loaded).replayed, 1);
+    EXPECT_EQ(storeLines(loaded), storeLines(store));
+    loaded.apply(read.history.steps.at(0).reverse.steps);
+    EXPECT_EQ(storeLines(loaded), before);
+}
+
 TEST_F(ChangeJournalTest, JournalOfAnotherDataFileIsNotUsed)
 {
     TSM store = storeOf(5);
