@@ -11,7 +11,9 @@ namespace platform {
 
 struct ProgramFiles {
     bool installed = false;
-    QString userDir;    // data file, change journal, settings, search history, colour file, link history, lock; ends in '/'
+    // data file, change journal, settings, search history, colour file, link
+    // history, lock; ends in '/'
+    QString userDir;
     QString documents;  // the help page and the readme; ends in '/'
     QString libraries;  // the outside libraries; ends in '/'
 
