@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:?usage: scripts/fuzz.sh SECONDS [BUILD_DIR]}
 BUILD_DIR=${2:-build-fuzz}
 JOBS=${VUVURE_FUZZ_JOBS:-1}
-TARGETS=(data_file shortcut settings old_data bookmark_file colour_file firefox_profiles chromium_bookmarks link_history)
+TARGETS=(data_file shortcut settings old_data bookmark_file colour_file firefox_profiles chromium_bookmarks link_history change_journal)
 if [ -n "${VUVURE_FUZZ_ONLY:-}" ]; then
   read -ra TARGETS <<<"$VUVURE_FUZZ_ONLY"  # some of them, e.g. "data_file settings"
 fi

@@ -50,8 +50,17 @@ struct Options {
             "データファイルのバックアップを新しい順に番号を付けて表示します (1 が最後の保存で置き換えた版)。")};
     QCommandLineOption restoreBackup{
         QStringLiteral("restore-backup"),
-        QStringLiteral("番号 N のバックアップをデータファイルに戻します (今の版はバックアップになります。データファイルが無くても戻せます)。"),
+        QStringLiteral("番号 N のバックアップをデータファイルに戻します "
+                       "(今の版はバックアップになります。データファイルが無くても戻せます)。"),
         QStringLiteral("N")};
+    QCommandLineOption listChanges{
+        QStringLiteral("list-changes"),
+        QStringLiteral("元に戻せる変更を新しい順に表示します (元に戻した変更には「元に戻し済み」と付けます)。")};
+    QCommandLineOption undo{
+        QStringLiteral("undo"),
+        QStringLiteral("最後の N 件 (既定 1) の変更を元に戻します (--undo N)。ショートカットも戻します。")};
+    QCommandLineOption redo{QStringLiteral("redo"),
+                            QStringLiteral("元に戻した変更を N 件 (既定 1) やり直します (--redo N)。")};
     QCommandLineOption workers{QStringLiteral("workers"), QStringLiteral("全取得の同時接続数 (1 から 16、既定 2)。"),
                                QStringLiteral("N")};
     QCommandLineOption perHost{QStringLiteral("per-host"),
@@ -73,9 +82,11 @@ struct Options {
 
     void addTo(QCommandLineParser& parser) const
     {
-        parser.addOptions({help, version, importBookmarks, exportBookmarks, listBrowsers, importBrowser, check,
-                           duplicates, updateMoved, findArchived, useArchived, listBackups, restoreBackup, workers,
-                           perHost, timeout, markFailed, report, favorites});
+        parser.addOptions({help,          version,     importBookmarks, exportBookmarks, listBrowsers,
+                           importBrowser, check,       duplicates,      updateMoved,     findArchived,
+                           useArchived,   listBackups, restoreBackup,   listChanges,     undo,
+                           redo,          workers,     perHost,         timeout,         markFailed,
+                           report,        favorites});
     }
 };
 
@@ -88,15 +99,15 @@ QString nameOf(const QCommandLineOption& option)
 QString combinationError(const QCommandLineParser& parser, const Options& o)
 {
     int jobs = 0;
-    for (const QCommandLineOption* option :
-         {&o.importBookmarks, &o.exportBookmarks, &o.listBrowsers, &o.importBrowser, &o.check, &o.duplicates,
-          &o.updateMoved, &o.findArchived, &o.useArchived, &o.listBackups, &o.restoreBackup})
+    for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.listBrowsers, &o.importBrowser,
+                                             &o.check, &o.duplicates, &o.updateMoved, &o.findArchived, &o.useArchived,
+                                             &o.listBackups, &o.restoreBackup, &o.listChanges, &o.undo, &o.redo})
         jobs += int(parser.isSet(*option));
     if (jobs > 1)
         return QStringLiteral(
             "--import-bookmarks, --export-bookmarks, --list-browsers, --import-browser, "
             "--check-links, --duplicates, --update-moved, --find-archived, --use-archived, "
-            "--list-backups, --restore-backup "
+            "--list-backups, --restore-backup, --list-changes, --undo, --redo "
             "は一つだけ指定できます");
     for (const QCommandLineOption* option : {&o.importBookmarks, &o.exportBookmarks, &o.importBrowser, &o.workers,
                                              &o.perHost, &o.timeout, &o.report, &o.restoreBackup, &o.favorites})
@@ -141,10 +152,27 @@ QString readJob(const QCommandLineParser& parser, const Options& o, CommandLine&
         return {};
     }
     for (const auto& [option, action] :
-         {std::pair{&o.listBrowsers, CommandLine::ListBrowsers}, std::pair{&o.check, CommandLine::CheckLinks},
-          std::pair{&o.duplicates, CommandLine::Duplicates}, std::pair{&o.updateMoved, CommandLine::UpdateMoved},
-          std::pair{&o.findArchived, CommandLine::FindArchived}, std::pair{&o.useArchived, CommandLine::UseArchived},
-          std::pair{&o.listBackups, CommandLine::ListBackups}})
+         {std::pair{&o.undo, CommandLine::Undo}, std::pair{&o.redo, CommandLine::Redo}}) {
+        if (!parser.isSet(*option))
+            continue;
+        line.action = action;
+        // The number of steps is the one argument after the option.
+        const QStringList numbers = parser.positionalArguments();
+        if (numbers.isEmpty())
+            return {};
+        bool ok = false;
+        line.steps = numbers.constFirst().toInt(&ok);
+        if (numbers.size() > 1)
+            return QStringLiteral("余分な引数 '%1'").arg(numbers[1]);
+        if (!ok || line.steps < 1)
+            return QStringLiteral("'--%1' は 1 以上の件数です: '%2'").arg(nameOf(*option), numbers.constFirst());
+        return {};
+    }
+    for (const auto& [option, action] :
+         {std::pair{&o.listChanges, CommandLine::ListChanges}, std::pair{&o.listBrowsers, CommandLine::ListBrowsers},
+          std::pair{&o.check, CommandLine::CheckLinks}, std::pair{&o.duplicates, CommandLine::Duplicates},
+          std::pair{&o.updateMoved, CommandLine::UpdateMoved}, std::pair{&o.findArchived, CommandLine::FindArchived},
+          std::pair{&o.useArchived, CommandLine::UseArchived}, std::pair{&o.listBackups, CommandLine::ListBackups}})
         if (parser.isSet(*option))
             line.action = action;
     return {};
@@ -203,7 +231,7 @@ CommandLine parseCommandLine(const QStringList& args)
 
     if (!parser.parse(args))
         return usage(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
+    if (!parser.positionalArguments().isEmpty() && !parser.isSet(options.undo) && !parser.isSet(options.redo))
         return usage(QStringLiteral("余分な引数 '%1'").arg(parser.positionalArguments().first()));
     if (parser.isSet(options.help)) {
         line.action = CommandLine::Help;

@@ -40,10 +40,14 @@ struct CommandLine {
         ListBackups,
         RestoreBackup,
         FindArchived,
-        UseArchived
+        UseArchived,
+        ListChanges,
+        Undo,
+        Redo
     };
     Action action = Window;
     int backup = 0;  // the backup --restore-backup restores, 1 the newest
+    int steps = 1;   // how many steps --undo and --redo take
     QString file;    // the bookmark file of an import or export; the browser, profile or path of a browser import
     LinkCheckOptions check;
     QString favorites;  // --favorites: the Favorites folder of this job; empty: the settings' choice

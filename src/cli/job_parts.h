@@ -46,4 +46,7 @@ int changeAddressesJob(const JobEnvironment& env, QTextStream& out, QTextStream&
 int findArchivedJob(const QString& reportFile, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 // --use-archived: each confirmed-dead favorite with a copy gets the copy's address.
 int useArchivedJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
+// --list-changes, --undo N, --redo N: the steps the change journal keeps.
+int listChangesJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
+int undoJob(int steps, bool redo, const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QTextStream& out, QTextStream& err);

@@ -128,6 +128,11 @@ int runLockedJob(const CommandLine& line, const JobEnvironment& env, QTextStream
                 return findArchivedJob(line.check.reportFile, env, out, err);
             case CommandLine::UseArchived:
                 return useArchivedJob(env, out, err);
+            case CommandLine::ListChanges:
+                return listChangesJob(env, out, err);
+            case CommandLine::Undo:
+            case CommandLine::Redo:
+                return undoJob(line.steps, line.action == CommandLine::Redo, env, out, err);
             default:
                 break;
         }

@@ -137,7 +137,7 @@ QString refusalAsTarget(const QString& path, const ProgramFiles& files)
     const std::optional<FileId> userDirId = idOf(userDir);
     const std::optional<FileId> folderId = idOf(landing.folder);
     const std::optional<FileId> targetId = idOf(landing.path());
-    for (const QString& own : {files.dataFile(), files.settingsFile(), files.searchHistoryFile(),
+    for (const QString& own : {files.dataFile(), files.journalFile(), files.settingsFile(), files.searchHistoryFile(),
                                files.linkHistoryFile(), files.colorFile(), files.lockFile()}) {
         const QString name = QFileInfo(own).fileName();
         // Its name in the program's folder, whether the file exists yet or not.

@@ -11,14 +11,18 @@ namespace platform {
 
 struct ProgramFiles {
     bool installed = false;
-    QString userDir;     // data file, settings, search history, colour file, link history, lock; ends in '/'
-    QString documents;   // the help page and the readme; ends in '/'
-    QString libraries;   // the outside libraries; ends in '/'
+    // data file, change journal, settings, search history, colour file, link
+    // history, lock; ends in '/'
+    QString userDir;
+    QString documents;  // the help page and the readme; ends in '/'
+    QString libraries;  // the outside libraries; ends in '/'
 
     // Everything in one folder, as the build folder and a portable copy keep it.
     static ProgramFiles portable(const QString& folder);
 
     QString dataFile() const { return userDir + dataFileName(); }
+    // The steps the user can take back, kept across closing and crashes.
+    QString journalFile() const { return userDir + QStringLiteral("mizuoidata.journal"); }
     QString settingsFile() const { return userDir + QStringLiteral("vuvure.ini"); }
     QString searchHistoryFile() const { return userDir + QStringLiteral("mizuoiri.txt"); }
     QString colorFile() const { return userDir + QStringLiteral("mzclor.dat"); }
@@ -35,8 +39,8 @@ struct ProgramFiles {
 
 // Why a write the user named (a report, an export) may not go to path: the
 // message naming it when the write would land on one of the program's own
-// files (data file, settings, search history, link history, colour file,
-// lock) or in or on the backup folder; empty when it may go there. Where it
+// files (data file, change journal, settings, search history, link history,
+// colour file, lock) or in or on the backup folder; empty when it may go there. Where it
 // lands is found as the system would write it: links at its end followed
 // (one that points nowhere too), its folder resolved ("..", links), and a
 // file that is another name of an own file (a hard link) is that file.

@@ -48,6 +48,13 @@ public:
         const EntryId slot = id - firstId_;  // wraps for ids before the first
         return slot < positions_.size() ? positions_[size_t(slot)] : -1;
     }
+    // An id never given out before and held by no entry, for an entry that
+    // is not in the store but may come back into it (insertEntries takes it).
+    EntryId freshId()
+    {
+        positions_.push_back(-1);
+        return nextId_++;
+    }
     // The entry that a row made from entry id acts on, or -1 when it is
     // gone. Entries whose FilePaths differ only in letter case count as one
     // file, acted on through the first of them in store order; any other

@@ -152,6 +152,11 @@ TEST(CommandLineTest, UsageErrorsNameTheFaultAndExitWithTwo)
         {{"--duplicates", "--workers", "2"}, "--workers"},
         {{"--duplicates", "--mark-failed"}, "--mark-failed"},
         {{"--check-links", "stray"}, "stray"},
+        {{"--undo", "0"}, "--undo"},
+        {{"--redo", "two"}, "--redo"},
+        {{"--undo", "1", "2"}, "2"},
+        {{"--undo", "--redo"}, "--undo"},
+        {{"--list-changes", "3"}, "3"},
         {{"--"}, "オプション"},
     };
     CliFolder folder;

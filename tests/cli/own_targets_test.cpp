@@ -82,6 +82,8 @@ TEST_F(OwnTargets, EveryJobRefusesEveryOwnFileHoweverItIsReached)
         {own("linkhistory.txt"), ownText.arg(own("linkhistory.txt"))},
         {own("mzclor.dat"), ownText.arg(own("mzclor.dat"))},
         {own("vuvure.lock"), ownText.arg(own("vuvure.lock"))},
+        // The change journal, not there until the first change: it counts too.
+        {own("mizuoidata.journal"), ownText.arg(own("mizuoidata.journal"))},
         {outside("link-to-data.csv"), byOtherName.arg(outside("link-to-data.csv"), folder.dataFile())},
         {outside("dangling-to-lock.csv"), byOtherName.arg(outside("dangling-to-lock.csv"), own("vuvure.lock"))},
         {outside("hard-link.csv"), byOtherName.arg(outside("hard-link.csv"), folder.dataFile())},

@@ -95,6 +95,7 @@ TEST_F(ProgramFilesTest, TheExecutablesFolderTellsPortableFromInstalled)
         EXPECT_EQ(files.settingsFile(), files.userDir + QStringLiteral("vuvure.ini"));
         EXPECT_EQ(files.searchHistoryFile(), files.userDir + QStringLiteral("mizuoiri.txt"));
         EXPECT_EQ(files.colorFile(), files.userDir + QStringLiteral("mzclor.dat"));
+        EXPECT_EQ(files.journalFile(), files.userDir + QStringLiteral("mizuoidata.journal"));
     }
 }
 

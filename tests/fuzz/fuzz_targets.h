@@ -25,15 +25,21 @@ QByteArray fuzzColourFile(QByteArrayView input, const QString& folder);
 QByteArray fuzzFirefoxProfiles(QByteArrayView input, const QString& folder);
 QByteArray fuzzChromiumBookmarks(QByteArrayView input, const QString& folder);
 QByteArray fuzzLinkHistory(QByteArrayView input, const QString& folder);
+QByteArray fuzzChangeJournal(QByteArrayView input, const QString& folder);
 
 inline const std::vector<FuzzTarget>& fuzzTargets()
 {
     static const std::vector<FuzzTarget> targets = {
-        {"data_file", fuzzDataFile},         {"shortcut", fuzzShortcut},
-        {"settings", fuzzSettings},          {"old_data", fuzzOldData},
-        {"bookmark_file", fuzzBookmarkFile}, {"colour_file", fuzzColourFile},
-        {"firefox_profiles", fuzzFirefoxProfiles}, {"chromium_bookmarks", fuzzChromiumBookmarks},
+        {"data_file", fuzzDataFile},
+        {"shortcut", fuzzShortcut},
+        {"settings", fuzzSettings},
+        {"old_data", fuzzOldData},
+        {"bookmark_file", fuzzBookmarkFile},
+        {"colour_file", fuzzColourFile},
+        {"firefox_profiles", fuzzFirefoxProfiles},
+        {"chromium_bookmarks", fuzzChromiumBookmarks},
         {"link_history", fuzzLinkHistory},
+        {"change_journal", fuzzChangeJournal},
     };
     return targets;
 }
