@@ -75,6 +75,12 @@ TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
     const auto inform = [](const QString& text) { prompts().information(text); };
     colorDialog_->file().setNotice(inform);
     dataFile_->setNotice(inform);
+    // A save merged with another hand's version: the store becomes the
+    // merge, listed again, before the user is told.
+    dataFile_->setOnMerged([this](const OutsideMerge& merge) {
+        adoptMerge(*TSM, merge);
+        rebuildList();
+    });
 
     outerBounds_ = new OuterBounds(*this);
     buildControls();
@@ -363,7 +369,8 @@ bool TF_MAIN::FormCreate()
         dataFile_->load(*store);
         TSM = std::move(store);
         ListRows->follow(TSM.get());
-        changes_ = std::make_unique<ChangeApplier>(*TSM, *dataFile_, [] { return platform::GetSpPath(platform::CSIDL_FAVORITES); });
+        changes_ = std::make_unique<ChangeApplier>(*TSM, *dataFile_,
+                                                   [] { return platform::GetSpPath(platform::CSIDL_FAVORITES); });
         loaded_ = true;
     } catch (const AppError& e) {
         // Nothing was loaded, so nothing may be written at closing.

@@ -48,6 +48,13 @@ public:
         const EntryId slot = id - firstId_;  // wraps for ids before the first
         return slot < positions_.size() ? positions_[size_t(slot)] : -1;
     }
+    // An id never given before, held by no entry yet: for an entry a
+    // Replace step brings in, which then keeps it.
+    EntryId newId()
+    {
+        positions_.push_back(-1);
+        return nextId_++;
+    }
     // The entry that a row made from entry id acts on, or -1 when it is
     // gone. Entries whose FilePaths differ only in letter case count as one
     // file, acted on through the first of them in store order; any other
