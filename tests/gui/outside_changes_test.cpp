@@ -5,6 +5,7 @@
 // And "バックアップから戻す...": the list of kept versions, a damaged one
 // not restorable, a restore after the question, the list loaded again.
 #include "colors/shared_color_dialog.h"
+#include "edit/tf_kaku.h"
 #include "restore/tf_backup.h"
 #include "store/data_file.h"
 #include "support/helper_checks.h"
@@ -14,6 +15,7 @@
 
 #include "support/store_view.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -115,6 +117,57 @@ private slots:
         QCOMPARE(rowTitles, expected);
         QCOMPARE(saved.field(0, field::Special), mark);
         QCOMPARE(storeLines(w->store()), storeLines(saved));
+        QVERIFY(checkPrompts());
+    }
+
+    // A deletion saves at once: with another computer's version in the
+    // file, the save merges, and the list shows the merge at once.
+    void dataFileChangedWhileOpenIsMergedByADeletion()
+    {
+        QVERIFY(openWindow({makeEntry(QStringLiteral("A"), QStringLiteral("/fav/a.url")),
+                            makeEntry(QStringLiteral("B"), QStringLiteral("/fav/b.url")),
+                            makeEntry(QStringLiteral("C"), QStringLiteral("/fav/c.url"))}));
+        w->dataFile().file().setClock([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 15)); });
+        TSM other;
+        DataFile(file("mizuoidata.txt")).load(other);
+        other.setField(0, field::Title, QStringLiteral("A (別のパソコン)"));
+        other.appendEntry(makeEntry(QStringLiteral("D"), QStringLiteral("/fav/d.url")));
+        const QByteArray theirs = dataFileBytes(other);
+        writeBytes(file("mizuoidata.txt"), theirs);
+
+        for (int r = 0; r < w->rows().rowCount(); ++r)
+            if (w->rows().row(r).fields[field::FilePath] == QLatin1String("/fav/b.url"))
+                w->listView().selectionModel()->select(w->rows().index(r, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->listView().setFocus();
+        auto answer = ModalAnswer::on<TF_KAKU>([](TF_KAKU* dialog) {
+            part<QCheckBox>(*dialog, "CHK_IE")->setChecked(false);
+            part<QPushButton>(*dialog, "OKBtn")->click();
+        });
+        const QString kept = file("mizuoidata.txt.outside-20261216-0915");
+        script->expect(
+            ScriptedPrompts::Information,
+            QStringLiteral("別のパソコンなどでデータファイルが変更されていたので、その変更と合わせて保存しました。"
+                           "変更されていた内容は %1 に残しました。")
+                .arg(kept));
+        w->menuItem(QStringLiteral("POP_DELETE"))->trigger();
+        QVERIFY(answer->done());
+
+        QCOMPARE(readBytes(kept), theirs);
+        TSM saved;
+        DataFile(file("mizuoidata.txt")).load(saved);
+        QCOMPARE(storeLines(w->store()), storeLines(saved));
+        const QStringList expected = {QStringLiteral("A (別のパソコン)"), QStringLiteral("C"), QStringLiteral("D")};
+        QStringList savedTitles, rowTitles;
+        for (int k = 0; k < saved.entryCount(); ++k)
+            savedTitles << saved.field(k, field::Title);
+        for (int r = 0; r < w->rows().rowCount(); ++r)
+            rowTitles << w->rows().row(r).fields[field::Title];
+        rowTitles.sort();
+        QCOMPARE(savedTitles, expected);
+        QCOMPARE(rowTitles, expected);
         QVERIFY(checkPrompts());
     }
 
