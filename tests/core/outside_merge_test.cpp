@@ -99,6 +99,11 @@ struct MergeCase {
     QStringList keptChanged;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const QString kRed = QStringLiteral("clRed");
 const QString kBlue = QStringLiteral("clBlue");
 
