@@ -12,30 +12,39 @@ namespace {
 
 // Entries grouped by the folded hash of their FilePath; take() hands out
 // the first not yet taken whose FilePath equals, so that the n-th of equal
-// FilePaths meets the n-th.
+// FilePaths meets the n-th. A group starts at its first entry not taken,
+// so that many entries under one FilePath (or none) cost one step each.
 class PathBuckets {
 public:
     PathBuckets(const std::vector<SharedEntry>& entries, const std::vector<int>& candidates) : entries_(entries)
     {
         buckets_.reserve(qsizetype(candidates.size()));
         for (const int k : candidates)
-            buckets_[platform::foldedHash(entries[size_t(k)][field::FilePath])].push_back(k);
+            buckets_[platform::foldedHash(entries[size_t(k)][field::FilePath])].entries.push_back(k);
     }
     int take(QStringView filePath)
     {
         const auto found = buckets_.find(platform::foldedHash(filePath));
         if (found == buckets_.end())
             return -1;
-        std::vector<int>& bucket = found.value();
-        for (int& k : bucket)
+        Bucket& bucket = found.value();
+        while (bucket.start < bucket.entries.size() && bucket.entries[bucket.start] < 0)
+            ++bucket.start;
+        for (size_t i = bucket.start; i < bucket.entries.size(); ++i) {
+            int& k = bucket.entries[i];
             if (k >= 0 && platform::filePathEquals(filePath, entries_[size_t(k)][field::FilePath]))
                 return std::exchange(k, -1);
+        }
         return -1;
     }
 
 private:
+    struct Bucket {
+        std::vector<int> entries;
+        size_t start = 0;
+    };
     const std::vector<SharedEntry>& entries_;
-    QHash<quint64, std::vector<int>> buckets_;
+    QHash<quint64, Bucket> buckets_;
 };
 
 std::vector<int> allOf(size_t count)
