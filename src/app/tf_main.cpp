@@ -75,6 +75,12 @@ TF_MAIN::TF_MAIN(const platform::ProgramFiles& files, QWidget* parent)
     const auto inform = [](const QString& text) { prompts().information(text); };
     colorDialog_->file().setNotice(inform);
     dataFile_->setNotice(inform);
+    // A save merged with another hand's version: the store becomes the
+    // merge, listed again, before the user is told.
+    dataFile_->setOnMerged([this](const OutsideMerge& merge) {
+        adoptMerge(*TSM, merge);
+        rebuildList();
+    });
 
     outerBounds_ = new OuterBounds(*this);
     buildControls();

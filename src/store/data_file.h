@@ -3,6 +3,7 @@
 // save checked against what was read or written last (another hand's
 // version is kept beside it) and the version it replaces kept in backup/.
 #include "store/backups.h"
+#include "store/outside_merge.h"
 #include "store/own_file.h"
 #include "store/shared_entry.h"
 
@@ -19,6 +20,7 @@ QByteArray dataFileBytes(const TSM& store);
 // The entries of a data file's bytes, as loadDataBytes puts them in a
 // store. Throws AppError if a field would hold a line break.
 std::vector<SharedEntry> dataEntries(QByteArrayView bytes);
+QByteArray dataFileBytes(const std::vector<SharedEntry>& entries);
 
 class DataFile {
 public:
@@ -33,9 +35,20 @@ public:
     void load(TSM& store);
     // Writes the store. Nothing is written when the file already holds it.
     // Throws AppError naming the file; the file then stays as it was.
+    // When another hand changed the file since the program last read or
+    // wrote it, that version is read and merged with the store's changes
+    // since then (store/outside_merge.h): the merge is written whole, the
+    // other version kept beside as by OwnFile::write, onMerged given the
+    // merge (to make it the store) and the user told what happened.
     void save(const TSM& store);
-    // The same for a data file's bytes.
+    // The same for a data file's bytes, which no store holds: another
+    // hand's version is then kept beside and replaced, not merged.
     void saveBytes(QByteArrayView bytes);
+    // Where a merge written for a store goes: the window makes it its store
+    // (adoptMerge) and lists it again. Without one the store stays as it
+    // was, and its next save is merged with the file again.
+    using OnMerged = std::function<void(const OutsideMerge&)>;
+    void setOnMerged(OnMerged onMerged) { onMerged_ = std::move(onMerged); }
 
     std::vector<Backup> backups() const { return listBackups(path()); }
     // Makes backup `number` (1 the newest) the data file; the version in
@@ -55,8 +68,26 @@ private:
     QByteArray putInPlace(const Backup& backup, const std::function<void()>& saveInUse);
     // Removes, once, the temporary files of saves a crash stopped.
     void removeLeftovers();
+    // Writes bytes whole, the version in use kept in backup/; returns where
+    // another hand's version was kept, or an empty text.
+    QString writeWhole(QByteArrayView bytes);
+    // The save when the file changed outside (or holds a merge the store
+    // did not take); false when that version cannot be read as a data file,
+    // and it is then kept beside and replaced.
+    bool saveMerged(const TSM& store, bool changedOutside);
+    // The store as the file now holds it: the base of the next merge.
+    void remember(const TSM& store);
 
     OwnFile file_;
+    // Entries and ids as last read or written, and the store they came
+    // from (whose ids name the same entries while it lives).
+    StoreVersion base_;
+    const TSM* baseStore_ = nullptr;
+    bool baseKnown_ = false;
+    // The file holds a merge the store did not take: base_ is still what
+    // the store started from.
+    bool mergeWritten_ = false;
+    OnMerged onMerged_;
     bool toldNoBackup_ = false;
     bool leftoversRemoved_ = false;
 };

@@ -104,6 +104,13 @@ QByteArray dataFileBytes(const TSM& store)
                            [&store](qsizetype line) -> const QString& { return store.Strings(int(line)); });
 }
 
+QByteArray dataFileBytes(const std::vector<SharedEntry>& entries)
+{
+    return encodeAnsiLines(qsizetype(entries.size()) * field::Count, [&entries](qsizetype line) -> const QString& {
+        return entries[size_t(line / field::Count)][int(line % field::Count)];
+    });
+}
+
 // A missing or unreadable history only means an empty drop-down list.
 QStringList loadSearchHistory(const QString& path)
 {

@@ -77,8 +77,8 @@ bool OwnFile::changedOutside() const
 
 bool OwnFile::holds(QByteArrayView bytes) const
 {
-    return seen_.known && seen_.exists && seen_.size == bytes.size() && seen_.hash == contentHash(bytes)
-           && !changedOutside();
+    return seen_.known && seen_.exists && seen_.size == bytes.size() && seen_.hash == contentHash(bytes) &&
+           !changedOutside();
 }
 
 QString OwnFile::keepOutsideVersion()
@@ -92,18 +92,49 @@ QString OwnFile::keepOutsideVersion()
             throw AppError(QStringLiteral("通常のファイルではありません。"));
         writeFileBytes(kept, readFileBytes(path_));
     } catch (const AppError& e) {
-        throw AppError(QStringLiteral("%1 は他のプログラムで変更されています。その内容を %2 に残せないため、保存を中止しました。%3")
-                           .arg(path_, kept, e.message()));
+        throw AppError(
+            QStringLiteral(
+                "%1 は他のプログラムで変更されています。その内容を %2 に残せないため、保存を中止しました。%3")
+                .arg(path_, kept, e.message()));
     }
     return kept;
 }
 
-void OwnFile::write(QByteArrayView bytes, const std::function<void()>& beforeReplace)
+bool OwnFile::adopt(QByteArrayView bytes)
+{
+    Seen seen = stat();
+    if (!seen.exists || seen.size != bytes.size() || !QFileInfo(path_).isFile())
+        return false;
+    bool same = false;
+    try {
+        withFileBytes(path_, [&](QByteArrayView now) { same = now == bytes; });
+    } catch (const AppError&) {
+        return false;
+    }
+    if (!same)
+        return false;
+    seen.hash = contentHash(bytes);
+    seen_ = seen;
+    return true;
+}
+
+QString OwnFile::replace(QByteArrayView bytes, const std::function<void()>& beforeReplace)
 {
     const QString kept = changedOutside() && stat().exists ? keepOutsideVersion() : QString();
     replaceFileBytes(path_, bytes, beforeReplace);
     seen_ = stat();
     seen_.hash = contentHash(bytes);
+    return kept;
+}
+
+void OwnFile::write(QByteArrayView bytes, const std::function<void()>& beforeReplace)
+{
+    tellKept(replace(bytes, beforeReplace));
+}
+
+void OwnFile::tellKept(const QString& kept) const
+{
     if (!kept.isEmpty())
-        tell(QStringLiteral("%1 は他のプログラムで変更されていたので、その内容を %2 に残して保存しました").arg(path_, kept));
+        tell(QStringLiteral("%1 は他のプログラムで変更されていたので、その内容を %2 に残して保存しました")
+                 .arg(path_, kept));
 }

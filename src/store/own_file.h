@@ -23,6 +23,8 @@ public:
     // Where the user hears of a kept version; nothing is said without one.
     void setNotice(Notice notice) { notice_ = std::move(notice); }
     void tell(const QString& text) const;
+    // Tells where another hand's version was kept (nothing for an empty path).
+    void tellKept(const QString& kept) const;
 
     // Calls use with the file's bytes and remembers them. Throws AppError
     // naming the file when it cannot be read.
@@ -45,6 +47,13 @@ public:
     // new bytes are complete beside the file, just before they take its
     // place; what it throws stops the write and leaves the file as it was.
     void write(QByteArrayView bytes, const std::function<void()>& beforeReplace = {});
+    // The same, telling nothing: returns where the other version was kept,
+    // or an empty text when there was none.
+    QString replace(QByteArrayView bytes, const std::function<void()>& beforeReplace = {});
+    // Remembers the file as read when it holds bytes now (another hand's
+    // version the program took as it is); false, remembering nothing, when
+    // it holds anything else.
+    bool adopt(QByteArrayView bytes);
 
 private:
     struct Seen {

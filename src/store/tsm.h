@@ -49,7 +49,8 @@ public:
         return slot < positions_.size() ? positions_[size_t(slot)] : -1;
     }
     // An id never given out before and held by no entry, for an entry that
-    // is not in the store but may come back into it (insertEntries takes it).
+    // is not in the store but may come back into it (insertEntries takes
+    // it), or that a Replace step brings in.
     EntryId freshId()
     {
         positions_.push_back(-1);

@@ -95,9 +95,9 @@ TEST_F(BackupJobsTest, RestoreRefusesWhatIsNotThere)
         QStringList args;
         int code;
     };
-    for (const Case& c : {Case{{"--restore-backup", "1"}, 1}, Case{{"--restore-backup", "3"}, 1},
-                          Case{{"--restore-backup", "0"}, 2}, Case{{"--restore-backup", "x"}, 2},
-                          Case{{"--restore-backup", "1", "--list-backups"}, 2}}) {
+    for (const Case& c :
+         {Case{{"--restore-backup", "1"}, 1}, Case{{"--restore-backup", "3"}, 1}, Case{{"--restore-backup", "0"}, 2},
+          Case{{"--restore-backup", "x"}, 2}, Case{{"--restore-backup", "1", "--list-backups"}, 2}}) {
         const CliRun run = folder.run(c.args);
         EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
         EXPECT_FALSE(run.err.isEmpty());
@@ -105,27 +105,50 @@ TEST_F(BackupJobsTest, RestoreRefusesWhatIsNotThere)
     }
 }
 
-// A sync tool brings another version while a link check runs: it is kept
-// beside the data file, which gets the job's results, and the job says so.
-TEST_F(BackupJobsTest, ChangeWhileAJobRunsIsKeptAndTold)
+// A sync tool brings another version while a link check runs: the data
+// file gets that version merged with the job's results (the job's winning
+// where both changed a field, that favorite named), the other version is
+// kept beside it, and the job says so on standard error.
+TEST_F(BackupJobsTest, ChangeWhileAJobRunsIsMergedKeptAndTold)
 {
-    const QByteArray theirs = bytesOf(3);
+    const Entry site{"site", "/fav/site.url", "", "clWindow", "", "", "", "", "", ""};
+    QByteArray theirs;
     HttpTestServer server([&](const HttpRequest&) {
         writeBytes(folder.dataFile(), theirs);
         return HttpReply{httpAnswer("HTTP/1.1 404 Not Found", {}), 0};
     });
-    folder.writeStore({{"site", "/fav/site.url", QString::fromStdString(server.url("/gone")), "clWindow", "", "", "",
-                        "", "", ""}});
+    Entry checked = site;
+    checked[field::Url] = QString::fromStdString(server.url("/gone"));
+    folder.writeStore({checked});
+    // There: the title changed, the date set, another favorite added.
+    Entry changed = checked;
+    changed[field::Title] = QStringLiteral("site (別のパソコン)");
+    changed[field::Updated] = QStringLiteral("2001/01/01");
+    {
+        TSM other;
+        other.appendEntry(changed);
+        other.appendEntry(makeEntry(QStringLiteral("other"), QStringLiteral("/fav/other.url")));
+        theirs = dataFileBytes(other);
+    }
     folder.clock = [] { return kNow; };
     const CliRun run = folder.run({"--check-links", "--workers", "1"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
+
     const QString kept = folder.dataFile() + QStringLiteral(".outside-20261216-0915");
     EXPECT_EQ(readBytes(kept), theirs);
-    EXPECT_TRUE(run.err.contains(kept)) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("vuvure: 別のパソコンなどでデータファイルが変更されていたので、"
+                                        "その変更と合わせて保存しました。変更されていた内容は %1 に残しました。")
+                             .arg(kept)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("こちらの変更を残しました:\n　site (別のパソコン)\n")))
+        << run.err.toStdString();
     const TSM saved = folder.readStore();
-    ASSERT_EQ(saved.entryCount(), 1);
-    EXPECT_EQ(saved.field(0, field::Title), QStringLiteral("site"));
+    ASSERT_EQ(saved.entryCount(), 2);
+    EXPECT_EQ(saved.field(0, field::Title), changed[field::Title]);
     EXPECT_FALSE(saved.field(0, field::Updated).isEmpty());
+    EXPECT_NE(saved.field(0, field::Updated), changed[field::Updated]);
+    EXPECT_EQ(saved.field(1, field::Title), QStringLiteral("other"));
 }
 
 }  // namespace

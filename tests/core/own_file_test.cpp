@@ -248,9 +248,15 @@ TEST_F(OwnFileCases, ChangeBetweenTwoEditCommandsIsKept)
     ASSERT_TRUE(edit::changeEntryTitle(changes, store, rows, 1, QStringLiteral("弐")));
 
     EXPECT_EQ(readBytes(path + ".outside-20261216-0915"), editors);
+    // Both titles, and the editor's line as a favorite of its own.
     TSM saved;
     DataFile(path).load(saved);
-    EXPECT_EQ(storeLines(saved), storeLines(store));
+    ASSERT_EQ(saved.entryCount(), 3);
+    EXPECT_EQ(storeLines(saved).mid(0, 2 * field::Count), storeLines(store));
+    TSM editorsStore;
+    DataFile(path + ".outside-20261216-0915").load(editorsStore);
+    ASSERT_EQ(editorsStore.entryCount(), 3);
+    EXPECT_EQ(saved.field(2, field::Title), editorsStore.field(2, field::Title));
     EXPECT_EQ(notices.size(), 1);
 }
 
