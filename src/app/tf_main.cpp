@@ -7,6 +7,7 @@
 #include "colors/row_colors.h"
 #include "colors/shared_color_dialog.h"
 #include "commands/change_applier.h"
+#include "commands/journal_keeper.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
 #include "commands/window_settings.h"
@@ -374,8 +375,18 @@ bool TF_MAIN::FormCreate()
                 duplicatesStale_ = true;
         });
         changes_ = std::make_unique<ChangeApplier>(*TSM, *dataFile_, [] { return platform::GetSpPath(platform::CSIDL_FAVORITES); });
+        journal_ = std::make_unique<JournalKeeper>(Files.journalFile(), *TSM, changes_->history(),
+                                                   [](const QString& text) { prompts().warning(text); });
+        changes_->setBeforeChange([this] { journal_->ensureRead(); });
+        dataFile_->setOnSaved([this] { journal_->saved(); });
         bindUndoItems();
         loaded_ = true;
+        // Changes a crash kept only in the journal come back, and reach
+        // the data file at once.
+        if (const std::optional<QString> replayed = journal_->replayAfterCrash()) {
+            dataFile_->save(*TSM);
+            prompts().information(*replayed);
+        }
     } catch (const AppError& e) {
         // Nothing was loaded, so nothing may be written at closing.
         prompts().error(e.message());

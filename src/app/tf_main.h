@@ -32,6 +32,7 @@ class QPushButton;
 class QTreeView;
 class RadioGroup;
 class ChangeApplier;
+class JournalKeeper;
 struct Change;
 class DataFile;
 class SharedColorDialog;
@@ -189,6 +190,7 @@ private:
     std::unique_ptr<::TSM> TSM;
     std::unique_ptr<DataFile> dataFile_;
     std::unique_ptr<ChangeApplier> changes_;  // made with the store it changes
+    std::unique_ptr<JournalKeeper> journal_;  // the history kept across closing, with the applier
     std::unique_ptr<SortedEntries> sortedEntries_;  // the store's sort orders, kept between rebuilds
     std::unique_ptr<SamePages> samePages_;          // the entries' same-page addresses, kept likewise
     // Addresses changed or entries came or went since the "重複" tab was

@@ -4,6 +4,7 @@
 #include "commands/change_applier.h"
 #include "commands/change_history.h"
 #include "commands/guard.h"
+#include "commands/journal_keeper.h"
 
 #include <QAction>
 #include <QMenu>
@@ -57,8 +58,23 @@ void TF_MAIN::buildUndoItems()
 
 void TF_MAIN::bindUndoItems()
 {
-    bind(MN_UNDO, [this](QAction*) { showStepDone(changes_->undo(), true); });
-    bind(MN_REDO, [this](QAction*) { showStepDone(changes_->redo(), false); });
+    // Until the journal is read the items cannot name their step; they
+    // read it when chosen, and the menu reads it when opened.
+    const auto carryOut = [this](bool back) {
+        journal_->ensureRead();
+        const ChangeHistory& history = changes_->history();
+        if (back ? !history.nextUndo() : !history.nextRedo()) {
+            updateUndoItems();
+            return;
+        }
+        showStepDone(back ? changes_->undo() : changes_->redo(), back);
+    };
+    bind(MN_UNDO, [carryOut](QAction*) { carryOut(true); });
+    bind(MN_REDO, [carryOut](QAction*) { carryOut(false); });
+    connect(MN_EDIT, &QMenu::aboutToShow, this, [this] {
+        guarded([this] { journal_->ensureRead(); });
+        updateUndoItems();
+    });
     changes_->history().listen([this](ChangeHistory::Event, const HistoryStep*) { updateUndoItems(); });
     updateUndoItems();
 }
@@ -68,10 +84,11 @@ void TF_MAIN::updateUndoItems()
     const ChangeHistory* history = changes_ ? &changes_->history() : nullptr;
     const HistoryStep* undo = history ? history->nextUndo() : nullptr;
     const HistoryStep* redo = history ? history->nextRedo() : nullptr;
+    const bool unread = journal_ && journal_->mayHoldSteps();
     MN_UNDO->setText(undo ? kUndoText + QStringLiteral(": ") + undo->caption : kUndoText);
-    MN_UNDO->setEnabled(undo);
+    MN_UNDO->setEnabled(undo || unread);
     MN_REDO->setText(redo ? kRedoText + QStringLiteral(": ") + redo->caption : kRedoText);
-    MN_REDO->setEnabled(redo);
+    MN_REDO->setEnabled(redo || unread);
 }
 
 // The rows of changed entries have followed the store; entries that came

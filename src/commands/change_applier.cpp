@@ -124,6 +124,8 @@ ChangeApplier::~ChangeApplier() = default;
 
 AppliedChange ChangeApplier::apply(Change change, const std::function<bool(const FileFailure&)>& onFailure)
 {
+    if (beforeChange_)
+        beforeChange_();
     AppliedChange outcome;
     outcome.reverse.kind = change.kind;
     outcome.forward.kind = change.kind;
@@ -254,6 +256,8 @@ Change ChangeApplier::redo()
 
 Change ChangeApplier::carryOutStep(bool back)
 {
+    if (beforeChange_)
+        beforeChange_();
     if (history_->inGroup())
         throw AppError(back ? QStringLiteral("処理の途中なので元に戻せません。")
                             : QStringLiteral("処理の途中なのでやり直せません。"));

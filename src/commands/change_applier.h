@@ -64,6 +64,10 @@ public:
 
     // The steps that undo and redo carry out.
     ChangeHistory& history() { return *history_; }
+    // Runs before each change, undo and redo touches anything: where the
+    // history kept from earlier runs is read, while the store is still as
+    // loaded.
+    void setBeforeChange(std::function<void()> beforeChange) { beforeChange_ = std::move(beforeChange); }
 
     // Takes the history's newest step back, or does the next undone step
     // again: whole or not at all. Every file operation and the entries
@@ -89,4 +93,5 @@ private:
     DataFile& dataFile_;
     std::function<QString()> favorites_;
     std::unique_ptr<ChangeHistory> history_;
+    std::function<void()> beforeChange_;
 };

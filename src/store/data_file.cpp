@@ -51,6 +51,13 @@ void DataFile::removeLeftovers()
 
 void DataFile::save(const TSM& store)
 {
+    saveStore(store);
+    if (onSaved_)
+        onSaved_();
+}
+
+void DataFile::saveStore(const TSM& store)
+{
     if (baseKnown_) {
         const bool outside = file_.changedOutside();
         if ((outside || mergeWritten_) && saveMerged(store, outside))

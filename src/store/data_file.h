@@ -49,6 +49,10 @@ public:
     // was, and its next save is merged with the file again.
     using OnMerged = std::function<void(const OutsideMerge&)>;
     void setOnMerged(OnMerged onMerged) { onMerged_ = std::move(onMerged); }
+    // Runs after every save of the store that did not throw, whether it
+    // wrote or found the file holding the store already: what is kept
+    // with the data file (the change journal) is written then.
+    void setOnSaved(std::function<void()> onSaved) { onSaved_ = std::move(onSaved); }
 
     std::vector<Backup> backups() const { return listBackups(path()); }
     // Makes backup `number` (1 the newest) the data file; the version in
@@ -66,6 +70,7 @@ private:
     // The backup's bytes, read before saveInUse runs (its save may rotate
     // the backup away), then put in the data file's place.
     QByteArray putInPlace(const Backup& backup, const std::function<void()>& saveInUse);
+    void saveStore(const TSM& store);
     // Removes, once, the temporary files of saves a crash stopped.
     void removeLeftovers();
     // Writes bytes whole, the version in use kept in backup/; returns where
@@ -88,6 +93,7 @@ private:
     // the store started from.
     bool mergeWritten_ = false;
     OnMerged onMerged_;
+    std::function<void()> onSaved_;
     bool toldNoBackup_ = false;
     bool leftoversRemoved_ = false;
 };

@@ -187,6 +187,45 @@ private slots:
         QCOMPARE(redoItem()->text(), QStringLiteral("やり直し"));
     }
 
+    // The steps outlive the window. After closing, the next start has not
+    // read the journal, yet "元に戻す" takes the deletion back. After a
+    // crash (the window gone without its closing writes, right after a
+    // mark reached the journal and before any save), the next start puts
+    // the mark back and says so.
+    void stepsOutliveClosingAndACrash()
+    {
+        QVERIFY(openFive());
+        const Seen before = seen();
+        select({1, 2, 3});
+        w->changes().apply(deletion({1, 2, 3}));
+        const Seen deleted = seen();
+        QVERIFY(w->close());
+
+        QVERIFY(startWindow());
+        QCOMPARE(seen(), deleted);
+        QVERIFY(undoItem()->isEnabled());
+        QCOMPARE(undoItem()->text(), QStringLiteral("元に戻す"));
+        undoItem()->trigger();
+        QCOMPARE(seen(), before);
+        QCOMPARE(redoItem()->text(), QStringLiteral("やり直し: 削除 (3件)"));
+
+        select({0});
+        w->menuItem(QStringLiteral("POP_TOKU"))->trigger();
+        const QStringList marked = seen().store;
+        QVERIFY(marked != before.store);
+        const QByteArray saved = readBytes(dataFile());
+        w.reset();
+        QCOMPARE(readBytes(dataFile()), saved);  // marks wait for closing
+
+        script->expectContaining(ScriptedPrompts::Information, QStringLiteral("保存されていなかった 1 件の変更を戻しました"));
+        QVERIFY(startWindow());
+        QCOMPARE(seen().store, marked);
+        QVERIFY(readBytes(dataFile()) != saved);  // and they reached the data file at once
+        QCOMPARE(undoItem()->text(), QStringLiteral("元に戻す: 特別の印 (1件)"));
+        undoItem()->trigger();
+        QCOMPARE(seen().store, before.store);
+    }
+
     void itemsWaitWhileAGroupIsOpen()
     {
         QVERIFY(openFive());
