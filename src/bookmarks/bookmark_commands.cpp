@@ -5,6 +5,7 @@
 #include "bookmarks/browser_dialog.h"
 #include "bookmarks/browser_profiles.h"
 #include "commands/change_applier.h"
+#include "commands/change_history.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -83,8 +84,14 @@ void BookmarkCommands::MN_BM_IMPORTClick()
     if (!favorites_.confirm())
         return;
     const QString root = platform::favoritesLocation();
-    const ShortcutCounts counts = writeShortcutsAsChange(w_, *bookmarks, root);
-    const ImportCounts imported = favorites_.run(root);
+    // The shortcuts written and the entries they bring are one step.
+    ShortcutCounts counts;
+    ImportCounts imported;
+    {
+        const HistoryGroup step(w_.changes().history(), QString());
+        counts = writeShortcutsAsChange(w_, *bookmarks, root);
+        imported = favorites_.run(root);
+    }
     prompts().information(
         (importReport(counts, root, imported.imported) + notImportedReport(imported.notImported, kNamesInMessage))
             .join(QStringLiteral("\r\n")));
@@ -129,8 +136,13 @@ void BookmarkCommands::MN_BROWSER_IMPORTClick()
     const QString source = QStringLiteral("%1 のプロファイル「%2」").arg(profile.browserName, profile.name);
     if (!prompts().confirm(browserImportQuestion(source, root, countShortcuts(*bookmarks[chosen], root))))
         return;
-    const ShortcutCounts counts = writeShortcutsAsChange(w_, *bookmarks[chosen], root);
-    const ImportCounts imported = favorites_.run(root);
+    ShortcutCounts counts;
+    ImportCounts imported;
+    {
+        const HistoryGroup step(w_.changes().history(), QString());
+        counts = writeShortcutsAsChange(w_, *bookmarks[chosen], root);
+        imported = favorites_.run(root);
+    }
     prompts().information(
         (importReport(counts, root, imported.imported) + notImportedReport(imported.notImported, kNamesInMessage))
             .join(QStringLiteral("\r\n")));

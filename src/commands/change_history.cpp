@@ -151,10 +151,11 @@ void ChangeHistory::endGroup()
     group_.clear();
     if (!parts.empty()) {
         HistoryStep step;
-        step.caption = groupCaption_.isEmpty() ? parts.front().caption : groupCaption_;
         step.forward = std::move(parts.front().forward);
         for (size_t i = 1; i < parts.size(); ++i)
             step.forward = joinedChanges(std::move(step.forward), std::move(parts[i].forward));
+        // Without a caption of its own the group is named as one change.
+        step.caption = groupCaption_.isEmpty() ? changeCaption(step.forward) : groupCaption_;
         // Taken back newest first.
         step.reverse = std::move(parts.back().reverse);
         for (size_t i = parts.size() - 1; i-- > 0;)

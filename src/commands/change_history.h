@@ -34,7 +34,7 @@ public:
     void record(HistoryStep step);
 
     // The changes recorded between beginGroup and endGroup become one step
-    // with this caption (empty: the first change's), added at endGroup;
+    // with this caption (empty: made from the joined change), added at endGroup;
     // groups nest, the outermost caption counting. While a group is open
     // nothing can be undone or redone, so that no step of it is half taken back.
     void beginGroup(const QString& caption);

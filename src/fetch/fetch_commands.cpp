@@ -3,6 +3,7 @@
 #include "fetch/fetch_commands.h"
 
 #include "commands/change_applier.h"
+#include "commands/change_history.h"
 #include "commands/command_context.h"
 #include "commands/guard.h"
 #include "commands/prompts.h"
@@ -78,7 +79,11 @@ void FetchCommands::MN_ZENSYUClick()
     answers_.clear();
     fetched_.clear();
     listenToStore();
-    run_.start(w_.dialogParent(), fetchRowsOf(rows), counted, errorMark);
+    {
+        // The whole run is one step.
+        const HistoryGroup step(w_.changes().history(), QStringLiteral("全取得"));
+        run_.start(w_.dialogParent(), fetchRowsOf(rows), counted, errorMark);
+    }
     fetched_.selectNow();
     // The history takes the run's answers once it has ended.
     std::vector<RunAnswer> answers;
@@ -184,7 +189,7 @@ void FetchCommands::MN_ALL_TAIGAIClick()
         if (const int entry = store.entryActedOn(row.entryId); entry >= 0)
             edits.push_back({store.idAt(entry), field::Excluded, QString()});
     }
-    Change change{ChangeKind::Marks, {}, {}};
+    Change change{ChangeKind::Marks, {}, {}, QStringLiteral("対象外をすべて対象にする")};
     change.steps.push_back(StoreStep::setFields(std::move(edits)));
     w_.changes().apply(std::move(change));
 }

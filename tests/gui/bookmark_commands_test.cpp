@@ -123,6 +123,34 @@ private slots:
         QCOMPARE(w->store().entryCount(), 2);
     }
 
+    // The shortcuts written and the entries they brought are one step:
+    // taken back, both go (the folders made for them stay); done again,
+    // both come back byte for byte.
+    void importIsOneStepToTakeBack()
+    {
+        QVERIFY(openWindow({}));
+        const QString file = dir->filePath(QStringLiteral("small.html"));
+        writeBytes(file, kSmallExport);
+        script->expect(ScriptedPrompts::Confirm, kImportQuestion);
+        script->expectContaining(ScriptedPrompts::Information, QStringLiteral("追加した項目: 2"));
+        QVERIFY(run("MN_BM_IMPORT", file));
+        const QString example = favorites(QStringLiteral("Example.url"));
+        const QByteArray written = readBytes(example);
+
+        QAction* undo = w->menuItem(QStringLiteral("MN_UNDO"));
+        QCOMPARE(undo->text(), QStringLiteral("元に戻す: インポート (2件)"));
+        undo->trigger();
+        QCOMPARE(w->store().entryCount(), 0);
+        QCOMPARE(w->rows().rowCount(), 0);
+        QVERIFY(!QFileInfo::exists(example));
+        QVERIFY(QDir(favorites(QStringLiteral("ニュース"))).entryList(QDir::Files).isEmpty());
+
+        w->menuItem(QStringLiteral("MN_REDO"))->trigger();
+        QCOMPARE(w->store().entryCount(), 2);
+        QCOMPARE(w->rows().rowCount(), 2);
+        QCOMPARE(readBytes(example), written);
+    }
+
     // A file that is no bookmark file, and a No to the question: the
     // Favorites folder is not even made and the store stays as it was.
     void refusedOrDeclinedImportWritesNothing_data()

@@ -133,6 +133,11 @@ private slots:
         rows.sort();
         QCOMPARE(rows, QStringList({"/f/clear.url=", "/f/orphan.url=*", "/f/other.url=", "/f/star.url="}));
         QCOMPARE(excludedEntries(), QStringList({"/f/star.url=", "/f/other.url=", "/f/hidden.url=*", "/f/clear.url="}));
+
+        QAction* undo = w->menuItem(QStringLiteral("MN_UNDO"));
+        QCOMPARE(undo->text(), QStringLiteral("元に戻す: 対象外をすべて対象にする"));
+        undo->trigger();
+        QCOMPARE(excludedEntries(), entriesBefore);
     }
 };
 

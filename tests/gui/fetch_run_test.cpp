@@ -202,6 +202,32 @@ private slots:
         QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
     }
 
+    // A whole run is one step: taking it back gives every row its old
+    // 更新日時 and 対象外 texts.
+    void aWholeRunIsOneStepToTakeBack()
+    {
+        QVERIFY(openWindow({siteEntry(QStringLiteral("/f/a.url"), at("/date")),
+                            siteEntry(QStringLiteral("/f/b.url"), at("/404")),
+                            siteEntry(QStringLiteral("/f/c.url"), at("/date"))}));
+        QStringList before;
+        for (int k = 0; k < w->store().entryCount(); ++k)
+            before << w->store().field(k, field::Updated) + u'|' + w->store().field(k, field::Excluded);
+        script->expect(ScriptedPrompts::Confirm, kZensyuQuestion);
+        runFetch(*w);
+        QTRY_COMPARE(w->fetchCommands().lastRun().liveWorkers(), 0);
+        QCOMPARE(entryField(QStringLiteral("/f/a.url"), field::Updated), kDateText);
+
+        QAction* undo = w->menuItem(QStringLiteral("MN_UNDO"));
+        QCOMPARE(undo->text(), QStringLiteral("元に戻す: 全取得"));
+        undo->trigger();
+        QStringList after;
+        for (int k = 0; k < w->store().entryCount(); ++k)
+            after << w->store().field(k, field::Updated) + u'|' + w->store().field(k, field::Excluded);
+        QCOMPARE(after, before);
+        QCOMPARE(w->rows().row(0).fields[field::Updated], w->store().field(0, field::Updated));
+        QVERIFY(!undo->isEnabled());
+    }
+
     // A server that forgets a kept connection after each answer without
     // saying so: with failing sites excluded, still no live site is marked,
     // and none is asked more than twice.
