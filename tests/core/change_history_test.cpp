@@ -3,6 +3,7 @@
 // whole when the folder or the store moved on since.
 #include "commands/change_applier.h"
 #include "commands/change_history.h"
+#include "commands/change_journal.h"
 #include "platform/app_error.h"
 #include "store/data_file.h"
 #include "store/tsm.h"
@@ -244,6 +245,45 @@ TEST_P(ChangeKinds, UndoGivesTheStateBeforeAndRedoTheStateAfter)
     EXPECT_EQ(state(), before);
     changes->redo();
     EXPECT_EQ(state(), after);
+}
+
+// The same across closing: the data file and the journal saved, a new
+// program's store (ids given anew) loaded from them, the step taken back
+// and, after another restart, done again.
+TEST_P(ChangeKinds, UndoAndRedoAcrossARestart)
+{
+    const State before = state();
+    changes->apply(GetParam().build(*this));
+    const auto restart = [this] {
+        dataFile->save(store);
+        ChangeJournal journal(dir.filePath(QStringLiteral("mizuoidata.journal")));
+        journal.writeWhole(history().steps(), history().present(), store);
+        changes.reset();
+        store = TSM();
+        dataFile = std::make_unique<DataFile>(dir.filePath(QStringLiteral("mizuoidata.txt")));
+        dataFile->load(store);
+        changes = std::make_unique<ChangeApplier>(store, *dataFile, [this] { return favorites; });
+        JournalRead read = journal.read(store);
+        ASSERT_TRUE(read.warning.isEmpty()) << read.warning.toStdString();
+        history().restore(std::move(read.history.steps), read.history.present);
+    };
+    const auto withoutIds = [](State s) {
+        s.ids.clear();
+        return s;
+    };
+    restart();
+    const State after = withoutIds(state());
+    ASSERT_NE(history().nextUndo(), nullptr);
+    EXPECT_EQ(history().nextUndo()->caption, GetParam().caption);
+
+    changes->undo();
+    dataFile->save(store);
+    EXPECT_EQ(withoutIds(state()), withoutIds(before));
+    restart();
+    ASSERT_NE(history().nextRedo(), nullptr);
+    changes->redo();
+    dataFile->save(store);
+    EXPECT_EQ(withoutIds(state()), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChangeKinds, testing::ValuesIn(kKinds), NamedByField());
