@@ -209,13 +209,11 @@ void ChangeApplier::applyWhole(const Change& change, const Change& counterpart, 
 {
     checkEntries(store_, change.steps, replacedIds(counterpart));
     const QString favorites = change.files.empty() ? QString() : favorites_();
-    for (const FileOperation& op : change.files)
-        checkFileOperation(op, favorites);
+    checkFileOperations(change.files, favorites);
 
     std::vector<FileOperation> takeBack;
     try {
-        for (const FileOperation& op : change.files)
-            takeBack.push_back(performFileOperation(op, favorites));
+        performFileOperations(change.files, favorites, takeBack);
         if (!change.steps.empty())
             store_.apply(change.steps);
     } catch (const AppError& error) {

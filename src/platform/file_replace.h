@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -42,6 +43,21 @@ void replaceFile(const QString& path, QByteArrayView bytes, const std::function<
 // throws AppError naming path otherwise. On a volume without hard links
 // the file is made at its name directly (O_EXCL), as the best it allows.
 bool createFile(const QString& path, QByteArrayView bytes, const QDateTime& modified = {});
+
+// New files as createFile makes them, many at a time for the cost of two
+// syncs instead of two per file: each is written under a hidden temporary
+// name beside its path, the volume is synced, each temporary file is given
+// its name by a hard link (never replacing), and the volume is synced
+// again; so a name appears only for a file whose bytes are on the disk.
+// made[i] is false where something was at files[i]'s path. Throws AppError
+// naming the file when the system fails; the files made before stay made
+// (made tells which), the others are not.
+struct NewFile {
+    QString path;
+    QByteArray bytes;
+    QDateTime modified;  // invalid: now
+};
+void createFiles(const std::vector<NewFile>& files, std::vector<bool>& made);
 
 // Keeps the file's present version at `at`, where nothing may be: a second
 // name for the same file (a hard link) where the volume allows, else a copy

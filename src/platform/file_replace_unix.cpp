@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <limits>
@@ -142,7 +143,7 @@ private:
 // as it is in (sync_file_range starts the writing and waits for nothing,
 // changing nothing a crash could see), so that the fsync after the last
 // one has little left to wait for.
-bool writeAll(int fd, QByteArrayView bytes)
+bool writeAll(int fd, QByteArrayView bytes, bool startWriting = true)
 {
     constexpr qsizetype kChunk = qsizetype(2) << 20;
     const char* p = bytes.data();
@@ -153,7 +154,8 @@ bool writeAll(int fd, QByteArrayView bytes)
         if (written < 0)
             return false;
         reached(ReplaceStep::Write);
-        ::sync_file_range(fd, offset, off_t(written), SYNC_FILE_RANGE_WRITE);
+        if (startWriting)
+            ::sync_file_range(fd, offset, off_t(written), SYNC_FILE_RANGE_WRITE);
         offset += written;
         p += written;
         left -= written;
@@ -315,6 +317,78 @@ bool createFile(const QString& path, QByteArrayView bytes, const QDateTime& modi
     reached(ReplaceStep::LinkNew);
     syncFolder(folder);
     return true;
+}
+
+void createFiles(const std::vector<NewFile>& files, std::vector<bool>& made)
+{
+    made.assign(files.size(), false);
+    // Written and closed one by one (thousands of open files would pass
+    // the process's limit); the temporary names not given away yet are
+    // removed on the way out, and one open file per volume is kept for
+    // its sync.
+    struct Held {
+        std::vector<QByteArray> temporaries;
+        std::vector<std::pair<dev_t, int>> volumes;
+        ~Held()
+        {
+            for (const QByteArray& name : temporaries)
+                if (!name.isEmpty())
+                    ::unlink(name.constData());
+            for (const auto& [device, fd] : volumes)
+                ::close(fd);
+        }
+        void syncAll(const QString& named) const
+        {
+            for (const auto& [device, fd] : volumes)
+                if (::syncfs(fd) != 0)
+                    cannotWrite(named, errno);
+        }
+    } held;
+    held.temporaries.resize(files.size());
+    std::vector<QByteArray> names(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        names[i] = QFile::encodeName(files[i].path);
+        if (names[i].isEmpty())
+            cannotWrite(files[i].path, ENOENT);
+        const qsizetype slash = names[i].lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray() : names[i].left(slash + 1);
+        Temporary temporary(folder, names[i].mid(slash + 1));
+        if (temporary.fd() < 0)
+            cannotWrite(files[i].path, errno);
+        held.temporaries[i] = temporary.path();
+        temporary.placed();  // its name is now the cleanup's, or the file's
+        reached(ReplaceStep::OpenTemporary);
+        // The sync of the volume writes them all: no writing started per file.
+        if (!writeAll(temporary.fd(), files[i].bytes, false))
+            cannotWrite(files[i].path, errno);
+        setModified(temporary.fd(), files[i].modified);
+        struct stat status {};
+        if (::fstat(temporary.fd(), &status) == 0 &&
+            std::none_of(held.volumes.begin(), held.volumes.end(),
+                         [&](const auto& volume) { return volume.first == status.st_dev; }))
+            held.volumes.emplace_back(status.st_dev, ::dup(temporary.fd()));
+    }
+    if (files.empty())
+        return;
+    held.syncAll(files.front().path);
+    reached(ReplaceStep::SyncFile);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QByteArray& temporary = held.temporaries[i];
+        if (retryOnSignal([&] { return ::linkat(AT_FDCWD, temporary.constData(), AT_FDCWD, names[i].constData(), 0); }) ==
+            0) {
+            made[i] = true;
+            reached(ReplaceStep::LinkNew);
+        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) {
+            // A volume that links nothing: as createFile makes it there.
+            made[i] = createInPlace(files[i].path, names[i], files[i].bytes, files[i].modified);
+        } else if (errno != EEXIST) {
+            cannotWrite(files[i].path, errno);
+        }
+        ::unlink(temporary.constData());
+        held.temporaries[i].clear();
+    }
+    held.syncAll(files.front().path);
+    reached(ReplaceStep::SyncFolder);
 }
 
 void keepVersion(const QString& file, const QString& at)

@@ -19,6 +19,28 @@ QString lastComponent(const QString& path)
 
 }  // namespace
 
+static thread_local QHash<QString, QString>* tResolvedFolders = nullptr;
+
+QString resolvedFolder(const QString& folder)
+{
+    if (!tResolvedFolders)
+        return platform::resolvedPath(folder);
+    const auto known = tResolvedFolders->constFind(folder);
+    if (known != tResolvedFolders->cend())
+        return *known;
+    return *tResolvedFolders->insert(folder, platform::resolvedPath(folder));
+}
+
+FoldersResolvedOnce::FoldersResolvedOnce() : previous_(tResolvedFolders)
+{
+    tResolvedFolders = &folders_;
+}
+
+FoldersResolvedOnce::~FoldersResolvedOnce()
+{
+    tResolvedFolders = previous_;
+}
+
 bool liesWithin(const QString& folder, const QString& root)
 {
     if (folder.isEmpty() || root.isEmpty())
@@ -42,12 +64,12 @@ FileJudgement judgeFavoriteFile(const QString& filePath, const QString& favorite
         judgement.verdict = FileVerdict::NotAFile;
         return judgement;
     }
-    const QString root = platform::resolvedPath(favorites);
+    const QString root = resolvedFolder(favorites);
     if (root.isEmpty()) {
         judgement.verdict = FileVerdict::Outside;
         return judgement;
     }
-    const QString folder = platform::resolvedPath(slash == 0 ? QString(kSeparator) : filePath.left(slash));
+    const QString folder = resolvedFolder(slash == 0 ? QString(kSeparator) : filePath.left(slash));
     if (folder.isEmpty()) {
         judgement.verdict = FileVerdict::Missing;
         return judgement;

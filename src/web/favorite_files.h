@@ -2,6 +2,7 @@
 // Which shortcut files the program may delete or move: only what lies in the
 // Favorites folder. A data file can hold any path (edited by hand, imported,
 // or leading through a linked folder elsewhere); those are refused.
+#include <QHash>
 #include <QString>
 
 namespace shortcut_files {
@@ -24,6 +25,23 @@ struct FileJudgement {
 // True when folder is root itself or lies below it. Both must be resolved
 // paths; a name that merely starts like root ("/f/Favorites2") is not below it.
 bool liesWithin(const QString& folder, const QString& root);
+
+// A folder's resolved path (platform::resolvedPath). While a
+// FoldersResolvedOnce lives on the thread, each folder is resolved once for
+// all the files of a run (thousands of files share a few folders), and the
+// files are acted on under the folder as resolved then.
+QString resolvedFolder(const QString& folder);
+class FoldersResolvedOnce {
+public:
+    FoldersResolvedOnce();
+    ~FoldersResolvedOnce();
+    FoldersResolvedOnce(const FoldersResolvedOnce&) = delete;
+    FoldersResolvedOnce& operator=(const FoldersResolvedOnce&) = delete;
+
+private:
+    QHash<QString, QString> folders_;
+    QHash<QString, QString>* previous_;
+};
 
 // Judges a FilePath by where it lies itself: its folder is resolved, its
 // last component is not followed (a link is judged as a link).

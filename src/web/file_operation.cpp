@@ -9,6 +9,7 @@
 #include "web/shortcut_file.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 FileOperation FileOperation::remove(const QString& path)
 {
@@ -114,12 +115,39 @@ void checkRewritable(const QString& file, const QString& path)
 // folder; throws naming the file otherwise.
 QString folderWithin(const QString& folder, const QString& favorites, const QString& path)
 {
-    const QString resolved = folder.startsWith(u'/') ? platform::resolvedPath(folder) : QString();
+    const QString resolved = folder.startsWith(u'/') ? shortcut_files::resolvedFolder(folder) : QString();
     if (folder.startsWith(u'/') && resolved.isEmpty())
         throw AppError(QStringLiteral("フォルダがありません: ") + folder);
-    if (!shortcut_files::liesWithin(resolved, platform::resolvedPath(favorites)))
+    if (!shortcut_files::liesWithin(resolved, shortcut_files::resolvedFolder(favorites)))
         throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + path);
     return resolved;
+}
+
+// Where a new file is written: under its folder resolved, so that a link
+// put in the folder's path after the check cannot lead the file elsewhere.
+// Throws naming the file when it may not be written there.
+QString writeTarget(const FileOperation& op, const QString& favorites)
+{
+    const QString folder = shortcut_files::resolvedFolder(folderOf(op.path));
+    const QString name = op.path.mid(op.path.lastIndexOf(u'/') + 1);
+    if (!op.path.startsWith(u'/') || !shortcut_files::liesWithin(folder, shortcut_files::resolvedFolder(favorites)))
+        throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + op.path);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        throw AppError(QStringLiteral("ファイルではありません: ") + op.path);
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+AppError takenPlace(const FileOperation& op)
+{
+    return AppError(QStringLiteral("同じ名前のファイルがあるので書けません: ") + op.path);
+}
+
+// A written file is taken back only while it holds what was written.
+FileOperation writeReverse(const FileOperation& op)
+{
+    FileOperation back = FileOperation::remove(op.path);
+    back.expected = op.bytes;
+    return back;
 }
 
 }  // namespace
@@ -211,21 +239,51 @@ FileOperation performFileOperation(const FileOperation& op, const QString& favor
                 platform::setFileMode(file, *mode);
             return FileOperation::rewrite(op.path, op.bytes, before, op.entry);
         }
-        case FileOperation::Kind::Write: {
-            // Written under the resolved folder, so that a link put in the
-            // folder's path after the check cannot lead the file elsewhere.
-            const QString folder = platform::resolvedPath(folderOf(op.path));
-            const QString name = op.path.mid(op.path.lastIndexOf(u'/') + 1);
-            if (!op.path.startsWith(u'/') || !shortcut_files::liesWithin(folder, platform::resolvedPath(favorites)))
-                throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + op.path);
-            if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-                throw AppError(QStringLiteral("ファイルではありません: ") + op.path);
-            if (!platform::createFile(folder.endsWith(u'/') ? folder + name : folder + u'/' + name, op.bytes, op.time))
-                throw AppError(QStringLiteral("同じ名前のファイルがあるので書けません: ") + op.path);
-            FileOperation back = FileOperation::remove(op.path);
-            back.expected = op.bytes;
-            return back;
-        }
+        case FileOperation::Kind::Write:
+            if (!platform::createFile(writeTarget(op, favorites), op.bytes, op.time))
+                throw takenPlace(op);
+            return writeReverse(op);
     }
     throw AppError(QStringLiteral("知らない種類のファイル操作です。"));
+}
+
+void checkFileOperations(const std::vector<FileOperation>& ops, const QString& favorites)
+{
+    const shortcut_files::FoldersResolvedOnce once;
+    for (const FileOperation& op : ops)
+        checkFileOperation(op, favorites);
+}
+
+void performFileOperations(const std::vector<FileOperation>& ops, const QString& favorites,
+                           std::vector<FileOperation>& takeBack)
+{
+    const shortcut_files::FoldersResolvedOnce once;
+    for (size_t i = 0; i < ops.size();) {
+        if (ops[i].kind != FileOperation::Kind::Write) {
+            takeBack.push_back(performFileOperation(ops[i], favorites));
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        std::vector<platform::NewFile> batch;
+        for (; end < ops.size() && ops[end].kind == FileOperation::Kind::Write; ++end)
+            batch.push_back({writeTarget(ops[end], favorites), ops[end].bytes, ops[end].time});
+        std::vector<bool> made;
+        const auto madeTakeBack = [&] {
+            for (size_t k = 0; k < made.size(); ++k)
+                if (made[k])
+                    takeBack.push_back(writeReverse(ops[i + k]));
+        };
+        try {
+            platform::createFiles(batch, made);
+        } catch (const AppError&) {
+            madeTakeBack();
+            throw;
+        }
+        madeTakeBack();
+        for (size_t k = 0; k < made.size(); ++k)
+            if (!made[k])
+                throw takenPlace(ops[i + k]);
+        i = end;
+    }
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct FileOperation {
     enum class Kind {
@@ -40,6 +41,16 @@ struct FileOperation {
 // returns the operation that takes it back. Throws AppError naming the
 // file when it is refused or the system fails; nothing changed then.
 FileOperation performFileOperation(const FileOperation& op, const QString& favorites);
+
+// checkFileOperation for each, every folder resolved once for all.
+void checkFileOperations(const std::vector<FileOperation>& ops, const QString& favorites);
+// Carries the operations out in order as performFileOperation does, the
+// new files of a run of writes made together (platform::createFiles: two
+// syncs for all of them). Each operation done adds the one that takes it
+// back to takeBack as it is done, so that after a throw takeBack holds
+// what was done.
+void performFileOperations(const std::vector<FileOperation>& ops, const QString& favorites,
+                           std::vector<FileOperation>& takeBack);
 
 // Whether performFileOperation would carry the operation out as the
 // folder stands now: the file is there in the Favorites folder and holds
