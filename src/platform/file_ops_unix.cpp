@@ -146,8 +146,8 @@ TrashPlace trashPlaceOf(const QByteArray& trashed)
 std::optional<QByteArray> shownPathIn(const QByteArray& infoPath)
 {
     constexpr qint64 kLargestInfo = 64 << 10;
-    const int fd = retryOnSignal(
-        [&] { return ::open(infoPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+    const int fd =
+        retryOnSignal([&] { return ::open(infoPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
     if (fd < 0)
         return std::nullopt;
     struct stat status {};
@@ -156,7 +156,8 @@ std::optional<QByteArray> shownPathIn(const QByteArray& infoPath)
         text.resize(qsizetype(status.st_size));
         qsizetype got = 0;
         while (got < text.size()) {
-            const ssize_t n = retryOnSignal([&] { return int(::read(fd, text.data() + got, size_t(text.size() - got))); });
+            const ssize_t n =
+                retryOnSignal([&] { return int(::read(fd, text.data() + got, size_t(text.size() - got))); });
             if (n <= 0)
                 break;
             got += n;

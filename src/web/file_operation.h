@@ -25,11 +25,11 @@ struct FileOperation {
     };
     Kind kind = Kind::Delete;
     QString path;
-    QString folder;                     // Move
-    QByteArray bytes;                   // Rewrite, Write
-    std::optional<QByteArray> expected; // Delete, Rewrite: refused unless the file holds these
-    QDateTime time;                     // Write: the file's time (invalid: now)
-    QString trashed;                    // Trash, Untrash: the item's path in the trash
+    QString folder;                      // Move
+    QByteArray bytes;                    // Rewrite, Write
+    std::optional<QByteArray> expected;  // Delete, Rewrite: refused unless the file holds these
+    QDateTime time;                      // Write: the file's time (invalid: now)
+    QString trashed;                     // Trash, Untrash: the item's path in the trash
     // The entry whose store edits depend on this operation: when it fails,
     // they are left out of the change. kNoEntry: none do.
     EntryId entry = kNoEntry;

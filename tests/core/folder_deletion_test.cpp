@@ -338,12 +338,12 @@ TEST_F(FavoritesFolders, EachLineIsHeardOfInTurnAndTheFoldersThatWentAreOneStep)
     hooks.failed = [&](const QString& path, const QString&) { events << QStringLiteral("failed ") + path; };
     hooks.recycled = [&] { events << QStringLiteral("recycled"); };
     hooks.notUtf8 = [&](qsizetype line) { events << QStringLiteral("not UTF-8 %1").arg(line); };
-    edit::deleteTickedFolders(changesFor(root), {a, tooLong, QString(), gone, c, root}, {true, true, true, true, true, false},
-                              hooks);
+    edit::deleteTickedFolders(changesFor(root), {a, tooLong, QString(), gone, c, root},
+                              {true, true, true, true, true, false}, hooks);
     // From the last line to the first.
-    EXPECT_EQ(events, (QStringList{QStringLiteral("recycled"), QStringLiteral("missing ") + gone,
-                                   QStringLiteral("not UTF-8 2"), QStringLiteral("failed ") + tooLong,
-                                   QStringLiteral("recycled")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("recycled"), QStringLiteral("missing ") + gone, QStringLiteral("not UTF-8 2"),
+                           QStringLiteral("failed ") + tooLong, QStringLiteral("recycled")}));
     EXPECT_EQ(trashed(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
     EXPECT_TRUE(QFileInfo::exists(tooLong + QStringLiteral("/k.url")));
 

@@ -758,7 +758,8 @@ private slots:
         QAction* redo = w->menuItem(QStringLiteral("MN_REDO"));
         QCOMPARE(undo->text(), QStringLiteral("元に戻す: フォルダの削除"));
         undo->trigger();
-        QCOMPARE(readBytes(favorites(QStringLiteral("Old/o.url"))), QByteArray("[InternetShortcut]\r\nURL=http://x/\r\n"));
+        QCOMPARE(readBytes(favorites(QStringLiteral("Old/o.url"))),
+                 QByteArray("[InternetShortcut]\r\nURL=http://x/\r\n"));
         QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("data/Trash/files/Old"))));
         QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("data/Trash/info/Old.trashinfo"))));
         QCOMPARE(redo->text(), QStringLiteral("やり直し: フォルダの削除"));

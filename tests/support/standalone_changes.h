@@ -10,7 +10,8 @@
 
 struct StandaloneChanges {
     StandaloneChanges(const QString& folder, const QString& favorites)
-        : dataFile(folder + QStringLiteral("/mizuoidata.txt")), changes(store, dataFile, [favorites] { return favorites; })
+        : dataFile(folder + QStringLiteral("/mizuoidata.txt")),
+          changes(store, dataFile, [favorites] { return favorites; })
     {
     }
     TSM store;
