@@ -20,6 +20,9 @@ FileOperation carriedOut(const FileOperation& op, const FileOperation& back)
     FileOperation done = op;
     if (op.kind == FileOperation::Kind::Delete || op.kind == FileOperation::Kind::Rewrite)
         done.expected = back.bytes;
+    // A folder trashed again goes where the way back looks for it.
+    if (op.kind == FileOperation::Kind::Trash)
+        done.trashed = back.trashed;
     return done;
 }
 

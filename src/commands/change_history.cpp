@@ -91,6 +91,8 @@ QString changeCaption(const Change& change)
             if (replaces(change))
                 return QStringLiteral("旧データのインポート");
             return counted(QStringLiteral("インポート"), countOf(change, StoreStep::Kind::Insert) + edited.count);
+        case ChangeKind::FolderDeletion:
+            return QStringLiteral("フォルダの削除");
     }
     return QStringLiteral("変更");
 }

@@ -100,6 +100,8 @@ public:
             bytes(*op.expected);
         time(op.time);
         number(quint64(op.entry));
+        if (op.kind == FileOperation::Kind::Trash || op.kind == FileOperation::Kind::Untrash)
+            text(op.trashed);
     }
     void step(const StoreStep& s)
     {
@@ -221,7 +223,7 @@ public:
     {
         FileOperation op;
         const quint8 kind = number<quint8>();
-        if (kind > quint8(FileOperation::Kind::Write))
+        if (kind > quint8(FileOperation::Kind::Untrash))
             fail();
         op.kind = FileOperation::Kind(kind);
         op.path = text();
@@ -231,6 +233,8 @@ public:
             op.expected = bytes();
         op.time = time();
         op.entry = number<quint64>();
+        if (op.kind == FileOperation::Kind::Trash || op.kind == FileOperation::Kind::Untrash)
+            op.trashed = text();
         return op;
     }
     StoreStep step()
@@ -264,7 +268,7 @@ public:
     {
         Change c;
         const quint8 kind = number<quint8>();
-        if (kind > quint8(ChangeKind::Import))
+        if (kind > quint8(ChangeKind::FolderDeletion))
             fail();
         c.kind = ChangeKind(kind);
         c.files.resize(count(23));

@@ -125,5 +125,5 @@ void EditCommands::POP_FOL_MClick()
 
 void EditCommands::MN_FOL_DELClick()
 {
-    edit::openFolderDeletion(w_.dialogParent(), platform::GetSpPath(platform::CSIDL_FAVORITES));
+    edit::openFolderDeletion(w_.dialogParent(), platform::GetSpPath(platform::CSIDL_FAVORITES), w_.changes());
 }

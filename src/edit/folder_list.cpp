@@ -1,6 +1,6 @@
 #include "edit/folder_list.h"
 
-#include "web/favorite_files.h"
+#include "commands/change_applier.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
 #include "platform/raw_names.h"
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 namespace edit {
-using namespace shortcut_files;
 namespace {
 
 constexpr int kMaxLinePathChars = 512;
@@ -113,24 +112,6 @@ bool folderExistsAt(const QString& path)
     return QFileInfo(path).isDir();
 }
 
-int RecycleFolder(const QString& path, const QString& favFolPath, QString* reason)
-{
-    const QString item = platform::withoutTrailingSeparator(path);
-    const qsizetype slash = item.lastIndexOf(QLatin1Char('/'));
-    const QString name = item.mid(slash + 1);
-    const QString root = platform::resolvedPath(favFolPath);
-    const QString parent = slash > 0 ? platform::resolvedPath(item.left(slash)) : QString();
-    const platform::ItemKind kind = platform::itemKind(item);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || !liesWithin(parent, root) ||
-        (kind != platform::ItemKind::Folder && kind != platform::ItemKind::SymLink)) {
-        if (reason)
-            *reason = QStringLiteral("お気に入りフォルダの中のフォルダではありません。");
-        return kRecycleRefused;
-    }
-    const QString resolved = parent + QLatin1Char('/') + name;
-    return platform::moveToTrash(resolved, reason) ? kRecycled : kRecycleFailed;
-}
-
 QString missingFolderText(const QString& path)
 {
     return QStringLiteral("フォルダ ") + path + QStringLiteral(" は存在しません");
@@ -144,9 +125,17 @@ QString notUtf8FolderText(const QString& line)
                "「MS-Internet Explorer(TM)からの取込」で名前を UTF-8 に変えてから削除して下さい。");
 }
 
-void deleteTickedFolders(const QStringList& paths, const std::vector<bool>& ticked, const QString& favFolPath,
+void deleteTickedFolders(ChangeApplier& changes, const QStringList& paths, const std::vector<bool>& ticked,
                          const FolderDeletionHooks& hooks)
 {
+    Change change;
+    change.kind = ChangeKind::FolderDeletion;
+    // A line left alone is told once the folders before it are told of.
+    struct Note {
+        size_t beforeFolder;  // the index in change.files it comes before
+        std::function<void()> tell;
+    };
+    std::vector<Note> notes;
     for (qsizetype i = std::min<qsizetype>(paths.size(), qsizetype(ticked.size())) - 1; i >= 0; --i) {
         if (!ticked[size_t(i)])
             continue;
@@ -154,23 +143,51 @@ void deleteTickedFolders(const QStringList& paths, const std::vector<bool>& tick
         if (path.isEmpty()) {
             // No QString path reaches such a folder, and a path spelled
             // from its escaped name could be another folder's.
-            if (hooks.notUtf8)
-                hooks.notUtf8(i);
-            continue;
-        }
-        if (!folderExistsAt(path)) {
-            if (hooks.missing)
-                hooks.missing(path);
-            continue;
-        }
-        QString reason;
-        if (RecycleFolder(path, favFolPath, &reason) == kRecycled) {
-            if (hooks.recycled)
-                hooks.recycled();
-        } else if (hooks.failed) {
-            hooks.failed(path, reason);
+            notes.push_back({change.files.size(), [&hooks, i] {
+                                 if (hooks.notUtf8)
+                                     hooks.notUtf8(i);
+                             }});
+        } else if (!folderExistsAt(path)) {
+            notes.push_back({change.files.size(), [&hooks, path] {
+                                 if (hooks.missing)
+                                     hooks.missing(path);
+                             }});
+        } else {
+            change.files.push_back(FileOperation::trash(path));
         }
     }
+
+    // The applier tells of the folders that stay, in order; those before
+    // one that stays went to the trash.
+    size_t told = 0;
+    size_t nextNote = 0;
+    const auto tellNotesBefore = [&](size_t folder) {
+        for (; nextNote < notes.size() && notes[nextNote].beforeFolder <= folder; ++nextNote)
+            notes[nextNote].tell();
+    };
+    const auto tellTrashedUpTo = [&](size_t folder) {
+        for (; told < folder; ++told) {
+            tellNotesBefore(told);
+            if (hooks.recycled)
+                hooks.recycled();
+        }
+        tellNotesBefore(folder);
+    };
+    const size_t folderCount = change.files.size();
+    if (folderCount > 0) {
+        const std::vector<FileOperation> folders = change.files;
+        changes.apply(std::move(change), [&](const FileFailure& failure) {
+            size_t failed = told;
+            while (failed < folders.size() && folders[failed].path != failure.path)
+                ++failed;
+            tellTrashedUpTo(failed);
+            if (hooks.failed)
+                hooks.failed(failure.path, failure.reason);
+            told = failed + 1;
+            return false;
+        });
+    }
+    tellTrashedUpTo(folderCount);
 }
 
 }  // namespace edit

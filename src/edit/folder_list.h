@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class ChangeApplier;
+
 namespace edit {
 
 // Folders directly in folder, hidden ones and links to folders included.
@@ -46,16 +48,6 @@ FolderList MakeFolList(const QString& favFolPath, FolderFilter filter);
 // A folder (or a link to one) is at the path.
 bool folderExistsAt(const QString& path);
 
-// Result codes of RecycleFolder.
-constexpr int kRecycled = 0;
-constexpr int kRecycleRefused = 1;  // not a folder below the Favorites folder
-constexpr int kRecycleFailed = 2;   // no trash could take it; it stays in place
-
-// Sends one folder with all it holds to the trash; a link to a folder goes
-// as a link. Only folders lying below favFolPath (their parent resolved)
-// are taken. reason gets the system's words on failure.
-int RecycleFolder(const QString& path, const QString& favFolPath, QString* reason = nullptr);
-
 // "フォルダ " + path + " は存在しません"
 QString missingFolderText(const QString& path);
 
@@ -63,15 +55,20 @@ QString missingFolderText(const QString& path);
 QString notUtf8FolderText(const QString& line);
 
 struct FolderDeletionHooks {
-    std::function<void(const QString& path)> missing;                        // no folder at the path any more
-    std::function<void(const QString& path, const QString& reason)> failed;  // the trash refused it
-    std::function<void()> recycled;                                          // one more in the trash
+    std::function<void(const QString& path)> missing;  // no folder at the path any more
+    // The folder stays: message names it and why (the trash refused it, or
+    // it is no folder below the Favorites folder).
+    std::function<void(const QString& path, const QString& message)> failed;
+    std::function<void()> recycled;               // one more in the trash
     std::function<void(qsizetype line)> notUtf8;  // an empty path: a name that is not UTF-8, left alone
 };
 
-// Goes through the ticked lines from the last to the first, so that with a
-// breadth-first list a subfolder always goes before its parent.
-void deleteTickedFolders(const QStringList& paths, const std::vector<bool>& ticked, const QString& favFolPath,
+// Sends the folders of the ticked lines to the trash, each with all it
+// holds, as one change of `changes` (one step to take back; only folders
+// below its Favorites folder go). The lines are taken from the last to the
+// first, so that with a breadth-first list a subfolder always goes before
+// its parent; the hooks hear of each line in that order.
+void deleteTickedFolders(ChangeApplier& changes, const QStringList& paths, const std::vector<bool>& ticked,
                          const FolderDeletionHooks& hooks);
 
 }  // namespace edit

@@ -26,20 +26,13 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& text, i
     return button;
 }
 
-QString trashFailedText(const QString& path, const QString& reason)
-{
-    QString text = QStringLiteral("フォルダ ") + path + QStringLiteral(" をごみ箱へ移動できませんでした。");
-    if (!reason.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + reason;
-    return text;
-}
-
 }  // namespace
 
-TF_FOL::TF_FOL(const QString& favFolPath, QWidget* owner)
+TF_FOL::TF_FOL(const QString& favFolPath, ChangeApplier& changes, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      FavFolPath(favFolPath)
+      FavFolPath(favFolPath),
+      changes_(changes)
 {
     setObjectName(QStringLiteral("F_FOL"));
     setWindowTitle(QStringLiteral("フォルダの削除"));
@@ -153,10 +146,10 @@ void TF_FOL::OKBtnClick()
     hooks.missing = [](const QString& path) { prompts().warning(edit::missingFolderText(path)); };
     // The trash's refusal is the system's message here; nothing else
     // reports it.
-    hooks.failed = [](const QString& path, const QString& reason) { prompts().error(trashFailedText(path, reason)); };
+    hooks.failed = [](const QString&, const QString& message) { prompts().error(message); };
     hooks.notUtf8 = [this](qsizetype line) { prompts().warning(edit::notUtf8FolderText(lineText(int(line)))); };
     hooks.recycled = [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); };
-    edit::deleteTickedFolders(TSM2, ticks, FavFolPath, hooks);
+    edit::deleteTickedFolders(changes_, TSM2, ticks, hooks);
     platform::notifyFoldersRemoved();
     MakeFolList();
     ProgressBar1->setValue(0);
@@ -184,7 +177,7 @@ void TF_FOL::setTicked(int line, bool ticked)
 
 namespace edit {
 
-void openFolderDeletion(QWidget* owner, const QString& favFolPath)
+void openFolderDeletion(QWidget* owner, const QString& favFolPath, ChangeApplier& changes)
 {
     if (favFolPath.isEmpty()) {
         prompts().warning(noFavoritesFolderText());
@@ -194,7 +187,7 @@ void openFolderDeletion(QWidget* owner, const QString& favFolPath)
         prompts().warning(QString::fromUtf8(kNoFoldersText));
         return;
     }
-    TF_FOL dialog(favFolPath, owner);
+    TF_FOL dialog(favFolPath, changes, owner);
     dialog.exec();
 }
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class ChangeApplier;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -13,8 +14,9 @@ class RadioGroup;
 class TF_FOL : public QDialog {
     Q_OBJECT
 public:
-    // Lists the folders of favFolPath at once.
-    explicit TF_FOL(const QString& favFolPath, QWidget* owner = nullptr);
+    // Lists the folders of favFolPath at once. A deletion is a change of
+    // `changes`, one step to take back.
+    TF_FOL(const QString& favFolPath, ChangeApplier& changes, QWidget* owner = nullptr);
 
     // The Favorites folder's path, read whenever the list is built.
     QString FavFolPath;
@@ -37,6 +39,7 @@ public:
     void setTicked(int line, bool ticked);
 
 private:
+    ChangeApplier& changes_;
     QPushButton* CancelBtn = nullptr;
     RadioGroup* RDO_FOL = nullptr;
     QListWidget* CK_LBOX = nullptr;
@@ -51,6 +54,6 @@ namespace edit {
 // The folder deletion command for the Favorites folder favFolPath (what
 // GetSpPath(CSIDL_FAVORITES) gives): warns when it is empty or holds no
 // folder, otherwise shows TF_FOL modally over owner until it is closed.
-void openFolderDeletion(QWidget* owner, const QString& favFolPath);
+void openFolderDeletion(QWidget* owner, const QString& favFolPath, ChangeApplier& changes);
 
 }  // namespace edit

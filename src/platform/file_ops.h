@@ -43,7 +43,25 @@ bool moveFileByLink(const QString& from, const QString& to, QString* reason = nu
 // volume's own .Trash/$uid or .Trash-$uid elsewhere). A symbolic link goes
 // to the trash itself, not what it points to. Where no trash can take it,
 // nothing happens and the result is false: nothing is deleted for good here.
-bool moveToTrash(const QString& path, QString* reason = nullptr);
+// trashed, when given, learns where the item went. trashedAs, when not
+// empty, is the only place it may go (where it went before it was put
+// back): the move fails when the trash that takes the item is another one
+// or the name there is taken.
+struct TrashedItem {
+    QString path;  // the item in the trash's files folder
+    QString info;  // its information file, which names where it came from
+};
+bool moveToTrash(const QString& path, QString* reason = nullptr, TrashedItem* trashed = nullptr,
+                 const QString& trashedAs = {});
+
+// Whether the trash still holds the item at trashedPath as the one trashed
+// from originalPath: it is there, and its information file names that path.
+bool heldInTrash(const QString& trashedPath, const QString& originalPath);
+
+// Moves the item at trashedPath back to originalPath and removes its
+// information file, only when heldInTrash and nothing lies at originalPath:
+// nothing is ever replaced. reason gets the system's words on failure.
+bool restoreFromTrash(const QString& trashedPath, const QString& originalPath, QString* reason = nullptr);
 
 // Tells the desktop's file views that a folder's contents changed, and that
 // folders went. Linux file managers watch folders themselves: nothing to do.

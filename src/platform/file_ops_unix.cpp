@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -124,6 +125,52 @@ TrashFolder trashFolderFor(const QByteArray& item, dev_t device)
     return trash;
 }
 
+// An item's place in a trash: the trash folder, and its name in files/.
+struct TrashPlace {
+    QByteArray folder;  // empty: not a path in a trash's files folder
+    QByteArray name;
+};
+
+TrashPlace trashPlaceOf(const QByteArray& trashed)
+{
+    const qsizetype slash = trashed.lastIndexOf('/');
+    const QByteArray name = trashed.mid(slash + 1);
+    if (slash < 0 || name.isEmpty() || name == "." || name == ".." || !trashed.left(slash).endsWith("/files"))
+        return {};
+    return {trashed.left(slash - 6), name};
+}
+
+// The Path line of an information file, decoded; nothing when there is no
+// such file to read. The file is the desktop's: only a small regular file
+// is read, and opening never waits.
+std::optional<QByteArray> shownPathIn(const QByteArray& infoPath)
+{
+    constexpr qint64 kLargestInfo = 64 << 10;
+    const int fd =
+        retryOnSignal([&] { return ::open(infoPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    QByteArray text;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargestInfo) {
+        text.resize(qsizetype(status.st_size));
+        qsizetype got = 0;
+        while (got < text.size()) {
+            const ssize_t n =
+                retryOnSignal([&] { return int(::read(fd, text.data() + got, size_t(text.size() - got))); });
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        text.truncate(got);
+    }
+    ::close(fd);
+    for (const QByteArray& line : text.split('\n'))
+        if (line.startsWith("Path="))
+            return QByteArray::fromPercentEncoding(line.mid(5));
+    return std::nullopt;
+}
+
 }  // namespace
 
 ItemKind itemKind(const QString& path)
@@ -230,7 +277,7 @@ bool moveFileByLink(const QString& from, const QString& to, QString* reason)
 // QFile::moveToTrash: Qt falls back to the working directory when it finds
 // no trash folder, and keeps trying new names forever when the information
 // file cannot be made (a name near the length limit).
-bool moveToTrash(const QString& path, QString* reason)
+bool moveToTrash(const QString& path, QString* reason, TrashedItem* trashed, const QString& trashedAs)
 {
     if (path.isEmpty())
         return fail(reason, ENOENT);
@@ -251,12 +298,17 @@ bool moveToTrash(const QString& path, QString* reason)
         return fail(reason, trash.error);
 
     const QByteArray baseName = item.mid(item.lastIndexOf('/') + 1);
+    const TrashPlace wanted = trashPlaceOf(QFile::encodeName(trashedAs));
+    if (!trashedAs.isEmpty() && wanted.folder != trash.folder)
+        return fail(reason, wanted.folder.isEmpty() ? EINVAL : EXDEV);
     // The information file is made first and exclusively: it reserves the
     // name in files/ against other programs trashing at the same time.
     QByteArray trashedName;
     int infoFd = -1;
     for (int n = 0; infoFd < 0; ++n) {
-        trashedName = n == 0 ? baseName : baseName + '.' + QByteArray::number(n);
+        if (!wanted.name.isEmpty() && n > 0)
+            return fail(reason, EEXIST);
+        trashedName = !wanted.name.isEmpty() ? wanted.name : n == 0 ? baseName : baseName + '.' + QByteArray::number(n);
         const QByteArray infoPath = trash.folder + "/info/" + trashedName + ".trashinfo";
         infoFd = retryOnSignal(
             [&] { return ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600); });
@@ -293,6 +345,52 @@ bool moveToTrash(const QString& path, QString* reason)
         ::unlink(infoPath.constData());
         return fail(reason, error);
     }
+    if (trashed)
+        *trashed = {QFile::decodeName(target), QFile::decodeName(infoPath)};
+    return true;
+}
+
+bool heldInTrash(const QString& trashedPath, const QString& originalPath)
+{
+    const QByteArray item = QFile::encodeName(trashedPath);
+    const TrashPlace place = trashPlaceOf(item);
+    struct stat status {};
+    if (place.folder.isEmpty() || ::lstat(item.constData(), &status) != 0)
+        return false;
+    const std::optional<QByteArray> shown = shownPathIn(place.folder + "/info/" + place.name + ".trashinfo");
+    if (!shown || shown->isEmpty())
+        return false;
+    const QByteArray original = QFile::encodeName(originalPath);
+    if (shown->startsWith('/'))
+        return *shown == original;
+    // A volume's own trash names the item from the volume's top folder:
+    // the folder above $top/.Trash-$uid, or two above $top/.Trash/$uid.
+    const QByteArray above = place.folder.left(place.folder.lastIndexOf('/'));
+    const QByteArray twoAbove = above.left(qMax<qsizetype>(0, above.lastIndexOf('/')));
+    return above + '/' + *shown == original || (!above.isEmpty() && twoAbove + '/' + *shown == original);
+}
+
+bool restoreFromTrash(const QString& trashedPath, const QString& originalPath, QString* reason)
+{
+    if (!heldInTrash(trashedPath, originalPath))
+        return fail(reason, ENOENT);
+    const QByteArray item = QFile::encodeName(trashedPath);
+    const QByteArray original = QFile::encodeName(originalPath);
+    const TrashPlace place = trashPlaceOf(item);
+    int moved = retryOnSignal(
+        [&] { return ::renameat2(AT_FDCWD, item.constData(), AT_FDCWD, original.constData(), RENAME_NOREPLACE); });
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        // A plain rename would put a folder in the place of an empty one.
+        struct stat existing {};
+        if (::lstat(original.constData(), &existing) == 0)
+            errno = EEXIST;
+        else
+            moved = ::rename(item.constData(), original.constData());
+    }
+    if (moved != 0)
+        return fail(reason, errno);
+    // The item is back whether or not the trash forgets it.
+    ::unlink((place.folder + "/info/" + place.name + ".trashinfo").constData());
     return true;
 }
 

@@ -19,6 +19,8 @@ enum class ChangeKind {
     Weekdays,
     FetchResults,
     Import,
+    // Folders of the Favorites folder sent to the trash: no entry changes.
+    FolderDeletion,
 };
 
 constexpr bool savesAtOnce(ChangeKind kind)
@@ -36,6 +38,7 @@ constexpr bool savesAtOnce(ChangeKind kind)
         case ChangeKind::Weekdays:
         case ChangeKind::FetchResults:
         case ChangeKind::Import:
+        case ChangeKind::FolderDeletion:
             return false;
     }
     return true;

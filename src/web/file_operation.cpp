@@ -50,6 +50,24 @@ FileOperation FileOperation::write(const QString& path, QByteArray bytes, QDateT
     return op;
 }
 
+FileOperation FileOperation::trash(const QString& folder, const QString& trashed)
+{
+    FileOperation op;
+    op.kind = Kind::Trash;
+    op.path = folder;
+    op.trashed = trashed;
+    return op;
+}
+
+FileOperation FileOperation::untrash(const QString& trashed, const QString& folder)
+{
+    FileOperation op;
+    op.kind = Kind::Untrash;
+    op.path = folder;
+    op.trashed = trashed;
+    return op;
+}
+
 namespace {
 
 // A shortcut is small; anything larger is not one the program wrote or
@@ -150,6 +168,74 @@ FileOperation writeReverse(const FileOperation& op)
     return back;
 }
 
+AppError notTrashed(const QString& path, const QString& reason)
+{
+    QString text = QStringLiteral("フォルダ ") + path + QStringLiteral(" をごみ箱へ移動できませんでした。");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + reason;
+    return AppError(text);
+}
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// The folder (or link to one) to go to the trash, its folder part
+// resolved, when it lies below the Favorites folder; throws otherwise.
+QString trashableFolder(const QString& path, const QString& favorites)
+{
+    const QString item = platform::withoutTrailingSeparator(path);
+    const qsizetype slash = item.lastIndexOf(u'/');
+    const QString name = item.mid(slash + 1);
+    const QString parent = slash > 0 ? platform::resolvedPath(item.left(slash)) : QString();
+    const platform::ItemKind kind = platform::itemKind(item);
+    if (!isPlainName(name) || !shortcut_files::liesWithin(parent, platform::resolvedPath(favorites)) ||
+        (kind != platform::ItemKind::Folder && kind != platform::ItemKind::SymLink))
+        throw notTrashed(path, QStringLiteral("お気に入りフォルダの中のフォルダではありません。"));
+    return parent + u'/' + name;
+}
+
+// Where an item of the trash goes back to, its folder part resolved, when
+// that lies below the Favorites folder; throws otherwise. soon: the folder
+// it goes into may come back first in the same step, so the nearest one
+// above it that is there is judged.
+QString untrashedPlace(const QString& path, const QString& favorites, bool soon)
+{
+    const QString item = platform::withoutTrailingSeparator(path);
+    const qsizetype slash = item.lastIndexOf(u'/');
+    const QString name = item.mid(slash + 1);
+    QString parent = slash > 0 ? item.left(slash) : QString();
+    QString below;
+    QString resolved = platform::resolvedPath(parent);
+    while (soon && resolved.isEmpty() && parent.lastIndexOf(u'/') > 0) {
+        below.prepend(parent.mid(parent.lastIndexOf(u'/')));
+        parent.truncate(parent.lastIndexOf(u'/'));
+        resolved = platform::resolvedPath(parent);
+    }
+    if (resolved.isEmpty() && isPlainName(name))
+        throw AppError(QStringLiteral("フォルダがありません: ") + parent);
+    if (!isPlainName(name) || !path.startsWith(u'/') ||
+        !shortcut_files::liesWithin(resolved, platform::resolvedPath(favorites)))
+        throw AppError(QStringLiteral("お気に入りフォルダの外にあるので変えません: ") + path);
+    return resolved + below + u'/' + name;
+}
+
+void checkUntrash(const FileOperation& op, const QString& place)
+{
+    if (platform::itemKind(place) != platform::ItemKind::Missing)
+        throw AppError(QStringLiteral("同じ名前のフォルダかファイルがあるので戻せません: ") + op.path);
+    if (!platform::heldInTrash(op.trashed, place))
+        throw AppError(QStringLiteral("ごみ箱にもうないので戻せません: ") + op.path);
+}
+
+void checkTrashedAs(const FileOperation& op)
+{
+    // Trashed again where it was before, so the step's way back still finds it.
+    if (!op.trashed.isEmpty() && platform::itemKind(op.trashed) != platform::ItemKind::Missing)
+        throw notTrashed(op.path, QStringLiteral("ごみ箱の同じ名前の場所に別のものがあります。"));
+}
+
 }  // namespace
 
 void checkFileOperation(const FileOperation& op, const QString& favorites)
@@ -186,6 +272,13 @@ void checkFileOperation(const FileOperation& op, const QString& favorites)
                 throw AppError(QStringLiteral("同じ名前のファイルがあるので書けません: ") + op.path);
             return;
         }
+        case FileOperation::Kind::Trash:
+            trashableFolder(op.path, favorites);
+            checkTrashedAs(op);
+            return;
+        case FileOperation::Kind::Untrash:
+            checkUntrash(op, untrashedPlace(op.path, favorites, true));
+            return;
     }
     throw AppError(QStringLiteral("知らない種類のファイル操作です。"));
 }
@@ -243,6 +336,23 @@ FileOperation performFileOperation(const FileOperation& op, const QString& favor
             if (!platform::createFile(writeTarget(op, favorites), op.bytes, op.time))
                 throw takenPlace(op);
             return writeReverse(op);
+        case FileOperation::Kind::Trash: {
+            const QString folder = trashableFolder(op.path, favorites);
+            checkTrashedAs(op);
+            platform::TrashedItem trashed;
+            QString reason;
+            if (!platform::moveToTrash(folder, &reason, &trashed, op.trashed))
+                throw notTrashed(op.path, reason);
+            return FileOperation::untrash(trashed.path, platform::withoutTrailingSeparator(op.path));
+        }
+        case FileOperation::Kind::Untrash: {
+            const QString place = untrashedPlace(op.path, favorites, false);
+            checkUntrash(op, place);
+            QString reason;
+            if (!platform::restoreFromTrash(op.trashed, place, &reason))
+                throw AppError(QStringLiteral("フォルダをごみ箱から戻せません: ") + op.path + u' ' + reason);
+            return FileOperation::trash(op.path, op.trashed);
+        }
     }
     throw AppError(QStringLiteral("知らない種類のファイル操作です。"));
 }

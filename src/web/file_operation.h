@@ -20,13 +20,17 @@ struct FileOperation {
         Move,     // path moved into folder, under the same name
         Rewrite,  // path's bytes become bytes (expected: what it holds now)
         Write,    // a new file at path with bytes, modified at time
+        Trash,    // the folder at path, with all it holds, moved to the
+                  // desktop's trash (to trashed, where that is set)
+        Untrash,  // the item at trashed in the trash moved back to path
     };
     Kind kind = Kind::Delete;
     QString path;
-    QString folder;                     // Move
-    QByteArray bytes;                   // Rewrite, Write
-    std::optional<QByteArray> expected; // Delete, Rewrite: refused unless the file holds these
-    QDateTime time;                     // Write: the file's time (invalid: now)
+    QString folder;                      // Move
+    QByteArray bytes;                    // Rewrite, Write
+    std::optional<QByteArray> expected;  // Delete, Rewrite: refused unless the file holds these
+    QDateTime time;                      // Write: the file's time (invalid: now)
+    QString trashed;                     // Trash, Untrash: the item's path in the trash
     // The entry whose store edits depend on this operation: when it fails,
     // they are left out of the change. kNoEntry: none do.
     EntryId entry = kNoEntry;
@@ -35,6 +39,8 @@ struct FileOperation {
     static FileOperation move(const QString& path, const QString& folder, EntryId entry);
     static FileOperation rewrite(const QString& path, QByteArray expected, QByteArray bytes, EntryId entry);
     static FileOperation write(const QString& path, QByteArray bytes, QDateTime time = {});
+    static FileOperation trash(const QString& folder, const QString& trashed = {});
+    static FileOperation untrash(const QString& trashed, const QString& folder);
 };
 
 // Carries the operation out inside the Favorites folder `favorites` and

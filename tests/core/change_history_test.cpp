@@ -53,12 +53,17 @@ public:
     std::unique_ptr<DataFile> dataFile;
     std::unique_ptr<ChangeApplier> changes;
 
-    // Favorites with a.url to d.url and a folder sub; entries a to e (e
-    // without a file), saved.
+    // Favorites with a.url to d.url and a folder sub holding inner/s.url;
+    // entries a to e (e without a file), saved. The trash lies in the
+    // temporary folder.
     void SetUp() override
     {
         favorites = QDir(dir.path()).canonicalPath() + QStringLiteral("/Favorites");
         QDir().mkpath(favorites + QStringLiteral("/sub"));
+        putFile(favorites, QStringLiteral("sub/inner/s.url"), shortcutBytes(QStringLiteral("s")));
+        hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
         for (const char* name : {"a", "b", "c", "d", "e"}) {
             const QString path = file(name);
             if (QLatin1String(name) != QLatin1String("e"))
@@ -69,6 +74,16 @@ public:
         dataFile->save(store);
         changes = std::make_unique<ChangeApplier>(store, *dataFile, [this] { return favorites; });
     }
+    void TearDown() override
+    {
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    QByteArray savedDataHome;
+    bool hadDataHome = false;
+    QString trashed(const QString& name) const { return dir.filePath(QStringLiteral("data/Trash/files/") + name); }
 
     QString file(const QString& name) const { return favorites + u'/' + name + QStringLiteral(".url"); }
     EntryId id(int k) const { return store.idAt(k); }
@@ -164,6 +179,16 @@ public:
                                {6, kNoEntry, makeEntry(QStringLiteral("last"), t.favorites + "/last.url")}}));
         return change;
     }
+    // A folder and the folder in it, the inner one first as the folder
+    // deletion sends them: undo must put the outer one back first.
+    static Change folderDeletion(ChangeHistoryTest& t)
+    {
+        Change change;
+        change.kind = ChangeKind::FolderDeletion;
+        change.files = {FileOperation::trash(t.favorites + QStringLiteral("/sub/inner")),
+                        FileOperation::trash(t.favorites + QStringLiteral("/sub"))};
+        return change;
+    }
     static Change replace(ChangeHistoryTest&, ChangeKind kind)
     {
         Change change;
@@ -222,6 +247,7 @@ const KindCase kKinds[] = {
      [](ChangeHistoryTest& t) { return ChangeKinds::replace(t, ChangeKind::Restore); }},
     {"OldDataImport", QStringLiteral("旧データのインポート"),
      [](ChangeHistoryTest& t) { return ChangeKinds::replace(t, ChangeKind::Import); }},
+    {"FolderDeletion", QStringLiteral("フォルダの削除"), &ChangeKinds::folderDeletion},
 };
 
 TEST_P(ChangeKinds, UndoGivesTheStateBeforeAndRedoTheStateAfter)
@@ -344,6 +370,25 @@ TEST_F(ChangeHistoryTest, UndoOfAMoveRefusedWhenTheOldPlaceIsTaken)
     changes->apply(ChangeKinds::move(*this));
     writeBytes(file(QStringLiteral("a")), "another a");
     expectUndoRefused(file(QStringLiteral("a")));
+}
+
+TEST_F(ChangeHistoryTest, UndoOfAFolderDeletionRefusedWhenThePlaceIsTaken)
+{
+    changes->apply(ChangeKinds::folderDeletion(*this));
+    QDir().mkpath(favorites + QStringLiteral("/sub"));
+    expectUndoRefused(favorites + QStringLiteral("/sub"));
+    EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("sub"))));
+    EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("inner/s.url"))));
+}
+
+TEST_F(ChangeHistoryTest, UndoOfAFolderDeletionRefusedWhenTheTrashedFolderIsGone)
+{
+    changes->apply(ChangeKinds::folderDeletion(*this));
+    // Emptied from the trash: sub could come back, inner cannot.
+    QDir(trashed(QStringLiteral("inner"))).removeRecursively();
+    expectUndoRefused(favorites + QStringLiteral("/sub/inner"));
+    EXPECT_FALSE(QFileInfo::exists(favorites + QStringLiteral("/sub")));
+    EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("sub"))));
 }
 
 TEST_F(ChangeHistoryTest, UndoRefusedOnARemovedEntryLeavesTheFiles)

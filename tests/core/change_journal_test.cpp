@@ -56,6 +56,8 @@ FileOperation fileOf(FileOperation::Kind kind, EntryId entry)
         op.expected = kind == FileOperation::Kind::Delete ? QByteArray("", 0) : kBytesWithNuls + "old";
     op.time = kind == FileOperation::Kind::Write ? QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 789)) : QDateTime();
     op.entry = entry;
+    if (kind == FileOperation::Kind::Trash || kind == FileOperation::Kind::Untrash)
+        op.trashed = QStringLiteral("/home/u/.local/share/Trash/files/") + kWide;
     return op;
 }
 
@@ -85,6 +87,9 @@ std::vector<HistoryStep> stepsOfEachKind(TSM& store)
     steps.push_back(
         applyStep(store, QStringLiteral("バックアップから戻す"), ChangeKind::Restore, {StoreStep::replace(entries)}));
     steps.push_back(applyStep(store, QString(), ChangeKind::Marks, {}));
+    steps.push_back(applyStep(store, QStringLiteral("フォルダの削除"), ChangeKind::FolderDeletion, {},
+                              {fileOf(FileOperation::Kind::Trash, kNoEntry)},
+                              {fileOf(FileOperation::Kind::Untrash, kNoEntry)}));
     return steps;
 }
 

@@ -67,7 +67,21 @@ public:
         putFile(favorites, QStringLiteral("sub/b.url"), kShortcutBytes);
         QDir().mkpath(favorites + QStringLiteral("/empty"));
         putFile(outside, QStringLiteral("o.url"), kOld);
+        // The trash a folder goes to lies in the temporary folder.
+        trash = dir_.filePath(QStringLiteral("data/Trash"));
+        hadDataHome_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        savedDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("data"))));
     }
+    void TearDown() override
+    {
+        if (hadDataHome_)
+            qputenv("XDG_DATA_HOME", savedDataHome_);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    // The one item in the trash, as performing the trash put it there.
+    QString trashed(const QString& name) const { return trash + QStringLiteral("/files/") + name; }
     QString fav(const QString& relative) const { return favorites + u'/' + relative; }
     Tree everything() const
     {
@@ -81,9 +95,12 @@ public:
 
     QString favorites;
     QString outside;
+    QString trash;
 
 private:
     QTemporaryDir dir_;
+    QByteArray savedDataHome_;
+    bool hadDataHome_ = false;
 };
 
 struct DoneCase {
@@ -122,6 +139,9 @@ const DoneCase kDone[] = {
     {"WriteANewFile",
      [](const FileOperationTest& t) { return FileOperation::write(t.fav(u"sub/new.url"_qs), kNew); },
      {{u"F/sub/new.url"_qs, kNew}}},
+    {"TrashAFolderWithAllItHolds",
+     [](const FileOperationTest& t) { return FileOperation::trash(t.fav(u"sub"_qs)); },
+     {{u"F/sub"_qs, {}}, {u"F/sub/b.url"_qs, {}}}},
 };
 
 TEST_P(FileOperationDone, ReverseGivesTheFilesBackAndItsReverseDoesItAgain)
@@ -284,6 +304,54 @@ const RefusedCase kRefused[] = {
     {"WriteOverAFolder", [](FileOperationTest& t) { return FileOperation::write(t.fav(u"empty"_qs), kNew); }},
     {"WriteIntoAMissingFolder",
      [](FileOperationTest& t) { return FileOperation::write(t.fav(u"gone/w.url"_qs), kNew); }},
+    {"TrashOutside", [](FileOperationTest& t) { return FileOperation::trash(t.outside); }},
+    {"TrashTheFavoritesFolderItself", [](FileOperationTest& t) { return FileOperation::trash(t.favorites); }},
+    {"TrashThroughALinkedFolder",
+     [](FileOperationTest& t) {
+         QDir().mkpath(t.outside + u"/far"_qs);
+         putLink(t.favorites, t.outside, u"away"_qs);
+         return FileOperation::trash(t.fav(u"away/far"_qs));
+     }},
+    {"TrashAFile", [](FileOperationTest& t) { return FileOperation::trash(t.fav(u"a.url"_qs)); }},
+    {"TrashAgainWhereSomethingElseLies",
+     [](FileOperationTest& t) {
+         const FileOperation back = performFileOperation(FileOperation::trash(t.fav(u"sub"_qs)), t.favorites);
+         const FileOperation again = performFileOperation(back, t.favorites);
+         putFile(t.trash, u"files/sub/other.url"_qs, kNew);
+         return again;
+     }},
+    {"UntrashOntoATakenPlace",
+     [](FileOperationTest& t) {
+         const FileOperation back = performFileOperation(FileOperation::trash(t.fav(u"sub"_qs)), t.favorites);
+         putFile(t.favorites, u"sub"_qs, kNew);
+         return back;
+     }},
+    {"UntrashWhatIsGoneFromTheTrash",
+     [](FileOperationTest& t) {
+         const FileOperation back = performFileOperation(FileOperation::trash(t.fav(u"sub"_qs)), t.favorites);
+         QDir(t.trashed(u"sub"_qs)).removeRecursively();
+         return back;
+     }},
+    {"UntrashAnItemTheTrashHasFromElsewhere",
+     [](FileOperationTest& t) {
+         // Another item took the same name in the trash after the first
+         // was emptied from it: its information file names another place.
+         FileOperation back = performFileOperation(FileOperation::trash(t.fav(u"sub"_qs)), t.favorites);
+         QDir(t.trashed(u"sub"_qs)).removeRecursively();
+         QFile::remove(t.trash + u"/info/sub.trashinfo"_qs);
+         performFileOperation(FileOperation::trash(t.fav(u"empty"_qs)), t.favorites);
+         QFile::rename(t.trashed(u"empty"_qs), t.trashed(u"sub"_qs));
+         QFile::rename(t.trash + u"/info/empty.trashinfo"_qs, t.trash + u"/info/sub.trashinfo"_qs);
+         return back;
+     }},
+    {"UntrashOutside",
+     [](FileOperationTest& t) {
+         FileOperation back = performFileOperation(FileOperation::trash(t.fav(u"sub"_qs)), t.favorites);
+         back.path = t.outside + u"/sub"_qs;
+         return back;
+     }},
+    {"UntrashSomethingNotInATrash",
+     [](FileOperationTest& t) { return FileOperation::untrash(t.outside + u"/o.url"_qs, t.fav(u"o.url"_qs)); }},
     {"TakingBackAWriteOfAChangedFile",
      [](FileOperationTest& t) {
          const QString path = t.fav(u"w.url"_qs);
@@ -297,8 +365,11 @@ TEST_P(FileOperationRefused, ThrowsAndChangesNothing)
 {
     FileOperation op = GetParam().op(*this);
     const Tree before = everything();
+    const Tree trashBefore = treeOf(trash);
+    EXPECT_THROW(checkFileOperation(op, favorites), AppError);
     EXPECT_THROW(performFileOperation(op, favorites), AppError);
     EXPECT_EQ(everything(), before);
+    EXPECT_EQ(treeOf(trash), trashBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRefusal, FileOperationRefused, ::testing::ValuesIn(kRefused), NamedByField());

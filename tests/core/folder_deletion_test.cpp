@@ -1,7 +1,12 @@
 // The folder list of the folder deletion, the trash, and the order in which
 // ticked folders go.
+#include "commands/change_applier.h"
+#include "commands/change_history.h"
 #include "edit/folder_list.h"
+#include "platform/app_error.h"
 #include "platform/file_ops.h"
+#include "store/data_file.h"
+#include "store/tsm.h"
 #include "support/byte_names.h"
 #include "support/gtest_qt_print.h"
 #include "support/tree_files.h"
@@ -11,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -59,6 +66,25 @@ protected:
         return path;
     }
     QString link(const QString& target, const QString& relative) { return putLink(top, target, relative); }
+    // The applier of a window whose Favorites folder is favorites.
+    ChangeApplier& changesFor(const QString& favorites)
+    {
+        dataFile = std::make_unique<DataFile>(top + QStringLiteral("/mizuoidata.txt"));
+        changes = std::make_unique<ChangeApplier>(store, *dataFile, [favorites] { return favorites; });
+        return *changes;
+    }
+    // The folder's trash refused or failed.
+    void expectNotTrashed(const QString& path, const QString& favorites)
+    {
+        try {
+            performFileOperation(FileOperation::trash(path), favorites);
+            ADD_FAILURE() << "trashed: " << path.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("フォルダ ") + path +
+                                               QStringLiteral(" をごみ箱へ移動できませんでした。\r\n\r\n")))
+                << e.message().toStdString();
+        }
+    }
     QStringList trashed() const
     {
         return QDir(trash + QStringLiteral("/files"))
@@ -99,6 +125,9 @@ protected:
     QByteArray savedHome;
     QByteArray savedDataHome;
     bool hadDataHome = false;
+    TSM store;
+    std::unique_ptr<DataFile> dataFile;
+    std::unique_ptr<ChangeApplier> changes;
 };
 
 TEST_F(FavoritesFolders, CountsFoldersDirectlyInside)
@@ -193,7 +222,7 @@ TEST_F(FavoritesFolders, AFavoritesFolderThatIsALinkIsListedAsTheTreeItself)
     int recycled = 0;
     edit::FolderDeletionHooks hooks;
     hooks.recycled = [&] { ++recycled; };
-    edit::deleteTickedFolders(list.paths, ticks, linked, hooks);
+    edit::deleteTickedFolders(changesFor(linked), list.paths, ticks, hooks);
     EXPECT_EQ(recycled, 1);
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Links/Tools")));
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Links/a.url")));
@@ -242,7 +271,7 @@ TEST_F(FavoritesFolders, NamesThatAreNotUtf8AreCountedListedAndNeverTrashed)
     edit::FolderDeletionHooks hooks;
     hooks.notUtf8 = [&](qsizetype line) { refused << list.lines[line]; };
     hooks.recycled = [&] { ++recycled; };
-    edit::deleteTickedFolders(list.paths, ticks, root, hooks);
+    edit::deleteTickedFolders(changesFor(root), list.paths, ticks, hooks);
     refused.sort();
     EXPECT_EQ(refused, (QStringList{newsLine, innerLine}));
     EXPECT_EQ(recycled, 2);  // Zip and the folder named like ニュース's line
@@ -280,7 +309,7 @@ TEST_F(FavoritesFolders, FolderAndSubfolderBothTickedGoSeparatelySubfolderFirst)
     hooks.missing = [&](const QString& path) { events << QStringLiteral("missing ") + path; };
     hooks.failed = [&](const QString& path, const QString&) { events << QStringLiteral("failed ") + path; };
     hooks.recycled = [&] { events << QStringLiteral("recycled"); };
-    edit::deleteTickedFolders(list.paths, ticks, root, hooks);
+    edit::deleteTickedFolders(changesFor(root), list.paths, ticks, hooks);
 
     EXPECT_EQ(events, (QStringList{QStringLiteral("recycled"), QStringLiteral("recycled")}));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Links")));
@@ -290,6 +319,46 @@ TEST_F(FavoritesFolders, FolderAndSubfolderBothTickedGoSeparatelySubfolderFirst)
     EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/Links/Tools")));
     EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/Links/a.url")));
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Empty")));
+}
+
+TEST_F(FavoritesFolders, EachLineIsHeardOfInTurnAndTheFoldersThatWentAreOneStep)
+{
+    const QString a = root + QStringLiteral("/A");
+    const QString tooLong = root + QLatin1Char('/') + QString(250, u'n');  // no information file can name it
+    const QString gone = root + QStringLiteral("/Gone");
+    const QString c = root + QStringLiteral("/C");
+    put(QStringLiteral("Favorites/A/a.url"), "a");
+    put(QStringLiteral("Favorites/A/Deep/d.url"), "d");
+    put(tooLong.mid(top.size() + 1) + QStringLiteral("/k.url"), "k");
+    put(QStringLiteral("Favorites/C/c.url"), "c");
+
+    QStringList events;
+    edit::FolderDeletionHooks hooks;
+    hooks.missing = [&](const QString& path) { events << QStringLiteral("missing ") + path; };
+    hooks.failed = [&](const QString& path, const QString&) { events << QStringLiteral("failed ") + path; };
+    hooks.recycled = [&] { events << QStringLiteral("recycled"); };
+    hooks.notUtf8 = [&](qsizetype line) { events << QStringLiteral("not UTF-8 %1").arg(line); };
+    edit::deleteTickedFolders(changesFor(root), {a, tooLong, QString(), gone, c, root},
+                              {true, true, true, true, true, false}, hooks);
+    // From the last line to the first.
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("recycled"), QStringLiteral("missing ") + gone, QStringLiteral("not UTF-8 2"),
+                           QStringLiteral("failed ") + tooLong, QStringLiteral("recycled")}));
+    EXPECT_EQ(trashed(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_TRUE(QFileInfo::exists(tooLong + QStringLiteral("/k.url")));
+
+    ASSERT_EQ(changes->history().steps().size(), 1u);
+    EXPECT_EQ(changes->history().nextUndo()->caption, QStringLiteral("フォルダの削除"));
+    changes->undo();
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    EXPECT_EQ(bytesOf(a + QStringLiteral("/a.url")), "a");
+    EXPECT_EQ(bytesOf(a + QStringLiteral("/Deep/d.url")), "d");
+    EXPECT_EQ(bytesOf(c + QStringLiteral("/c.url")), "c");
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty());
 }
 
 TEST_F(FavoritesFolders, AFolderRemovedBehindTheListsBackIsReportedAndTheRestGoesOn)
@@ -308,7 +377,7 @@ TEST_F(FavoritesFolders, AFolderRemovedBehindTheListsBackIsReportedAndTheRestGoe
     edit::FolderDeletionHooks hooks;
     hooks.missing = [&](const QString& path) { missing << path; };
     hooks.recycled = [&] { ++recycled; };
-    edit::deleteTickedFolders(list.paths, ticks, root, hooks);
+    edit::deleteTickedFolders(changesFor(root), list.paths, ticks, hooks);
     EXPECT_EQ(missing, QStringList{empty});
     EXPECT_EQ(recycled, 1);
     EXPECT_FALSE(QFileInfo::exists(hiddenOnly));
@@ -337,7 +406,7 @@ TEST_F(FavoritesFolders, TrashKeepsFoldersWholeAndNeverReplaces)
 TEST_F(FavoritesFolders, ALinkedFolderGoesToTheTrashAsALink)
 {
     makeTree();
-    ASSERT_EQ(edit::RecycleFolder(root + QStringLiteral("/Away"), root), edit::kRecycled);
+    performFileOperation(FileOperation::trash(root + QStringLiteral("/Away")), root);
     EXPECT_EQ(platform::itemKind(root + QStringLiteral("/Away")), ItemKind::Missing);
     EXPECT_EQ(platform::itemKind(trash + QStringLiteral("/files/Away")), ItemKind::SymLink);
     EXPECT_TRUE(QFileInfo::exists(top + QStringLiteral("/Outside/o1.url")));
@@ -358,11 +427,8 @@ TEST_F(FavoritesFolders, RecycleTakesOnlyFoldersBelowFavorites)
         root + QStringLiteral("/r.url"),  // a file, not a folder
         root + QStringLiteral("/Links/.."),
     };
-    for (const QString& path : refused) {
-        QString reason;
-        EXPECT_EQ(edit::RecycleFolder(path, root, &reason), edit::kRecycleRefused) << path.toStdString();
-        EXPECT_FALSE(reason.isEmpty());
-    }
+    for (const QString& path : refused)
+        expectNotTrashed(path, root);
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(top + QStringLiteral("/Outside/Far/f.url")));
     EXPECT_TRUE(QFileInfo::exists(top + QStringLiteral("/Favorites2/F")));
@@ -374,16 +440,17 @@ TEST_F(FavoritesFolders, WithoutATrashTheFolderStaysWhereItIs)
     put(QStringLiteral("Favorites/Keep/k.url"), "k");
     // The trash's own folder is taken by a file: nothing can go there.
     put(QStringLiteral("data/Trash"), "not a folder");
-    QString reason;
-    EXPECT_EQ(edit::RecycleFolder(root + QStringLiteral("/Keep"), root, &reason), edit::kRecycleFailed);
-    EXPECT_FALSE(reason.isEmpty());
+    expectNotTrashed(root + QStringLiteral("/Keep"), root);
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Keep/k.url")));
 
     QStringList failed;
     edit::FolderDeletionHooks hooks;
-    hooks.failed = [&](const QString& path, const QString&) { failed << path; };
+    hooks.failed = [&](const QString& path, const QString& message) {
+        failed << path;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("フォルダ ") + path)) << message.toStdString();
+    };
     hooks.recycled = [] { ADD_FAILURE() << "reported as recycled"; };
-    edit::deleteTickedFolders({root + QStringLiteral("/Keep")}, {true}, root, hooks);
+    edit::deleteTickedFolders(changesFor(root), {root + QStringLiteral("/Keep")}, {true}, hooks);
     EXPECT_EQ(failed, QStringList{root + QStringLiteral("/Keep")});
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Keep/k.url")));
 }
@@ -393,7 +460,7 @@ TEST_F(FavoritesFolders, ANameTooLongForTheTrashLeavesNothingBehind)
     // The information file's name (the name + ".trashinfo") cannot be made.
     const QString name = QString(250, u'n');
     put(QStringLiteral("Favorites/") + name + QStringLiteral("/k.url"), "k");
-    EXPECT_EQ(edit::RecycleFolder(root + QLatin1Char('/') + name, root), edit::kRecycleFailed);
+    expectNotTrashed(root + QLatin1Char('/') + name, root);
     EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + name + QStringLiteral("/k.url")));
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty());

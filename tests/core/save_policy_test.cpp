@@ -33,6 +33,7 @@ const PolicyCase kCases[] = {
     {"Weekdays", ChangeKind::Weekdays, false},
     {"FetchResults", ChangeKind::FetchResults, false},
     {"Import", ChangeKind::Import, false},
+    {"FolderDeletion", ChangeKind::FolderDeletion, false},
 };
 
 class SavePolicyTest : public ::testing::TestWithParam<PolicyCase> {};

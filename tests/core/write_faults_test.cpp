@@ -7,7 +7,6 @@
 #include "bookmarks/shortcut_writer.h"
 #include "colors/color_file.h"
 #include "store/own_file.h"
-#include "edit/folder_list.h"
 #include "export/html_page.h"
 #include "platform/app_error.h"
 #include "platform/autostart.h"
@@ -16,6 +15,7 @@
 #include "store/tsm.h"
 #include "web/link_history.h"
 #include "web/shortcut_address.h"
+#include "web/file_operation.h"
 #include "support/full_volume.h"
 #include "support/test_files.h"
 
@@ -107,11 +107,9 @@ const std::vector<WriteCase>& writeCases()
          }},
         {"folder moved to the trash", QStringLiteral("Favorites/old folder/a.url"),
          [](const QString& root) {
-             QString reason;
-             const int result = edit::RecycleFolder(root + "/Favorites/old folder", root + "/Favorites", &reason);
-             if (result == edit::kRecycled)
-                 return QString();
-             return reason.isEmpty() ? QStringLiteral("(no reason)") : root + "/Favorites/old folder: " + reason;
+             return messageOf([&] {
+                 performFileOperation(FileOperation::trash(root + "/Favorites/old folder"), root + "/Favorites");
+             });
          },
          false},
         {"data file", QStringLiteral("mizuoidata.txt"),

@@ -73,10 +73,10 @@ SharedEntry entryOf(Pieces& p)
 Change changeOf(Pieces& p)
 {
     Change c;
-    c.kind = ChangeKind(p.byte() % (int(ChangeKind::Import) + 1));
+    c.kind = ChangeKind(p.byte() % (int(ChangeKind::FolderDeletion) + 1));
     for (int n = p.byte() % 3; n > 0; --n) {
         FileOperation op;
-        op.kind = FileOperation::Kind(p.byte() % 4);
+        op.kind = FileOperation::Kind(p.byte() % (int(FileOperation::Kind::Untrash) + 1));
         op.path = p.text();
         op.folder = p.text();
         op.bytes = p.bytes();
@@ -85,6 +85,9 @@ Change changeOf(Pieces& p)
         if (p.byte() & 1)
             op.time = QDateTime::fromMSecsSinceEpoch(qint64(p.number() % 8'000'000'000'000));
         op.entry = p.id();
+        // Only the trash's operations keep where the item lies there.
+        if (op.kind == FileOperation::Kind::Trash || op.kind == FileOperation::Kind::Untrash)
+            op.trashed = p.text();
         c.files.push_back(std::move(op));
     }
     for (int n = p.byte() % 4; n > 0; --n) {

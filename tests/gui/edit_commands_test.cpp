@@ -751,6 +751,23 @@ private slots:
         QCOMPARE(shownTitles(), (QStringList{"k", "o"}));
         QCOMPARE(w->store().entryCount(), 2);
         QVERIFY(!dataFileWritten());
+
+        // One step to take back: the folder comes back whole, and goes
+        // again with redo.
+        QAction* undo = w->menuItem(QStringLiteral("MN_UNDO"));
+        QAction* redo = w->menuItem(QStringLiteral("MN_REDO"));
+        QCOMPARE(undo->text(), QStringLiteral("元に戻す: フォルダの削除"));
+        undo->trigger();
+        QCOMPARE(readBytes(favorites(QStringLiteral("Old/o.url"))),
+                 QByteArray("[InternetShortcut]\r\nURL=http://x/\r\n"));
+        QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("data/Trash/files/Old"))));
+        QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("data/Trash/info/Old.trashinfo"))));
+        QCOMPARE(redo->text(), QStringLiteral("やり直し: フォルダの削除"));
+        redo->trigger();
+        QVERIFY(!QFileInfo::exists(favorites(QStringLiteral("Old"))));
+        QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("data/Trash/files/Old/o.url"))));
+        QCOMPARE(shownTitles(), (QStringList{"k", "o"}));
+        QVERIFY(!dataFileWritten());
     }
 
     void folderDeletionWithoutFavoritesFolder()

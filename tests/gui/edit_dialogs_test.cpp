@@ -8,6 +8,7 @@
 #include "support/helper_checks.h"
 #include "support/model_checks.h"
 #include "support/scripted_prompts.h"
+#include "support/standalone_changes.h"
 #include "support/dialog_part.h"
 #include "widgets/radio_group.h"
 
@@ -293,7 +294,8 @@ private slots:
     void folLayoutCaptionsAndTabOrder()
     {
         QVERIFY(makeTree());
-        TF_FOL fol(root);
+        StandaloneChanges changes(dir.path(), root);
+        TF_FOL fol(root, changes.changes);
         QCOMPARE(fol.windowTitle(), QStringLiteral("フォルダの削除"));
         QCOMPARE(fol.size(), QSize(436, 310));
         QCOMPARE(part<RadioGroup>(fol, "RDO_FOL")->title(), QStringLiteral("フォルダの表示"));
@@ -344,7 +346,8 @@ private slots:
     void folFilterAndSelectAll()
     {
         QVERIFY(makeTree());
-        TF_FOL fol(root);
+        StandaloneChanges changes(dir.path(), root);
+        TF_FOL fol(root, changes.changes);
         QStringList all = linesOf(fol);
         QCOMPARE(all.size(), 4);
         QCOMPARE(all.last(), QStringLiteral("Links/Tools") + kSpace + QStringLiteral("1"));
@@ -382,7 +385,8 @@ private slots:
     {
         QVERIFY(makeTree());
         ScriptedPrompts script;
-        TF_FOL fol(root);
+        StandaloneChanges changes(dir.path(), root);
+        TF_FOL fol(root, changes.changes);
         fol.show();
         script.expect(ScriptedPrompts::Warning, QStringLiteral("削除する項目にチェック(レ点)を入れて下さい"));
         QTest::mouseClick(part<QPushButton>(fol, "OKBtn"), Qt::LeftButton);  // nothing ticked
@@ -406,7 +410,8 @@ private slots:
     {
         QVERIFY(makeTree());
         ScriptedPrompts script;
-        TF_FOL fol(root);
+        StandaloneChanges changes(dir.path(), root);
+        TF_FOL fol(root, changes.changes);
         fol.show();
         const int links = int(fol.TSM2.indexOf(root + QStringLiteral("/Links")));
         const int tools = int(fol.TSM2.indexOf(root + QStringLiteral("/Links/Tools")));
@@ -440,12 +445,13 @@ private slots:
         ScriptedPrompts script;
         script.expect(ScriptedPrompts::Warning,
                       noFavoritesFolderWarning(QDir::homePath() + QStringLiteral("/Favorites")));
-        edit::openFolderDeletion(nullptr, QString());
+        StandaloneChanges changes(dir.path(), root);
+        edit::openFolderDeletion(nullptr, QString(), changes.changes);
 
         QDir(root).removeRecursively();
         QVERIFY(writeFile(root + QStringLiteral("/only-a-file.url")));
         script.expect(ScriptedPrompts::Warning, QStringLiteral("削除できるフォルダがひとつもありません"));
-        edit::openFolderDeletion(nullptr, root);
+        edit::openFolderDeletion(nullptr, root, changes.changes);
 
         // A hidden folder is a folder: the dialog opens and lists it.
         QVERIFY(writeFile(root + QStringLiteral("/.only/x.url")));
@@ -454,7 +460,7 @@ private slots:
             listed = linesOf(fol);
             fol.reject();
         });
-        edit::openFolderDeletion(nullptr, root);
+        edit::openFolderDeletion(nullptr, root, changes.changes);
         QVERIFY(folders.answered());
         QCOMPARE(listed, QStringList{QStringLiteral(".only") + kSpace + QStringLiteral("1")});
         const QStringList problems = script.problems();

@@ -5,6 +5,7 @@
 #include "edit/tf_fol.h"
 #include "support/byte_names.h"
 #include "support/helper_checks.h"
+#include "support/standalone_changes.h"
 #include "support/window_fixture.h"
 
 #include <QPushButton>
@@ -106,7 +107,8 @@ private slots:
             QStringLiteral("\\x83j\\x83\\x85\\x81[\\x83X(ニュース)") + QChar(0x3000) + QStringLiteral("2");
 
         ScriptedPrompts prompts;
-        TF_FOL fol(QFile::decodeName(favorites));
+        StandaloneChanges changes(dir->path(), QFile::decodeName(favorites));
+        TF_FOL fol(QFile::decodeName(favorites), changes.changes);
         fol.show();
         QCOMPARE(fol.lineCount(), 1);
         QCOMPARE(fol.lineText(0), line);

@@ -42,7 +42,8 @@ inline QString differenceOf(const Change& a, const Change& b)
     for (size_t i = 0; i < a.files.size(); ++i) {
         const FileOperation &x = a.files[i], &y = b.files[i];
         if (x.kind != y.kind || x.path != y.path || x.folder != y.folder || x.bytes != y.bytes ||
-            x.expected != y.expected || x.time != y.time || x.time.isValid() != y.time.isValid() || x.entry != y.entry)
+            x.expected != y.expected || x.time != y.time || x.time.isValid() != y.time.isValid() ||
+            x.entry != y.entry || x.trashed != y.trashed)
             return QStringLiteral("file %1").arg(i);
     }
     if (a.steps.size() != b.steps.size())
