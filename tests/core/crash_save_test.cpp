@@ -147,6 +147,16 @@ const std::vector<CrashCase>& crashCases()
              writer.write({{}, QStringLiteral("朝刊"), QStringLiteral("https://example.jp/new"), {}, {}});
          },
          {S::OpenTemporary, S::Write, S::SyncFile, S::LinkNew, S::SyncFolder}},
+        // A shortcut an undo writes back, through the batch that syncs the
+        // volume once for all of a step's files.
+        {"shortcut an undo writes back",
+         QStringLiteral("Favorites/朝刊.url"),
+         [](const QString& folder) { QDir(folder).mkpath(QStringLiteral("Favorites")); },
+         [](const QString& folder) {
+             std::vector<bool> made;
+             platform::createFiles({{folder + "/Favorites/朝刊.url", kOldShortcut, {}}}, made);
+         },
+         {S::OpenTemporary, S::Write, S::SyncFile, S::LinkNew, S::SyncFolder}},
     };
     return cases;
 }

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -46,6 +48,30 @@ TEST(FileReplaceTest, NameAtTheLongestAndPermissionsKept)
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A batch of new files: each made with its bytes and time, one whose
+// name is taken left as it is (and told), no temporary file left over.
+TEST(FileReplaceTest, BatchMakesEveryNewFileAndReplacesNothing)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("sub"));
+    writeBytes(dir.filePath(QStringLiteral("taken.url")), "theirs");
+    const QDateTime time(QDate(2003, 4, 5), QTime(6, 7, 8, 9));
+    const std::vector<platform::NewFile> files = {
+        {dir.filePath(QStringLiteral("a.url")), "a bytes", time},
+        {dir.filePath(QStringLiteral("taken.url")), "ours", {}},
+        {dir.filePath(QStringLiteral("sub/b.url")), QByteArray("b\0bytes", 7), {}},
+    };
+    std::vector<bool> made;
+    platform::createFiles(files, made);
+    EXPECT_EQ(made, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(readBytes(files[0].path), "a bytes");
+    EXPECT_EQ(QFileInfo(files[0].path).lastModified(), time);
+    EXPECT_EQ(readBytes(files[1].path), "theirs");
+    EXPECT_EQ(readBytes(files[2].path), QByteArray("b\0bytes", 7));
+    EXPECT_EQ(namesIn(dir.path()), (QStringList{"a.url", "sub", "taken.url"}));
+    EXPECT_EQ(namesIn(dir.filePath(QStringLiteral("sub"))), QStringList{"b.url"});
 }
 
 TEST(FileReplaceTest, OnlyTheLeftoversOfStoppedReplacementsAreRemoved)
