@@ -4,6 +4,7 @@
 #include "bookmarks/bookmark_transfer.h"
 #include "bookmarks/browser_bookmarks.h"
 #include "cli/job_parts.h"
+#include "commands/change_history.h"
 #include "commands/window_settings.h"
 #include "import/favorites_scan.h"
 #include "store/ini_file.h"
@@ -34,6 +35,8 @@ int importLinks(const BookmarkReader& read, const JobEnvironment& env, QTextStre
         err << kProgram << ": " << error << Qt::endl;
         return ExitFailed;
     }
+    ChangeHistory steps;
+    keepJournalInStep(env, store, dataFile, steps, err);
     const QString root = favoritesOf(env);
     const ShortcutCounts counts = writeShortcuts(*bookmarks, root);
 

@@ -1,6 +1,7 @@
 // --check-links: the link check with its progress, summary and report; the
 // data file written once, at the end or after Ctrl+C.
 #include "cli/job_parts.h"
+#include "commands/change_history.h"
 #include "cli/link_check.h"
 #include "cli/link_report.h"
 #include "platform/console.h"
@@ -55,6 +56,8 @@ int checkLinksJob(const LinkCheckOptions& options, const JobEnvironment& env, QT
     DataFile dataFile = jobDataFile(env, err);
     if (!loadStore(store, dataFile, err))
         return ExitFailed;
+    ChangeHistory steps;
+    keepJournalInStep(env, store, dataFile, steps, err);
     // Ctrl+C stops this job only; the others end at once as usual.
     std::optional<platform::InterruptFlag> interrupt;
     const std::atomic<bool>* stop = env.stop;

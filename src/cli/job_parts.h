@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+class ChangeHistory;
+
 inline const QString kProgram = QStringLiteral("vuvure");
 
 // The Favorites folder of the jobs, without a trailing separator.
@@ -25,6 +27,14 @@ DataFile jobDataFile(const JobEnvironment& env, QTextStream& err);
 // file is missing, as the window then ends too. Throws AppError when it
 // cannot be read.
 bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err);
+// For a job that saves the store it loaded: the change journal is read for
+// it (changes a crash left only there are replayed into it first, and
+// said on err) and history takes its steps; every save of dataFile then
+// writes the journal whole again with history, so that the window's steps
+// still go with the data file after the job, a job's own steps (through a
+// ChangeApplier on history) among them.
+void keepJournalInStep(const JobEnvironment& env, TSM& store, DataFile& dataFile, ChangeHistory& history,
+                       QTextStream& err);
 
 int listBrowsersJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);
 int importBrowserJob(const QString& spec, const JobEnvironment& env, QTextStream& out, QTextStream& err);

@@ -2,6 +2,8 @@
 
 #include "cli/command_line.h"
 #include "cli/job_parts.h"
+#include "commands/change_history.h"
+#include "commands/change_journal.h"
 #include "commands/window_settings.h"
 #include "platform/app_error.h"
 #include "platform/console.h"
@@ -41,6 +43,39 @@ bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err)
     }
     dataFile.load(store);
     return true;
+}
+
+void keepJournalInStep(const JobEnvironment& env, TSM& store, DataFile& dataFile, ChangeHistory& history,
+                       QTextStream& err)
+{
+    auto journal = std::make_shared<ChangeJournal>(env.files.journalFile(), env.clock);
+    const bool kept = platform::fileExists(journal->path());
+    if (kept) {
+        JournalRead read = journal->read(store);
+        if (!read.warning.isEmpty())
+            err << kProgram << ": " << read.warning << Qt::endl;
+        if (!read.appended.empty()) {
+            const ReplayOutcome outcome = replayJournal(read, store);
+            err << kProgram << ": 保存されていなかった " << outcome.replayed << " 件の変更を変更の履歴から戻しました";
+            if (outcome.skipped > 0)
+                err << " (項目が無くなっていた " << outcome.skipped << " 件は除きました)";
+            err << Qt::endl;
+        }
+        history.restore(std::move(read.history.steps), read.history.present);
+    }
+    dataFile.setOnSaved([journal, kept, &store, &history, &err] {
+        // Without a journal and without a step of its own the job has no
+        // way back to keep.
+        if (!kept && history.steps().empty())
+            return;
+        // The data file is saved: a journal that cannot follow costs the
+        // way back, not the job.
+        try {
+            journal->writeWhole(history.steps(), history.present(), store);
+        } catch (const AppError& e) {
+            err << kProgram << ": " << e.message() << Qt::endl;
+        }
+    });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // changes of the other jobs go the same way.
 #include "cli/job_parts.h"
 #include "commands/address_changes.h"
+#include "commands/change_history.h"
 #include "web/link_history.h"
 #include "web/moved_addresses.h"
 
@@ -21,6 +22,7 @@ int changeAddressesJob(const JobEnvironment& env, QTextStream& out, QTextStream&
     const QString favorites = favoritesOf(env);
     // The applier saves the data file after the change, as the window does.
     ChangeApplier applier(store, dataFile, [&] { return favorites; });
+    keepJournalInStep(env, store, dataFile, applier.history(), err);
     const AddressChangeOutcome outcome =
         changeAddresses(applier, kind, store, changesOf(store, loaded.history), favorites);
     for (const AddressChange& change : outcome.changed)

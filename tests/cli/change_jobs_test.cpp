@@ -82,6 +82,32 @@ TEST_F(ChangeJobsTest, UndoAndRedoTakeBackTheStoreAndTheShortcuts)
 
 // An undo that would write a shortcut where another file now stands is
 // refused naming it, and the file stays.
+// A job that saves the data file (here an import) writes the journal
+// again for what it saved: the window's steps can still be taken back
+// after it, with no warning.
+TEST_F(ChangeJobsTest, AJobThatSavesKeepsTheJournalInStep)
+{
+    const QString bookmarks = folder.home() + "/bookmarks.html";
+    QDir().mkpath(folder.home());
+    writeBytes(bookmarks, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                          "<DT><A HREF=\"https://example.org/new\">new</A>\n</DL>\n");
+    CliRun run = folder.run({"--import-bookmarks", bookmarks});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList imported = storeLines(folder.readStore());
+    ASSERT_EQ(imported.size(), afterDeletion.size() + field::Count);
+
+    run = folder.run({"--list-changes"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(run.out, QStringLiteral("1  タイトルの変更\n2  削除 (1件)\n"));
+
+    run = folder.run({"--undo"});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    QStringList expected = afterDeletion;
+    expected += imported.mid(afterDeletion.size());
+    EXPECT_EQ(storeLines(folder.readStore()), expected);
+}
+
 TEST_F(ChangeJobsTest, UndoNeverOverwritesAFileThatCameInBetween)
 {
     ASSERT_EQ(folder.run({"--undo"}).code, 0);
