@@ -32,8 +32,9 @@ bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err);
 // said on err) and history takes its steps; every save of dataFile then
 // writes the journal whole again with history, so that the window's steps
 // still go with the data file after the job, a job's own steps (through a
-// ChangeApplier on history) among them.
-void keepJournalInStep(const JobEnvironment& env, TSM& store, DataFile& dataFile, ChangeHistory& history,
+// ChangeApplier on history) among them. True when records a crash left
+// were replayed: the store then holds changes the data file does not.
+bool keepJournalInStep(const JobEnvironment& env, TSM& store, DataFile& dataFile, ChangeHistory& history,
                        QTextStream& err);
 
 int listBrowsersJob(const JobEnvironment& env, QTextStream& out, QTextStream& err);

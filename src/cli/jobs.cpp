@@ -45,9 +45,10 @@ bool loadStore(TSM& store, DataFile& dataFile, QTextStream& err)
     return true;
 }
 
-void keepJournalInStep(const JobEnvironment& env, TSM& store, DataFile& dataFile, ChangeHistory& history,
+bool keepJournalInStep(const JobEnvironment& env, TSM& store, DataFile& dataFile, ChangeHistory& history,
                        QTextStream& err)
 {
+    bool replayed = false;
     auto journal = std::make_shared<ChangeJournal>(env.files.journalFile(), env.clock);
     const bool kept = platform::fileExists(journal->path());
     if (kept) {
@@ -56,6 +57,7 @@ void keepJournalInStep(const JobEnvironment& env, TSM& store, DataFile& dataFile
             err << kProgram << ": " << read.warning << Qt::endl;
         if (!read.appended.empty()) {
             const ReplayOutcome outcome = replayJournal(read, store);
+            replayed = outcome.replayed > 0;
             err << kProgram << ": 保存されていなかった " << outcome.replayed << " 件の変更を変更の履歴から戻しました";
             if (outcome.skipped > 0)
                 err << " (項目が無くなっていた " << outcome.skipped << " 件は除きました)";
@@ -76,6 +78,7 @@ void keepJournalInStep(const JobEnvironment& env, TSM& store, DataFile& dataFile
             err << kProgram << ": " << e.message() << Qt::endl;
         }
     });
+    return replayed;
 }
 
 namespace {

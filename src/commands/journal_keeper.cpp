@@ -43,22 +43,8 @@ void JournalKeeper::ensureRead()
     if (read_)
         return;
     read_ = true;
-    if (!platform::fileExists(journal_.path()))
-        return;
-    JournalRead read;
-    try {
-        read = journal_.read(store_);
-    } catch (const AppError& e) {
-        warn_(e.message());
-        return;
-    }
-    if (!read.warning.isEmpty())
-        warn_(read.warning);
-    // Appended records were replayed at start; any left are of a run this
-    // one did not replay (its store is not theirs): they are not taken.
-    reading_ = true;
-    history_.restore(std::move(read.history.steps), read.history.present);
-    reading_ = false;
+    if (platform::fileExists(journal_.path()))
+        takeHistory(nullptr);
 }
 
 std::optional<QString> JournalKeeper::replayAfterCrash()
@@ -66,26 +52,35 @@ std::optional<QString> JournalKeeper::replayAfterCrash()
     if (read_ || !journal_.hasAppended())
         return std::nullopt;
     read_ = true;
-    JournalRead read;
-    try {
-        read = journal_.read(store_);
-    } catch (const AppError& e) {
-        warn_(e.message());
-        return std::nullopt;
-    }
-    if (!read.warning.isEmpty())
-        warn_(read.warning);
-    const ReplayOutcome outcome = replayJournal(read, store_);
-    reading_ = true;
-    history_.restore(std::move(read.history.steps), read.history.present);
-    reading_ = false;
-    if (outcome.replayed == 0 && outcome.skipped == 0)
+    ReplayOutcome outcome;
+    if (!takeHistory(&outcome) || (outcome.replayed == 0 && outcome.skipped == 0))
         return std::nullopt;
     QString text = QStringLiteral("前回は変更を保存する前に終わっていたので、保存されていなかった %1 件の変更を戻しました。")
                        .arg(outcome.replayed);
     if (outcome.skipped > 0)
         text += QStringLiteral("\r\n(項目が無くなっていた %1 件は除きました)").arg(outcome.skipped);
     return text;
+}
+
+bool JournalKeeper::takeHistory(ReplayOutcome* replay)
+{
+    JournalRead read;
+    try {
+        read = journal_.read(store_);
+    } catch (const AppError& e) {
+        warn_(e.message());
+        return false;
+    }
+    if (!read.warning.isEmpty())
+        warn_(read.warning);
+    // Records appended after the last whole write are replayed only at
+    // start; later the store is no longer the one they were written for.
+    if (replay)
+        *replay = replayJournal(read, store_);
+    reading_ = true;
+    history_.restore(std::move(read.history.steps), read.history.present);
+    reading_ = false;
+    return true;
 }
 
 void JournalKeeper::saved()

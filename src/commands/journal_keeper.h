@@ -36,6 +36,10 @@ public:
     void saved();
 
 private:
+    // Reads the journal and gives the history its steps, the appended
+    // records replayed first when replay is given; false when it could
+    // not be read (the user was told).
+    bool takeHistory(ReplayOutcome* replay);
     void tryTo(const std::function<void()>& write);
 
     ChangeJournal journal_;

@@ -44,11 +44,11 @@ void replaceFile(const QString& path, QByteArrayView bytes, const std::function<
 // the file is made at its name directly (O_EXCL), as the best it allows.
 bool createFile(const QString& path, QByteArrayView bytes, const QDateTime& modified = {});
 
-// New files as createFile makes them, many at a time for the cost of two
-// syncs instead of two per file: each is written under a hidden temporary
-// name beside its path, the volume is synced, each temporary file is given
-// its name by a hard link (never replacing), and the volume is synced
-// again; so a name appears only for a file whose bytes are on the disk.
+// New files as createFile makes them: each is written under a hidden
+// temporary name beside its path, synced, given its name by a hard link
+// (never replacing), and the folders synced; so a name appears only for a
+// file whose bytes are on the disk. From 64 files on, the syncs are two of
+// each volume for all of them instead of two per file.
 // made[i] is false where something was at files[i]'s path. Throws AppError
 // naming the file when the system fails; the files made before stay made
 // (made tells which), the others are not.

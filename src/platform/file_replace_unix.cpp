@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -345,6 +346,10 @@ void createFiles(const std::vector<NewFile>& files, std::vector<bool>& made)
         }
     } held;
     held.temporaries.resize(files.size());
+    // A volume's sync waits for everything written to it, the other
+    // programs' writes too: worth it only where it saves many syncs.
+    constexpr size_t kFilesForVolumeSync = 64;
+    const bool syncVolumes = files.size() >= kFilesForVolumeSync;
     std::vector<QByteArray> names(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         names[i] = QFile::encodeName(files[i].path);
@@ -359,9 +364,14 @@ void createFiles(const std::vector<NewFile>& files, std::vector<bool>& made)
         temporary.placed();  // its name is now the cleanup's, or the file's
         reached(ReplaceStep::OpenTemporary);
         // The sync of the volume writes them all: no writing started per file.
-        if (!writeAll(temporary.fd(), files[i].bytes, false))
+        if (!writeAll(temporary.fd(), files[i].bytes, !syncVolumes))
             cannotWrite(files[i].path, errno);
         setModified(temporary.fd(), files[i].modified);
+        if (!syncVolumes) {
+            if (::fsync(temporary.fd()) != 0 && errno != EINVAL)
+                cannotWrite(files[i].path, errno);
+            continue;
+        }
         struct stat status {};
         if (::fstat(temporary.fd(), &status) == 0 &&
             std::none_of(held.volumes.begin(), held.volumes.end(),
@@ -386,6 +396,14 @@ void createFiles(const std::vector<NewFile>& files, std::vector<bool>& made)
         }
         ::unlink(temporary.constData());
         held.temporaries[i].clear();
+    }
+    if (!syncVolumes) {
+        QSet<QByteArray> folders;
+        for (const QByteArray& name : names)
+            folders.insert(name.left(name.lastIndexOf('/') + 1));
+        for (const QByteArray& folder : std::as_const(folders))
+            syncFolder(folder);
+        return;
     }
     held.syncAll(files.front().path);
     reached(ReplaceStep::SyncFolder);
